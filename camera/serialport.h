@@ -1,0 +1,100 @@
+#pragma once
+// SerialPort: the one serial port of the process, safe to use from any thread.
+//
+// QSerialPort may only be used from the thread that owns it and is driven by that thread's event
+// loop, while the camera client reads the port byte by byte from worker threads of the global
+// thread pool and the window opens and closes it on the GUI thread. So this object owns its
+// QSerialPort on a dedicated I/O thread: opening, closing, settings, writes and flush are run
+// there and the caller blocks until they are done; received bytes are moved by the I/O thread
+// into a mutex-protected queue, from which the byte count, reads and peeks are served, and
+// waitForReadyRead() is a condition-variable wait on that queue.
+//
+// Once the port reports a fatal error (device removed, hang-up, I/O error) it is "failed": the
+// queue keeps what was already received, but reads fail once it is empty and waitForReadyRead()
+// returns at once, so a camera operation waiting for a reply ends straight away instead of
+// waiting out its time budget. close() clears the failure.
+
+#include <QByteArray>
+#include <QMutex>
+#include <QSerialPort>
+#include <QString>
+#include <QWaitCondition>
+
+#include <functional>
+
+class QThread;
+class SerialPortWorker;
+
+class SerialPort
+{
+public:
+    enum class Direction { Sent, Received };
+    // Called for every block of bytes written to or read from the device, on the I/O thread.
+    using TraceHandler = std::function<void(Direction, const QByteArray &)>;
+
+    SerialPort();
+    ~SerialPort();
+    SerialPort(const SerialPort &) = delete;
+    SerialPort &operator=(const SerialPort &) = delete;
+
+    void setPortName(const QString &name); // a short name ("ttyUSB0", "COM3") or a device path
+    QString portName() const;
+
+    bool open();  // read-write; errorString() tells why it failed
+    void close(); // discards received bytes and clears the failed state
+    bool isOpen() const;
+    QString errorString() const;
+    QSerialPort::SerialPortError error() const;
+
+    bool setBaudRate(qint32 baud);
+    qint32 baudRate() const;
+    bool setDataBits(QSerialPort::DataBits bits);
+    bool setParity(QSerialPort::Parity parity);
+    bool setStopBits(QSerialPort::StopBits bits);
+    bool setFlowControl(QSerialPort::FlowControl flow);
+    bool setDataTerminalReady(bool on);
+    bool setRequestToSend(bool on);
+    // 8 data bits, no parity, one stop bit, no flow control, DTR and RTS off.
+    bool configureForCamera();
+
+    // Writes all bytes written so far to the device before it returns. Never drops received bytes.
+    bool flush();
+
+    qint64 bytesAvailable() const; // bytes waiting in the receive queue
+    int readByte();                // the next byte (0..255), or -1 when none is waiting
+    int peekByte() const;          // as readByte() but leaves the byte queued
+    qint64 write(const char *data, qint64 size); // bytes written, or -1 on a port error
+    bool writeByte(char byte);
+
+    // Waits until bytes are queued, the port has failed or is closed, or timeoutMs has passed.
+    // Returns true when bytes are waiting.
+    bool waitForReadyRead(int timeoutMs) const;
+    bool hasFailed() const; // a fatal error has been reported since open()
+
+    void setTraceHandler(TraceHandler handler);
+
+private:
+    friend class SerialPortWorker;
+    void received(const QByteArray &bytes); // I/O thread
+    void failed(QSerialPort::SerialPortError error, const QString &text); // I/O thread
+    void trace(Direction direction, const QByteArray &bytes) const;
+    void startThread();
+    template <typename F> auto onIoThread(F &&function) const;
+
+    QThread *thread = nullptr;
+    SerialPortWorker *worker = nullptr;
+    QString name;
+    qint32 baud = 9600;
+
+    mutable QMutex queueMutex;
+    mutable QWaitCondition queueChanged;
+    QByteArray queue;
+    qsizetype queueHead = 0;
+    bool open_ = false;
+    bool failed_ = false;
+    QSerialPort::SerialPortError lastError = QSerialPort::NoError;
+    QString lastErrorText;
+
+    mutable QMutex traceMutex;
+    TraceHandler traceHandler;
+};
