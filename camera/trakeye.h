@@ -200,6 +200,9 @@ private:
     template <typename Record> int readRecord(const char *command, Record *record, int fields,
                                               const char *pattern);
     template <int N> int readHistogram(unsigned char (&bins)[N]);
+    // Parses replyBuffer with a scanf pattern of up to 12 "%d" into the first `count` int32
+    // fields of `record`; returns how many were parsed. Fields after a mismatch stay unchanged.
+    int scanFields(const char *pattern, void *record, int count) const;
     void resetProgress(uint64_t total);
 
     uint32_t readTimeoutMs = 0;
