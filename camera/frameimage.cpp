@@ -1,1 +1,55 @@
 #include "frameimage.h"
+
+#include <QFileInfo>
+#include <QImageWriter>
+
+QRgb rgb565ToRgb(uint16_t value)
+{
+    const int red = value >> 11;
+    const int green = (value >> 5) & 63;
+    const int blue = value & 31;
+    return qRgb(red * 255 / 31, green * 255 / 63, blue * 255 / 31);
+}
+
+QImage frameToImage(const uint16_t *pixels, int width, int height)
+{
+    if (!pixels || width <= 0 || height <= 0)
+        return QImage();
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const uint16_t *row = pixels + qsizetype(y) * width;
+        for (int x = 0; x < width; ++x)
+            line[x] = rgb565ToRgb(row[x]);
+    }
+    return image;
+}
+
+QImage bitmapToImage(const Trakeye_image_data_t &image, QRgb tracked, QRgb untracked)
+{
+    QImage picture(80, 60, QImage::Format_RGB32);
+    for (int row = 0; row < 60; ++row) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(row));
+        for (int column = 0; column < 80; ++column) {
+            const bool set = image.bitmap[10 * row + column / 8] & (0x80 >> (column % 8));
+            line[column] = set ? tracked : untracked;
+        }
+    }
+    return picture;
+}
+
+bool saveImage(const QImage &image, const QString &fileName, QString *error)
+{
+    const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format)) {
+        if (error)
+            *error = QStringLiteral("unsupported image format \"%1\"").arg(QString::fromLatin1(format));
+        return false;
+    }
+    QImageWriter writer(fileName, format);
+    if (writer.write(image))
+        return true;
+    if (error)
+        *error = writer.errorString();
+    return false;
+}

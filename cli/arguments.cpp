@@ -1,0 +1,26 @@
+#include "arguments.h"
+
+int intArgument(const QByteArray &word, const QString &what)
+{
+    bool ok = false;
+    const int value = word.toInt(&ok, 10);
+    if (!ok)
+        throw UsageError(QStringLiteral("%1: \"%2\" is not a whole number")
+                             .arg(what, QString::fromLocal8Bit(word)));
+    return value;
+}
+
+int intArgument(const QByteArray &word, const QString &what, int minimum, int maximum)
+{
+    const int value = intArgument(word, what);
+    if (value < minimum || value > maximum)
+        throw UsageError(QStringLiteral("%1: %2 is outside %3..%4").arg(what).arg(value).arg(minimum).arg(maximum));
+    return value;
+}
+
+QByteArray textArgument(const QByteArray &word, const QString &what)
+{
+    if (word.contains('\r') || word.contains('\n'))
+        throw UsageError(QStringLiteral("%1: a carriage return or line feed cannot be sent to the camera").arg(what));
+    return word;
+}

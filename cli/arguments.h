@@ -1,0 +1,23 @@
+#pragma once
+// Checking the words of a command line. A usage error is thrown as UsageError and reported by
+// main() with exit status 2, before the port is opened.
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+class UsageError : public std::runtime_error
+{
+public:
+    explicit UsageError(const QString &text) : std::runtime_error(text.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+// A decimal integer (optional sign); throws for anything else. `what` names it in the message.
+int intArgument(const QByteArray &word, const QString &what);
+// As intArgument, and within [minimum, maximum].
+int intArgument(const QByteArray &word, const QString &what, int minimum, int maximum);
+// A name or text for a camera command, passed on unchanged. A carriage return or line feed
+// would end the command early and start another one, so they are refused.
+QByteArray textArgument(const QByteArray &word, const QString &what);

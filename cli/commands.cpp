@@ -1,0 +1,373 @@
+#include "commands.h"
+
+#include "arguments.h"
+#include "console.h"
+#include "frameimage.h"
+#include "globals.h"
+#include "portlist.h"
+#include "progress.h"
+#include "records.h"
+#include "session.h"
+#include "wrappers.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <new>
+#include <vector>
+
+namespace {
+
+void expectWords(const QString &command, const QByteArrayList &words, int count, const char *usage)
+{
+    if (words.size() != count)
+        throw UsageError(QStringLiteral("usage: trakeye %1 %2").arg(command, QLatin1String(usage)).trimmed());
+}
+
+// Parses a command's own options; returns its positional words.
+QStringList parseOptions(QCommandLineParser &parser, const QString &command, const QByteArrayList &words)
+{
+    QStringList arguments{QStringLiteral("trakeye ") + command};
+    for (const QByteArray &word : words)
+        arguments += QString::fromLocal8Bit(word);
+    if (!parser.parse(arguments))
+        throw UsageError(command + QStringLiteral(": ") + parser.errorText());
+    return parser.positionalArguments();
+}
+
+// Names and texts of the card commands get the window's treatment: a double quote would end the
+// quoted argument early on the camera, so it becomes an underscore.
+QByteArray cardText(const QByteArray &word, const QString &what)
+{
+    QByteArray text = textArgument(word, what);
+    text.replace('"', '_');
+    return text;
+}
+
+void checkImageSuffix(const QString &command, const QString &fileName)
+{
+    const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
+    if (suffix.isEmpty() || !QImageWriter::supportedImageFormats().contains(suffix))
+        throw UsageError(QStringLiteral("%1: cannot tell an image format from \"%2\" (use a suffix such as .png or .bmp)")
+                             .arg(command, fileName));
+}
+
+int writeImage(const QImage &image, const QString &fileName)
+{
+    QString reason;
+    if (saveImage(image, fileName, &reason))
+        return console::Success;
+    console::message(QStringLiteral("cannot write %1: %2").arg(fileName, reason));
+    return console::Failure;
+}
+
+// A command that runs one card operation on one or two texts and prints nothing.
+int simpleCommand(const Options &options, const std::function<int()> &operation, const QString &what)
+{
+    Session session(options);
+    if (const int status = session.open())
+        return status;
+    const int result = operation();
+    if (result < 0) {
+        const int status = cameraFailure(what, result);
+        session.finish();
+        return status;
+    }
+    return session.finish();
+}
+
+// The current directory, up to 65536 entries (as many as the window lists). Returns the count
+// or a code.
+int listEntries(std::vector<Trakeye_directory_entry_t> &entries)
+{
+    constexpr unsigned capacity = 65536;
+    entries.assign(capacity, Trakeye_directory_entry_t{});
+    const int count = cameraListDirectory(entries.data(), capacity, 0);
+    entries.resize(count < 0 ? 0 : qMin<unsigned>(unsigned(count), capacity));
+    return count;
+}
+
+template <typename Record>
+int recordCommand(const Options &options, int (*wrapper)(Record *), Fields (*fields)(const Record &),
+                  const QString &what)
+{
+    Session session(options);
+    if (const int status = session.open())
+        return status;
+    Record record{};
+    const int result = wrapper(&record);
+    if (result < 0) {
+        const int status = cameraFailure(what, result);
+        session.finish();
+        return status;
+    }
+    console::outLine(formatPairs(fields(record)));
+    return session.finish();
+}
+
+} // namespace
+
+int portsCommand(const Options &, const QByteArrayList &words)
+{
+    expectWords(QStringLiteral("ports"), words, 0, "");
+    for (const QString &name : availablePortNames())
+        console::outLine(name.toLocal8Bit());
+    return console::Success;
+}
+
+int versionCommand(const Options &options, const QByteArrayList &words)
+{
+    expectWords(QStringLiteral("version"), words, 0, "");
+    Session session(options);
+    if (const int status = session.open())
+        return status;
+    const int version = cameraGetVersion();
+    if (version < 0) {
+        const int status = cameraFailure(QStringLiteral("getVersion"), version);
+        session.finish();
+        return status;
+    }
+    console::outLine(QByteArray::number(version / 100) + '.'
+                     + QByteArray::number(version % 100).rightJustified(2, '0'));
+    return session.finish();
+}
+
+int frameCommand(const Options &options, const QByteArrayList &words)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption hresOption(QStringLiteral("hres"), QStringLiteral("Horizontal resolution."),
+                                        QStringLiteral("0..3"), QStringLiteral("0"));
+    const QCommandLineOption vresOption(QStringLiteral("vres"), QStringLiteral("Vertical resolution."),
+                                        QStringLiteral("0..3"), QStringLiteral("0"));
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                          QStringLiteral("Image file."), QStringLiteral("FILE"));
+    parser.addOptions({hresOption, vresOption, outputOption});
+    if (!parseOptions(parser, QStringLiteral("frame"), words).isEmpty() || !parser.isSet(outputOption))
+        throw UsageError(QStringLiteral("usage: trakeye frame [--hres 0..3] [--vres 0..3] --output FILE"));
+    const int h = intArgument(parser.value(hresOption).toLocal8Bit(), QStringLiteral("frame --hres"), 0, 3);
+    const int v = intArgument(parser.value(vresOption).toLocal8Bit(), QStringLiteral("frame --vres"), 0, 3);
+    const QString fileName = parser.value(outputOption);
+    checkImageSuffix(QStringLiteral("frame"), fileName);
+
+    Session session(options);
+    if (const int status = session.open())
+        return status;
+    const int width = 640 >> h, height = 480 >> v;
+    std::vector<uint16_t> pixels(size_t(width) * size_t(height));
+    const int result = runWithProgress(
+        [&] { return cameraSendFrame(h, v, pixels.data(), unsigned(width), unsigned(height)); },
+        2.0 * height, !options.trace);
+    if (result < 0) {
+        const int status = cameraFailure(QStringLiteral("sendFrame"), result);
+        session.finish();
+        return status;
+    }
+    const int status = session.finish();
+    const int written = writeImage(frameToImage(pixels.data(), width, height), fileName);
+    return status ? status : written;
+}
+
+int bitmapCommand(const Options &options, const QByteArrayList &words)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                          QStringLiteral("Image file."), QStringLiteral("FILE"));
+    parser.addOption(outputOption);
+    if (!parseOptions(parser, QStringLiteral("bitmap"), words).isEmpty() || !parser.isSet(outputOption))
+        throw UsageError(QStringLiteral("usage: trakeye bitmap --output FILE"));
+    const QString fileName = parser.value(outputOption);
+    checkImageSuffix(QStringLiteral("bitmap"), fileName);
+
+    Session session(options);
+    if (const int status = session.open())
+        return status;
+    Trakeye_image_data_t image{};
+    const int result = cameraSendBitmap(&image);
+    if (result < 0) {
+        const int status = cameraFailure(QStringLiteral("sendBitmap"), result);
+        session.finish();
+        return status;
+    }
+    const int status = session.finish();
+    const int written = writeImage(bitmapToImage(image), fileName);
+    return status ? status : written;
+}
+
+int lsCommand(const Options &options, const QByteArrayList &words)
+{
+    expectWords(QStringLiteral("ls"), words, 0, "");
+    Session session(options);
+    if (const int status = session.open())
+        return status;
+    std::vector<Trakeye_directory_entry_t> entries;
+    const int count = listEntries(entries);
+    if (count < 0) {
+        const int status = cameraFailure(QStringLiteral("listDirectory"), count);
+        session.finish();
+        return status;
+    }
+    for (const Trakeye_directory_entry_t &entry : entries)
+        console::outLine(formatDirectoryEntry(entry));
+    return session.finish();
+}
+
+int getCommand(const Options &options, const QByteArrayList &words)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
+                                          QStringLiteral("Local file."), QStringLiteral("FILE"));
+    parser.addOption(outputOption);
+    const QStringList positional = parseOptions(parser, QStringLiteral("get"), words);
+    if (positional.size() != 1)
+        throw UsageError(QStringLiteral("usage: trakeye get NAME [--output FILE]"));
+    const QByteArray name = cardText(positional.first().toLocal8Bit(), QStringLiteral("get"));
+    const QString fileName = parser.value(outputOption);
+
+    Session session(options);
+    if (const int status = session.open())
+        return status;
+
+    // The size comes from the listing, as in the window's download.
+    std::vector<Trakeye_directory_entry_t> entries;
+    const int count = listEntries(entries);
+    if (count < 0) {
+        const int status = cameraFailure(QStringLiteral("listDirectory"), count);
+        session.finish();
+        return status;
+    }
+    const Trakeye_directory_entry_t *found = nullptr;
+    for (const Trakeye_directory_entry_t &entry : entries) {
+        if (entryName(entry) == name) {
+            found = &entry;
+            break;
+        }
+    }
+    for (size_t i = 0; !found && i < entries.size(); ++i) {
+        if (entryName(entries[i]).compare(name, Qt::CaseInsensitive) == 0)
+            found = &entries[i];
+    }
+    const QString shownName = QString::fromLocal8Bit(name);
+    if (!found || entryIsDirectory(*found)) {
+        session.finish();
+        console::message(found ? QStringLiteral("%1 is a directory").arg(shownName)
+                               : QStringLiteral("%1: no such file in the current directory").arg(shownName));
+        return console::Failure;
+    }
+
+    std::vector<char> content;
+    try {
+        content.resize(found->size);
+    } catch (const std::bad_alloc &) {
+        session.finish();
+        console::message(QStringLiteral("%1: not enough memory for %2 bytes").arg(shownName).arg(found->size));
+        return console::Failure;
+    }
+    const QByteArray cardName = entryName(*found);
+    const int result = runWithProgress(
+        [&] { return cameraFilePrint(cardName.constData(), content.data(), unsigned(content.size()), 0); },
+        1.0, !options.trace);
+    if (result < 0) {
+        const int status = cameraFailure(QStringLiteral("filePrint"), result);
+        session.finish();
+        return status;
+    }
+    int status = session.finish();
+    if (size_t(result) != content.size()) {
+        // The file changed since it was listed: keep what arrived and say so.
+        console::message(QStringLiteral("%1: listed with %2 bytes, but the camera sent %3")
+                             .arg(shownName).arg(content.size()).arg(result));
+        content.resize(qMin(content.size(), size_t(result)));
+        status = console::Failure;
+    }
+
+    if (fileName.isEmpty()) {
+        if (!console::out(QByteArray::fromRawData(content.data(), qsizetype(content.size())))
+            || !console::flushOut()) {
+            console::message(QStringLiteral("cannot write to standard output"));
+            return console::Failure;
+        }
+        return status;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(content.data(), qint64(content.size())) != qint64(content.size())
+        || !file.commit()) {
+        console::message(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+        return console::Failure;
+    }
+    return status;
+}
+
+int cdCommand(const Options &options, const QByteArrayList &words)
+{
+    expectWords(QStringLiteral("cd"), words, 1, "NAME");
+    const QByteArray name = cardText(words.at(0), QStringLiteral("cd"));
+    return simpleCommand(options, [&] { return cameraChangeDirectory(name.constData()); },
+                         QStringLiteral("changeDirectory"));
+}
+
+int mkdirCommand(const Options &options, const QByteArrayList &words)
+{
+    expectWords(QStringLiteral("mkdir"), words, 1, "NAME");
+    const QByteArray name = cardText(words.at(0), QStringLiteral("mkdir"));
+    return simpleCommand(options, [&] { return cameraMakeDirectory(name.constData()); },
+                         QStringLiteral("makeDirectory"));
+}
+
+int rmCommand(const Options &options, const QByteArrayList &words)
+{
+    expectWords(QStringLiteral("rm"), words, 1, "NAME");
+    const QByteArray name = cardText(words.at(0), QStringLiteral("rm"));
+    return simpleCommand(options, [&] { return cameraRemoveEntry(name.constData()); },
+                         QStringLiteral("removeEntry"));
+}
+
+int mvCommand(const Options &options, const QByteArrayList &words)
+{
+    expectWords(QStringLiteral("mv"), words, 2, "OLD NEW");
+    const QByteArray oldName = cardText(words.at(0), QStringLiteral("mv"));
+    const QByteArray newName = cardText(words.at(1), QStringLiteral("mv"));
+    return simpleCommand(options, [&] { return cameraMoveEntry(oldName.constData(), newName.constData()); },
+                         QStringLiteral("moveEntry"));
+}
+
+int appendCommand(const Options &options, const QByteArrayList &words)
+{
+    expectWords(QStringLiteral("append"), words, 2, "NAME TEXT");
+    const QByteArray name = cardText(words.at(0), QStringLiteral("append"));
+    const QByteArray text = cardText(words.at(1), QStringLiteral("append"));
+    return simpleCommand(options, [&] { return cameraPrintLine(name.constData(), text.constData()); },
+                         QStringLiteral("printLine"));
+}
+
+int dfCommand(const Options &options, const QByteArrayList &words)
+{
+    expectWords(QStringLiteral("df"), words, 0, "");
+    return recordCommand(options, cameraDiskSpace, diskSpaceFields, QStringLiteral("diskSpace"));
+}
+
+int infoCommand(const Options &options, const QByteArrayList &words)
+{
+    expectWords(QStringLiteral("info"), words, 0, "");
+    return recordCommand(options, cameraDiskInformation, diskInformationFields,
+                         QStringLiteral("diskInformation"));
+}
+
+int dumpCommand(const Options &options, const QByteArrayList &words)
+{
+    const QString usage = QStringLiteral("usage: trakeye dump frame [HRES VRES] | dump bitmap");
+    if (words.isEmpty())
+        throw UsageError(usage);
+    if (words.first() == "bitmap") {
+        if (words.size() != 1)
+            throw UsageError(usage);
+        return simpleCommand(options, cameraDumpBitmap, QStringLiteral("dumpBitmap"));
+    }
+    if (words.first() != "frame" || (words.size() != 1 && words.size() != 3))
+        throw UsageError(usage);
+    const int h = words.size() == 3 ? intArgument(words.at(1), QStringLiteral("dump frame HRES")) : 0;
+    const int v = words.size() == 3 ? intArgument(words.at(2), QStringLiteral("dump frame VRES")) : 0;
+    return simpleCommand(options, [=] { return cameraDumpFrame(h, v); }, QStringLiteral("dumpFrame"));
+}

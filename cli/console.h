@@ -1,0 +1,40 @@
+#pragma once
+// Standard output and standard error of the tool. Results go to standard output; messages,
+// the byte trace and the progress bar share standard error under one lock, so a message never
+// lands in the middle of a trace line written by the port's I/O thread.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+
+namespace console {
+
+// Exit statuses of the tool.
+enum Status { Success = 0, Failure = 1, Usage = 2 };
+
+// Writes bytes to standard output unchanged. False once standard output has failed (a closed
+// pipe, a full disk).
+bool out(const QByteArray &bytes);
+bool outLine(const QByteArray &line); // line plus '\n', flushed
+bool flushOut();
+
+// "trakeye: " + text on standard error, on a line of its own.
+void message(const QString &text);
+// Text written to standard error as is (help-like listings).
+void error(const QByteArray &bytes);
+
+// Whether standard error is a terminal (progress bar).
+bool errorIsTerminal();
+
+// Progress bar line on standard error ('\r' redraws it); clearProgress() removes it.
+void progress(const QByteArray &line);
+void clearProgress();
+
+// The byte trace ("--trace"): every block sent (Sent) or received, written as it happens.
+enum class Direction { Sent, Received };
+void trace(Direction direction, const QByteArray &bytes);
+// Ends an open trace line; called before the program ends.
+void endTrace();
+
+} // namespace console

@@ -1,0 +1,149 @@
+// trakeye: the command-line tool. It drives the camera through the same client library,
+// wrappers and port object as the window, one connection per run.
+
+#include "arguments.h"
+#include "call.h"
+#include "commands.h"
+#include "console.h"
+#include "session.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+struct Command {
+    const char *name;
+    int (*run)(const Options &, const QByteArrayList &);
+};
+
+const Command commands[] = {
+    {"ports", portsCommand},   {"version", versionCommand}, {"call", runCall},
+    {"frame", frameCommand},   {"bitmap", bitmapCommand},   {"ls", lsCommand},
+    {"get", getCommand},       {"cd", cdCommand},           {"mkdir", mkdirCommand},
+    {"rm", rmCommand},         {"mv", mvCommand},           {"append", appendCommand},
+    {"df", dfCommand},         {"info", infoCommand},       {"dump", dumpCommand},
+    {"stream", streamCommand},
+};
+
+const char commandHelp[] = R"(
+Commands:
+  ports                      The serial ports, in the order the window offers them.
+  version                    The camera's firmware version, for example 1.02.
+  call OPERATION [ARG...] [, OPERATION [ARG...]]...
+                             Runs client operations by name, in order, in one
+                             connection; a lone "," separates them. Each prints one
+                             line: its integer result, or the record it fills as
+                             name=value pairs (texts quoted, bins and bitmap bytes
+                             as comma-separated numbers). listDirectory prints its
+                             count, then one line per entry. Stops at the first
+                             failure. Texts are sent unchanged.
+  frame [--hres 0..3] [--vres 0..3] --output FILE
+                             Sends a frame (640 >> hres by 480 >> vres) and saves it;
+                             the format follows the file's suffix.
+  bitmap --output FILE       Saves the 80 x 60 tracking bitmap, tracked pixels white
+                             on black.
+  ls                         The current card directory: name, tab, size (empty for a
+                             directory), tab, attributes.
+  get NAME [--output FILE]   The whole card file, to FILE or standard output.
+  cd NAME | mkdir NAME | rm NAME | mv OLD NEW | append NAME TEXT
+                             Card commands (append adds TEXT as a line to NAME).
+                             A double quote in a name or text becomes "_".
+  df | info                  Disk space | disk information, as name=value pairs.
+  dump frame [HRES VRES] | dump bitmap
+                             Saves a frame (default 0 0) or the bitmap on the card.
+  stream color | window R G B | mean | histogram CHANNEL EXPONENT
+         [--count N] [--format text|csv|json]
+                             Starts a stream and prints each packet on a line (CSV
+                             with a header line, JSON one object a line) until N
+                             packets or Ctrl-C; the camera is idled either way.
+
+Operations of call:
+%1
+  getTypeHDataPacket reads a histogram of BINS bins (1, 2, 4, ... 64); without BINS
+  it uses the exponent of the last getHistogram of the same call. The bitmap helpers
+  work on the bitmaps fetched earlier in the call: and/or/xorBitmaps combine the
+  previous one with the last one, and the result becomes the last one. The is...
+  tests look NAME up in the last listDirectory of the call.
+
+Without --port the only port of the list is used.
+Exit status: 0 success, 1 a camera operation or a local file failed (with the
+reason on standard error), 2 a usage error or a port that cannot be opened.
+)";
+
+QByteArray helpText(const QCommandLineParser &parser)
+{
+    return parser.helpText().toUtf8()
+        + QString::fromLatin1(commandHelp).arg(QString::fromLatin1(callOperationsHelp()).trimmed().prepend(QLatin1String("  "))).toUtf8();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("trakeye"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TRAKEYE_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Drives a Trakeye camera over a serial port."));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Shows this help."));
+    const QCommandLineOption versionOption(QStringLiteral("version"),
+                                           QStringLiteral("Shows the tool's version."));
+    const QCommandLineOption portOption({QStringLiteral("p"), QStringLiteral("port")},
+                                        QStringLiteral("Serial port: a name of the port list or a device path."),
+                                        QStringLiteral("PORT"));
+    const QCommandLineOption traceOption(QStringLiteral("trace"),
+                                         QStringLiteral("Writes every byte sent (>) and received (<) to standard error."));
+    parser.addOptions({helpOption, versionOption, portOption, traceOption});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command to run (below)."),
+                                 QStringLiteral("COMMAND [ARGS...]"));
+
+    if (!parser.parse(QCoreApplication::arguments())) {
+        console::message(parser.errorText() + QStringLiteral("\nTry 'trakeye --help'."));
+        return console::Usage;
+    }
+    if (parser.isSet(helpOption)) {
+        console::out(helpText(parser));
+        console::flushOut();
+        return console::Success;
+    }
+    if (parser.isSet(versionOption)) {
+        console::outLine(QStringLiteral("trakeye %1").arg(QCoreApplication::applicationVersion()).toUtf8());
+        return console::Success;
+    }
+
+    // The command and its words, byte for byte as given (the positional arguments are the
+    // tail of argv, since options end at the first of them).
+    const int positionalCount = int(parser.positionalArguments().size());
+    if (positionalCount == 0) {
+        console::message(QStringLiteral("no command given\nTry 'trakeye --help'."));
+        return console::Usage;
+    }
+    QByteArrayList words;
+    for (int i = argc - positionalCount; i < argc; ++i)
+        words += QByteArray(argv[i]);
+    const QByteArray name = words.takeFirst();
+
+    Options options;
+    options.port = parser.value(portOption);
+    options.trace = parser.isSet(traceOption);
+
+    for (const Command &command : commands) {
+        if (name != command.name)
+            continue;
+        try {
+            return command.run(options, words);
+        } catch (const UsageError &error) {
+            console::message(error.text() + QStringLiteral("\nTry 'trakeye --help'."));
+            return console::Usage;
+        }
+    }
+    console::message(QStringLiteral("unknown command \"%1\"\nTry 'trakeye --help'.").arg(QString::fromLocal8Bit(name)));
+    return console::Usage;
+}

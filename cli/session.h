@@ -1,0 +1,34 @@
+#pragma once
+// One connection to the camera for the length of one command: chooses and opens the port,
+// configures it as the window does, runs begin; finish() (or the destructor) runs end and closes
+// the port. Camera operations go through the wrappers of camera/wrappers.h in between.
+
+#include <QString>
+
+struct Options {
+    QString port;  // --port, empty for "the only port there is"
+    bool trace = false;
+};
+
+class Session
+{
+public:
+    explicit Session(const Options &options);
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // Opens the port and begins the connection. On failure the message has been written and the
+    // exit status is returned; 0 on success.
+    int open();
+    // Ends the connection and closes the port. Returns the exit status: 0, or 1 when end failed.
+    int finish();
+
+private:
+    Options options;
+    bool portOpen = false;
+    bool connected = false;
+};
+
+// Reports a failed camera operation ("trakeye: what: text of the code") and returns exit status 1.
+int cameraFailure(const QString &what, int code);

@@ -1,0 +1,185 @@
+// "trakeye stream": starts a stream and prints its packets until the count is reached or the
+// user interrupts it; either way the camera is idled before the connection ends.
+
+#include "commands.h"
+
+#include "arguments.h"
+#include "console.h"
+#include "packets.h"
+#include "records.h"
+#include "session.h"
+#include "wrappers.h"
+
+#include <QCommandLineParser>
+
+#include <atomic>
+#include <climits>
+#include <csignal>
+#include <functional>
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+// SIGINT and SIGTERM only raise the flag; the packet loop sees it after the packet it is reading
+// (at most one packet budget, 1000 ms) and idles the camera. A second signal ends the program
+// at once, as the default action would.
+void onSignal(int)
+{
+    interrupted.store(true);
+}
+
+struct SignalGuard {
+    struct sigaction oldInt {}, oldTerm {}, oldPipe {};
+    SignalGuard()
+    {
+        interrupted.store(false);
+        struct sigaction action {};
+        action.sa_handler = onSignal;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt);
+        sigaction(SIGTERM, &action, &oldTerm);
+        // A reader that goes away (trakeye stream ... | head) makes writes fail instead of
+        // killing the tool with the camera still streaming.
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &oldPipe);
+    }
+    ~SignalGuard()
+    {
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGTERM, &oldTerm, nullptr);
+        sigaction(SIGPIPE, &oldPipe, nullptr);
+    }
+};
+
+enum class Format { Text, Csv, Json };
+
+struct Stream {
+    const char *start;                // operation name for messages
+    const char *reader;
+    std::function<int()> begin;
+    std::function<int(Fields &)> read; // one packet as fields
+};
+
+} // namespace
+
+int streamCommand(const Options &options, const QByteArrayList &words)
+{
+    const QString usage = QStringLiteral(
+        "usage: trakeye stream color | window R G B | mean | histogram CHANNEL EXPONENT "
+        "[--count N] [--format text|csv|json]");
+    QCommandLineParser parser;
+    const QCommandLineOption countOption({QStringLiteral("n"), QStringLiteral("count")},
+                                         QStringLiteral("Packets to print."), QStringLiteral("N"));
+    const QCommandLineOption formatOption({QStringLiteral("f"), QStringLiteral("format")},
+                                          QStringLiteral("Output format."), QStringLiteral("FORMAT"),
+                                          QStringLiteral("text"));
+    parser.addOptions({countOption, formatOption});
+    QStringList arguments{QStringLiteral("trakeye stream")};
+    for (const QByteArray &word : words)
+        arguments += QString::fromLocal8Bit(word);
+    if (!parser.parse(arguments))
+        throw UsageError(QStringLiteral("stream: ") + parser.errorText());
+    QByteArrayList positional;
+    for (const QString &word : parser.positionalArguments())
+        positional += word.toLocal8Bit();
+    if (positional.isEmpty())
+        throw UsageError(usage);
+
+    const long long count = parser.isSet(countOption)
+        ? intArgument(parser.value(countOption).toLocal8Bit(), QStringLiteral("stream --count"), 1, INT_MAX)
+        : 0;
+    const QString formatName = parser.value(formatOption);
+    Format format;
+    if (formatName == QLatin1String("text"))
+        format = Format::Text;
+    else if (formatName == QLatin1String("csv"))
+        format = Format::Csv;
+    else if (formatName == QLatin1String("json"))
+        format = Format::Json;
+    else
+        throw UsageError(QStringLiteral("stream --format: \"%1\" is not text, csv or json").arg(formatName));
+
+    const QByteArray kind = positional.first();
+    Stream stream;
+    auto trackingReader = [](Fields &fields) {
+        Trakeye_tracking_data_t packet{};
+        const int result = cameraGetTypeTDataPacket(&packet);
+        fields = trackingDataFields(packet);
+        return result;
+    };
+    if (kind == "color" && positional.size() == 1) {
+        stream = {"trackColor", "getTypeTDataPacket", [] { return cameraTrackColor(); }, trackingReader};
+    } else if (kind == "window" && positional.size() == 4) {
+        const int r = intArgument(positional.at(1), QStringLiteral("stream window R"));
+        const int g = intArgument(positional.at(2), QStringLiteral("stream window G"));
+        const int b = intArgument(positional.at(3), QStringLiteral("stream window B"));
+        stream = {"trackWindow", "getTypeTDataPacket", [=] { return cameraTrackWindow(r, g, b); },
+                  trackingReader};
+    } else if (kind == "mean" && positional.size() == 1) {
+        stream = {"getMean", "getTypeSDataPacket", [] { return cameraGetMean(); }, [](Fields &fields) {
+                      Trakeye_statistics_data_t packet{};
+                      const int result = cameraGetTypeSDataPacket(&packet);
+                      fields = statisticsDataFields(packet);
+                      return result;
+                  }};
+    } else if (kind == "histogram" && positional.size() == 3) {
+        const int channel = intArgument(positional.at(1), QStringLiteral("stream histogram CHANNEL"));
+        const int exponent = intArgument(positional.at(2), QStringLiteral("stream histogram EXPONENT"), 0, 6);
+        stream = {"getHistogram", "getTypeHDataPacket",
+                  [=] { return cameraGetHistogram(channel, exponent); }, [=](Fields &fields) {
+                      uint8_t bins[64] = {};
+                      const int result = readHistogramPacket(exponent, bins);
+                      fields = histogramFields(bins, 1 << exponent);
+                      return result;
+                  }};
+    } else {
+        throw UsageError(usage);
+    }
+
+    SignalGuard signalGuard;
+    Session session(options);
+    if (const int status = session.open())
+        return status;
+
+    int status = console::Success;
+    int result = stream.begin();
+    if (result < 0) {
+        status = cameraFailure(QLatin1String(stream.start), result);
+        session.finish();
+        return status;
+    }
+    bool headerWritten = false;
+    for (long long printed = 0; !interrupted.load() && (count == 0 || printed < count); ++printed) {
+        Fields fields;
+        result = stream.read(fields);
+        if (result < 0) {
+            if (!interrupted.load())
+                status = cameraFailure(QLatin1String(stream.reader), result);
+            break;
+        }
+        QByteArray line;
+        switch (format) {
+        case Format::Text: line = formatPairs(fields); break;
+        case Format::Json: line = jsonObject(fields); break;
+        case Format::Csv:
+            if (!headerWritten)
+                line = csvHeader(fields) + '\n';
+            headerWritten = true;
+            line += csvRow(fields);
+            break;
+        }
+        if (!console::outLine(line))
+            break; // nobody reads any more
+    }
+
+    // Stop the stream; the connection then ends with the camera at its prompt.
+    result = cameraIdle();
+    if (result < 0 && status == console::Success)
+        status = cameraFailure(QStringLiteral("idleCamera"), result);
+    const int finished = session.finish();
+    return status ? status : finished;
+}
