@@ -1,0 +1,85 @@
+#include "portlist.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace {
+// The number of a name in the numbered groups: the value of the name from its first digit to
+// its end, 0 when that tail is not a whole number.
+int portNumber(const QString &name)
+{
+    const qsizetype first = name.indexOf(QRegularExpression(QStringLiteral("\\d")));
+    if (first < 0)
+        return 0;
+    bool ok = false;
+    const int value = name.mid(first).toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+bool isCharacterDevice(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+} // namespace
+
+QString virtualPortFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/trakeye-ports");
+}
+
+QStringList orderPortNames(const QStringList &names)
+{
+    static const QRegularExpression numbered[] = {
+        QRegularExpression(QStringLiteral("COM\\d")),
+        QRegularExpression(QStringLiteral("ttyACM\\d")),
+        QRegularExpression(QStringLiteral("ttyUSB\\d")),
+        QRegularExpression(QStringLiteral("ttyS\\d")),
+    };
+    QList<QStringList> groups(7);
+    for (const QString &name : names) {
+        int group = 0;
+        while (group < 4 && !numbered[group].match(name).hasMatch())
+            ++group;
+        if (group == 4 && !name.startsWith(QStringLiteral("cu.")))
+            group = name.startsWith(QStringLiteral("tty.")) ? 5 : 6;
+        groups[group].append(name);
+    }
+    QStringList ordered;
+    for (int group = 0; group < 7; ++group) {
+        QStringList &members = groups[group];
+        if (group < 4) {
+            // Equal numbers: the name enumerated later comes first.
+            std::reverse(members.begin(), members.end());
+            std::stable_sort(members.begin(), members.end(), [](const QString &a, const QString &b) {
+                return portNumber(a) < portNumber(b);
+            });
+        }
+        ordered += members;
+    }
+    return ordered;
+}
+
+QStringList availablePortNames()
+{
+    QStringList names;
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &port : ports)
+        names.append(port.portName());
+
+    // Virtual cameras advertise themselves as links to their pseudo-terminals.
+    const QDir folder(virtualPortFolder());
+    const QFileInfoList links = folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &link : links) {
+        if (link.isSymLink() && isCharacterDevice(link.absoluteFilePath()))
+            names.append(link.absoluteFilePath());
+    }
+    return orderPortNames(names);
+}

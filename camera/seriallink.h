@@ -22,6 +22,8 @@ public:
     int write(const char *text);                 // bytes written, 0 on a port error
     int write(const void *data, std::size_t size); // bytes written, 0 on a port error
     bool write(unsigned char byte);
+    // True once the port has reported a fatal error or has been closed: nothing more will arrive.
+    bool portFailed() const;
     uint32_t milliseconds() const; // low 32 bits of the clock
     void delayMilliseconds(int milliseconds);
 

@@ -1,0 +1,365 @@
+#include "serialport.h"
+
+#include <QDeadlineTimer>
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <sys/ioctl.h>
+#include <termios.h>
+
+// Lives on the I/O thread and owns the QSerialPort there; everything it does runs on that thread.
+class SerialPortWorker : public QObject
+{
+public:
+    explicit SerialPortWorker(SerialPort *owner) : owner(owner) {}
+
+    void create()
+    {
+        port = new QSerialPort(this);
+        connect(port, &QSerialPort::readyRead, this, [this] { drain(); });
+        connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+            if (isFatal(error)) {
+                drain();
+                owner->failed(error, port->errorString());
+                port->close(); // stops the notifiers of a device that is gone
+            }
+        });
+    }
+
+    void drain()
+    {
+        if (!port->isOpen())
+            return;
+        const QByteArray bytes = port->readAll();
+        if (!bytes.isEmpty())
+            owner->received(bytes);
+    }
+
+    // Writes out what QSerialPort still buffers, then waits until the driver's output queue is
+    // empty, bounded by the time the bytes need at the current speed plus a margin (a
+    // pseudo-terminal's queue is empty at once).
+    bool drainOutput()
+    {
+        if (!port->isOpen())
+            return false;
+        QDeadlineTimer deadline(1000 + port->bytesToWrite() * 10000 / qMax(port->baudRate(), 1));
+        while (port->bytesToWrite() > 0 && !deadline.hasExpired()) {
+            if (!port->flush())
+                port->waitForBytesWritten(int(qMax<qint64>(deadline.remainingTime(), 1)));
+        }
+        const int fd = int(port->handle());
+        int queued = 0;
+        while (fd >= 0 && ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && !deadline.hasExpired())
+            QThread::usleep(500);
+        return port->bytesToWrite() == 0;
+    }
+
+    static bool isFatal(QSerialPort::SerialPortError error)
+    {
+        return error == QSerialPort::ResourceError || error == QSerialPort::ReadError
+            || error == QSerialPort::WriteError || error == QSerialPort::UnknownError;
+    }
+
+    SerialPort *owner;
+    QSerialPort *port = nullptr;
+};
+
+SerialPort::SerialPort() = default;
+
+SerialPort::~SerialPort()
+{
+    close();
+}
+
+template <typename R, typename F> R SerialPort::onIoThread(R fallback, F &&function) const
+{
+    QMutexLocker lock(&ioMutex);
+    if (!worker)
+        return fallback;
+    R result = fallback;
+    SerialPortWorker *w = worker;
+    QMetaObject::invokeMethod(
+        w, [&] { result = function(*w); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+void SerialPort::setPortName(const QString &portName)
+{
+    QMutexLocker lock(&ioMutex);
+    name = portName;
+}
+
+QString SerialPort::portName() const
+{
+    QMutexLocker lock(&ioMutex);
+    return name;
+}
+
+bool SerialPort::open()
+{
+    close();
+    QMutexLocker lock(&ioMutex);
+    thread = new QThread;
+    thread->setObjectName(QStringLiteral("serial port I/O"));
+    worker = new SerialPortWorker(this);
+    worker->moveToThread(thread);
+    thread->start();
+
+    bool opened = false;
+    QString errorText;
+    QSerialPort::SerialPortError error = QSerialPort::NoError;
+    SerialPortWorker *w = worker;
+    const QString portName = name;
+    const qint32 rate = baud;
+    QMetaObject::invokeMethod(
+        w,
+        [&] {
+            w->create();
+            w->port->setPortName(portName);
+            w->port->setBaudRate(rate);
+            opened = w->port->open(QIODevice::ReadWrite);
+            if (!opened) {
+                error = w->port->error();
+                errorText = w->port->errorString();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+
+    {
+        QMutexLocker queueLock(&queueMutex);
+        queue.clear();
+        queueHead = 0;
+        failed_ = false;
+        isOpen_ = opened;
+        lastError = error;
+        lastErrorText = errorText;
+    }
+    if (opened)
+        return true;
+
+    lock.unlock();
+    close();
+    QMutexLocker queueLock(&queueMutex);
+    lastError = error;
+    lastErrorText = errorText;
+    return false;
+}
+
+void SerialPort::close()
+{
+    QMutexLocker lock(&ioMutex);
+    {
+        QMutexLocker queueLock(&queueMutex);
+        isOpen_ = false;
+        failed_ = false;
+        queue.clear();
+        queueHead = 0;
+        lastError = QSerialPort::NoError;
+        lastErrorText.clear();
+        queueChanged.wakeAll(); // readers waiting for bytes give up at once
+    }
+    if (!thread)
+        return;
+    SerialPortWorker *w = worker;
+    QMetaObject::invokeMethod(
+        w,
+        [w] {
+            if (w->port)
+                w->port->close();
+            delete w->port;
+            w->port = nullptr;
+        },
+        Qt::BlockingQueuedConnection);
+    thread->quit();
+    thread->wait();
+    delete worker;
+    delete thread;
+    worker = nullptr;
+    thread = nullptr;
+}
+
+bool SerialPort::isOpen() const
+{
+    QMutexLocker lock(&queueMutex);
+    return isOpen_;
+}
+
+QString SerialPort::errorString() const
+{
+    QMutexLocker lock(&queueMutex);
+    return lastErrorText;
+}
+
+QSerialPort::SerialPortError SerialPort::error() const
+{
+    QMutexLocker lock(&queueMutex);
+    return lastError;
+}
+
+bool SerialPort::setBaudRate(qint32 rate)
+{
+    {
+        QMutexLocker lock(&ioMutex);
+        baud = rate;
+    }
+    return onIoThread(false, [rate](SerialPortWorker &w) { return w.port->isOpen() && w.port->setBaudRate(rate); });
+}
+
+qint32 SerialPort::baudRate() const
+{
+    QMutexLocker lock(&ioMutex);
+    return baud;
+}
+
+bool SerialPort::setDataBits(QSerialPort::DataBits bits)
+{
+    return onIoThread(false, [bits](SerialPortWorker &w) { return w.port->setDataBits(bits); });
+}
+
+bool SerialPort::setParity(QSerialPort::Parity parity)
+{
+    return onIoThread(false, [parity](SerialPortWorker &w) { return w.port->setParity(parity); });
+}
+
+bool SerialPort::setStopBits(QSerialPort::StopBits bits)
+{
+    return onIoThread(false, [bits](SerialPortWorker &w) { return w.port->setStopBits(bits); });
+}
+
+bool SerialPort::setFlowControl(QSerialPort::FlowControl flow)
+{
+    return onIoThread(false, [flow](SerialPortWorker &w) { return w.port->setFlowControl(flow); });
+}
+
+bool SerialPort::setDataTerminalReady(bool on)
+{
+    return onIoThread(false, [on](SerialPortWorker &w) { return w.port->setDataTerminalReady(on); });
+}
+
+bool SerialPort::setRequestToSend(bool on)
+{
+    return onIoThread(false, [on](SerialPortWorker &w) { return w.port->setRequestToSend(on); });
+}
+
+bool SerialPort::configureForCamera()
+{
+    const bool configured = setDataBits(QSerialPort::Data8) && setFlowControl(QSerialPort::NoFlowControl)
+        && setParity(QSerialPort::NoParity) && setStopBits(QSerialPort::OneStop);
+    // A pseudo-terminal has no modem lines: DTR and RTS are switched off where they exist.
+    setDataTerminalReady(false);
+    setRequestToSend(false);
+    return configured;
+}
+
+bool SerialPort::flush()
+{
+    return onIoThread(false, [](SerialPortWorker &w) {
+        return w.drainOutput();
+    });
+}
+
+qint64 SerialPort::bytesAvailable() const
+{
+    QMutexLocker lock(&queueMutex);
+    return queue.size() - queueHead;
+}
+
+int SerialPort::readByte()
+{
+    QMutexLocker lock(&queueMutex);
+    if (queueHead >= queue.size())
+        return -1;
+    const int byte = static_cast<unsigned char>(queue.at(queueHead++));
+    if (queueHead == queue.size()) {
+        queue.clear();
+        queueHead = 0;
+    }
+    return byte;
+}
+
+int SerialPort::peekByte() const
+{
+    QMutexLocker lock(&queueMutex);
+    if (queueHead >= queue.size())
+        return -1;
+    return static_cast<unsigned char>(queue.at(queueHead));
+}
+
+qint64 SerialPort::write(const char *data, qint64 size)
+{
+    if (size <= 0)
+        return size == 0 ? 0 : -1;
+    const qint64 written = onIoThread(qint64(-1), [data, size](SerialPortWorker &w) -> qint64 {
+        if (!w.port->isOpen())
+            return -1;
+        const qint64 n = w.port->write(data, size);
+        if (n > 0)
+            w.port->flush(); // hand the bytes to the driver now, not on the next event-loop turn
+        return n;
+    });
+    if (written > 0)
+        trace(Direction::Sent, QByteArray(data, int(written)));
+    return written;
+}
+
+bool SerialPort::writeByte(char byte)
+{
+    return write(&byte, 1) == 1;
+}
+
+bool SerialPort::waitForReadyRead(int timeoutMs) const
+{
+    QMutexLocker lock(&queueMutex);
+    if (queueHead < queue.size())
+        return true;
+    if (!isOpen_ || failed_)
+        return false;
+    queueChanged.wait(&queueMutex, QDeadlineTimer(timeoutMs, Qt::PreciseTimer));
+    return queueHead < queue.size();
+}
+
+bool SerialPort::hasFailed() const
+{
+    QMutexLocker lock(&queueMutex);
+    return failed_;
+}
+
+void SerialPort::setTraceHandler(TraceHandler handler)
+{
+    QMutexLocker lock(&traceMutex);
+    traceHandler = std::move(handler);
+}
+
+void SerialPort::received(const QByteArray &bytes)
+{
+    {
+        QMutexLocker lock(&queueMutex);
+        if (queueHead > 0 && queueHead == queue.size()) {
+            queue.clear();
+            queueHead = 0;
+        } else if (queueHead > (1 << 16) && queueHead > queue.size() / 2) {
+            queue.remove(0, queueHead);
+            queueHead = 0;
+        }
+        queue.append(bytes);
+        queueChanged.wakeAll();
+    }
+    trace(Direction::Received, bytes);
+}
+
+void SerialPort::failed(QSerialPort::SerialPortError error, const QString &text)
+{
+    QMutexLocker lock(&queueMutex);
+    failed_ = true;
+    lastError = error;
+    lastErrorText = text;
+    queueChanged.wakeAll();
+}
+
+void SerialPort::trace(Direction direction, const QByteArray &bytes) const
+{
+    QMutexLocker lock(&traceMutex);
+    if (traceHandler)
+        traceHandler(direction, bytes);
+}

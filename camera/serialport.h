@@ -29,7 +29,8 @@ class SerialPort
 {
 public:
     enum class Direction { Sent, Received };
-    // Called for every block of bytes written to or read from the device, on the I/O thread.
+    // Called for every block of bytes written to the device (on the writing thread) or read from it
+    // (on the I/O thread).
     using TraceHandler = std::function<void(Direction, const QByteArray &)>;
 
     SerialPort();
@@ -75,22 +76,26 @@ public:
 
 private:
     friend class SerialPortWorker;
-    void received(const QByteArray &bytes); // I/O thread
+    void received(const QByteArray &bytes);                               // I/O thread
     void failed(QSerialPort::SerialPortError error, const QString &text); // I/O thread
     void trace(Direction direction, const QByteArray &bytes) const;
-    void startThread();
-    template <typename F> auto onIoThread(F &&function) const;
+    // Runs function(SerialPortWorker &) on the I/O thread and returns its result; `fallback` when the
+    // port is not open.
+    template <typename R, typename F> R onIoThread(R fallback, F &&function) const;
 
+    // Serialises the callers of the I/O thread and guards thread, worker and the settings below.
+    mutable QMutex ioMutex;
     QThread *thread = nullptr;
     SerialPortWorker *worker = nullptr;
     QString name;
     qint32 baud = 9600;
 
+    // The receive queue and the port's state, shared with the readers.
     mutable QMutex queueMutex;
     mutable QWaitCondition queueChanged;
     QByteArray queue;
     qsizetype queueHead = 0;
-    bool open_ = false;
+    bool isOpen_ = false;
     bool failed_ = false;
     QSerialPort::SerialPortError lastError = QSerialPort::NoError;
     QString lastErrorText;

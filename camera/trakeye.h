@@ -177,6 +177,7 @@ public:
     std::atomic<uint64_t> progressTotal{0};
 
 private:
+    friend struct TrakeyeCoreProbe; // the protocol core's tests drive the private shapes directly
     struct Failure { int code; };
 
     [[noreturn]] void fail(int code);

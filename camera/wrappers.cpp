@@ -5,48 +5,7 @@
 #include <QMutexLocker>
 
 // Each wrapper holds cameraMutex for the whole operation and returns its result unchanged.
-
-int cameraIdle()
-{
-    QMutexLocker lock(&cameraMutex);
-    return camera.idleCamera();
-}
-
-int cameraBegin()
-{
-    QMutexLocker lock(&cameraMutex);
-    return camera.begin();
-}
-
-int cameraReset()
-{
-    QMutexLocker lock(&cameraMutex);
-    return camera.reset();
-}
-
-int cameraEnd()
-{
-    QMutexLocker lock(&cameraMutex);
-    return camera.end();
-}
-
-int cameraGetVersion()
-{
-    QMutexLocker lock(&cameraMutex);
-    return camera.getVersion();
-}
-
-int cameraSleepLightly()
-{
-    QMutexLocker lock(&cameraMutex);
-    return camera.sleepLightly();
-}
-
-int cameraSleepDeeply()
-{
-    QMutexLocker lock(&cameraMutex);
-    return camera.sleepDeeply();
-}
+// The connection wrappers are in wrappers_connection.cpp.
 
 int cameraGetButtonState()
 {
