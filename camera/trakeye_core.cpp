@@ -76,8 +76,10 @@ void Trakeye::receiveLine()
         replyBuffer[n++] = char(byte);
         if (n > 255)
             fail(TRAKEYE_REPLY_OVERFLOW);
-        // The prompt and the frame column header end without a CR.
+        // The prompt, the bitmap packet start and the frame column header end without a CR.
         if (n == 1 && lineIs(":"))
+            return;
+        if (n == 2 && lineIs("F ")) // 600 raw bitmap bytes follow
             return;
         if (n == 4 && connectionState == 1 && (version == 100 || version == 101) && lineIs("DAT:"))
             return;
