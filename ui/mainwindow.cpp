@@ -1,0 +1,395 @@
+// The window's shell: construction and destruction, the statistics plot, the control reset, the
+// two connection displays, the help and About slots and the two event overrides.
+
+#include "mainwindow.h"
+
+#include "globals.h"
+#include "myqgraphicsscene.h"
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QThreadPool>
+#include <QUrl>
+
+namespace {
+// The documentation site of the help pages.
+const char documentationHost[] = "https://trakeye.example.org";
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), ui(new Ui_MainWindow)
+{
+    ui->setupUi(this);
+    ui->tabWidget->setCurrentIndex(0);
+
+    connect(&statusWatcher, &QFutureWatcher<int>::finished, this, &MainWindow::statusUpdate);
+    connect(&packetWatcher, &QFutureWatcher<int>::finished, this, &MainWindow::getTypeDataPacket);
+    connect(&commandWatcher, &QFutureWatcher<int>::finished, &commandLoop, &QEventLoop::quit);
+
+    connectionLabel = new QLabel;
+    statusLabel = new QLabel(tr("Ready "));
+    cameraVersionLabel = new QLabel;
+    programVersionLabel = new QLabel(tr("TrakeyeGUI Version 1.00 "));
+    ui->StatusBar->addWidget(connectionLabel);
+    ui->StatusBar->addWidget(statusLabel);
+    ui->StatusBar->addPermanentWidget(cameraVersionLabel);
+    ui->StatusBar->addPermanentWidget(programVersionLabel);
+
+    // The image view: frame at the bottom, bitmap over it, selection on top.
+    imageScene = new MyQGraphicsScene;
+    frameItem = imageScene->addPixmap(QPixmap());
+    bitmapItem = imageScene->addPixmap(QPixmap());
+    selectionItem = imageScene->addRect(QRectF());
+    ui->imageView->setScene(imageScene);
+    lastSelectionArea = imageScene->selectionArea();
+    connect(imageScene, &QGraphicsScene::selectionChanged, this, &MainWindow::changedSelection);
+
+    trackingScene = new QGraphicsScene;
+    trackingItem = trackingScene->addPixmap(QPixmap());
+    trackingPixmap = QPixmap(160, 120);
+    ui->colorTrackingView->setScene(trackingScene);
+
+    // The statistics plot: three boxes for the colour statistics, bars for the histograms.
+    QCustomPlot *plot = ui->colorStatisticsView;
+    redBox = new QCPStatisticalBox(plot->xAxis, plot->yAxis);
+    greenBox = new QCPStatisticalBox(plot->xAxis, plot->yAxis);
+    blueBox = new QCPStatisticalBox(plot->xAxis, plot->yAxis);
+    histogramBars = new QCPBars(plot->xAxis, plot->yAxis);
+
+    plot->xAxis->setTicker(QSharedPointer<QCPAxisTickerText>(new QCPAxisTickerText));
+    plot->xAxis->setTickLabelRotation(-90);
+    plot->xAxis->setTickLength(0, 0);
+    plot->xAxis->setSubTickLength(0, 0);
+    plot->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    plot->yAxis->setTickLabelRotation(0);
+    for (QCPAxis *axis : {plot->xAxis2, plot->yAxis2}) {
+        axis->setVisible(true);
+        axis->setTicks(false);
+        axis->setTickLabels(false);
+    }
+    plot->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+    plot->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
+
+    QPen shadowPen(QApplication::palette().brush(QPalette::Current, QPalette::Shadow).color());
+    shadowPen.setCosmetic(true);
+    for (QCPAxis *axis : {plot->xAxis, plot->yAxis, plot->xAxis2, plot->yAxis2})
+        axis->setBasePen(shadowPen);
+    plot->yAxis->setTickPen(shadowPen);
+    plot->yAxis->setSubTickPen(shadowPen);
+
+    const struct {
+        QCPStatisticalBox *box;
+        Qt::GlobalColor brush, pen;
+    } boxes[] = {{redBox, Qt::red, Qt::darkRed}, {greenBox, Qt::green, Qt::darkGreen}, {blueBox, Qt::blue, Qt::darkBlue}};
+    for (const auto &b : boxes) {
+        b.box->setBrush(QBrush(b.brush, Qt::SolidPattern));
+        QPen pen(b.pen);
+        pen.setCosmetic(true);
+        b.box->setPen(pen);
+        b.box->setMedianPen(pen);
+        b.box->setWhiskerPen(pen);
+        b.box->setWhiskerBarPen(pen);
+        b.box->setOutlierStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, pen, QBrush(b.pen), 6));
+    }
+
+    showDisconnected();
+}
+
+MainWindow::~MainWindow()
+{
+    // Closing the port ends a camera operation in flight at once; then no worker may still use
+    // the records, buffers and watchers that are about to be destroyed.
+    serialPort.close();
+    QThreadPool::globalInstance()->waitForDone();
+    delete trackingScene;
+    delete imageScene;
+    delete ui;
+}
+
+void MainWindow::resetControls()
+{
+    QCustomPlot *plot = ui->colorStatisticsView;
+
+    ui->actionSave_Frame->setEnabled(false);
+    ui->actionSave_Bitmap->setEnabled(false);
+    ui->actionClear_Frame->setEnabled(false);
+    ui->actionClear_Bitmap->setEnabled(false);
+
+    bitmapItem->setPixmap(QPixmap());
+    frameItem->setPixmap(QPixmap());
+
+    for (QComboBox *box : {ui->sfHResComboBox, ui->sfVResComboBox, ui->dfHResComboBox, ui->dfVResComboBox})
+        box->setCurrentIndex(0);
+
+    bitmapItem->setOpacity(0.5);
+    frameItem->setOpacity(1.0);
+    ui->sentBitmapOpacitySpinBox->setValue(0.5);
+    ui->sentFrameOpacitySpinBox->setValue(1.0);
+    ui->sentBitmapOpacitySpinBox->setEnabled(false);
+    ui->sentFrameOpacitySpinBox->setEnabled(false);
+
+    selectionItem->setRect(0, 0, 0, 0);
+    ui->trackSelectionButton->setEnabled(false);
+    ui->clearSelectionButton->setEnabled(false);
+    ui->imageView->setDragMode(QGraphicsView::NoDrag);
+
+    trackingItem->setPixmap(QPixmap());
+    ui->TCStopPushButton->setEnabled(false);
+    ui->TWStopPushButton->setEnabled(false);
+    ui->TWRedRangeSpinBox->setValue(30);
+    ui->TWGreenRangeSpinBox->setValue(30);
+    ui->TWBlueRangeSpinBox->setValue(30);
+
+    for (QLabel *label : {ui->centroidMXValue, ui->centroidMYValue, ui->boundingBoxX1Value, ui->boundingBoxY1Value,
+                          ui->boundingBoxX2Value, ui->boundingBoxY2Value, ui->pixelsValue, ui->confidenceValue})
+        label->setNum(0);
+
+    redBox->rescaleAxes(false);
+    greenBox->rescaleAxes(false);
+    blueBox->rescaleAxes(false);
+    histogramBars->rescaleAxes(false);
+    redBox->data()->clear();
+    greenBox->data()->clear();
+    blueBox->data()->clear();
+    histogramBars->data()->clear();
+
+    for (QCPAxis *axis : {plot->xAxis, plot->yAxis}) {
+        axis->setLabel(QString());
+        axis->setTicks(false);
+        axis->setTickLabels(false);
+        axis->grid()->setVisible(false);
+        axis->grid()->setSubGridVisible(false);
+    }
+    plot->setInteraction(QCP::iRangeDrag, false);
+    plot->setInteraction(QCP::iRangeZoom, false);
+
+    ui->GMStopPushButton->setEnabled(false);
+    ui->GHStopPushButton->setEnabled(false);
+    ui->GHChannelComboBox->setCurrentIndex(0);
+    ui->GHBinsComboBox->setCurrentIndex(0);
+
+    for (QLabel *label : {ui->redMeanValue, ui->redMedianValue, ui->redModeValue, ui->redStdevValue,
+                          ui->greenMeanValue, ui->greenMedianValue, ui->greenModeValue, ui->greenStdevValue,
+                          ui->blueMeanValue, ui->blueMedianValue, ui->blueModeValue, ui->blueStdevValue})
+        label->setNum(0);
+
+    histogramChannel = 0;
+    histogramBinsIndex = 0;
+    statisticsAxesPending = true;
+    histogramAxesPending = true;
+
+    ui->agcCheckBox->setChecked(true);
+    ui->awbCheckBox->setChecked(true);
+    for (QCheckBox *box : {ui->hmCheckBox, ui->vfCheckBox, ui->bwCheckBox, ui->ngCheckBox, ui->tmCheckBox, ui->ctCheckBox})
+        box->setChecked(false);
+
+    ui->brightnessSlider->setValue(0);
+    ui->contrastSlider->setValue(0);
+    ui->brightnessValue->setNum(0);
+    ui->contrastValue->setNum(0);
+    lastBrightness = 0;
+    lastContrast = 0;
+
+    ui->panGroupBox->setChecked(false);
+    ui->tiltGroupBox->setChecked(false);
+    ui->panDial->setValue(1500);
+    ui->tiltDial->setValue(1500);
+    ui->panValue->setNum(1500);
+    ui->tiltValue->setNum(1500);
+    lastPanServoPosition = 1500;
+    lastTiltServoPosition = 1500;
+
+    ui->redMinSpinBox->setValue(0);
+    ui->redMaxSpinBox->setValue(255);
+    ui->greenMinSpinBox->setValue(0);
+    ui->greenMaxSpinBox->setValue(255);
+    ui->blueMinSpinBox->setValue(0);
+    ui->blueMaxSpinBox->setValue(255);
+    ui->xMinSpinBox->setValue(0);
+    ui->yMinSpinBox->setValue(0);
+    ui->xMaxSpinBox->setValue(159);
+    ui->yMaxSpinBox->setValue(119);
+    const int defaultParameters[6] = {0, 255, 0, 255, 0, 255};
+    std::copy(std::begin(defaultParameters), std::end(defaultParameters), lastTrackingParameters);
+    const int defaultWindow[4] = {0, 0, 159, 119};
+    std::copy(std::begin(defaultWindow), std::end(defaultWindow), lastTrackingWindow);
+
+    ui->m0RadioButton->setChecked(false);
+    ui->m1RadioButton->setChecked(true);
+    ui->mfCheckBox->setChecked(true);
+    ui->msCheckBox->setChecked(false);
+    lastMonitorOff = false;
+    lastMonitorOn = true;
+
+    ui->APGroupBox->setChecked(false);
+    ui->ATGroupBox->setChecked(false);
+    ui->APReversedCheckBox->setChecked(false);
+    ui->ATReversedCheckBox->setChecked(false);
+    ui->APPGainSpinBox->setValue(400);
+    ui->APDGainSpinBox->setValue(100);
+    ui->ATPGainSpinBox->setValue(400);
+    ui->ATDGainSpinBox->setValue(100);
+    lastPanGains[0] = 400;
+    lastPanGains[1] = 100;
+    lastTiltGains[0] = 400;
+    lastTiltGains[1] = 100;
+
+    ui->PPOGroupBox->setChecked(false);
+    ui->TPOGroupBox->setChecked(false);
+    ui->PPOLowRadioButton->setChecked(true);
+    ui->PPOHighRadioButton->setChecked(false);
+    ui->TPOLowRadioButton->setChecked(true);
+    ui->TPOHighRadioButton->setChecked(false);
+    lastPanPinLow = true;
+    lastPanPinHigh = false;
+    lastTiltPinLow = true;
+    lastTiltPinHigh = false;
+
+    ui->LEDCGroupBox->setChecked(true);
+    ui->LEDFrequencySpinBox->setValue(0);
+    lastLEDFrequency = 0;
+
+    ui->invertedFilterOffButton->setChecked(true);
+    ui->invertedFilterOnButton->setChecked(false);
+    ui->noiseFilterSpinBox->setValue(0);
+    lastInvertedFilterOff = true;
+    lastInvertedFilterOn = false;
+    lastNoiseFilter = 0;
+
+    for (QCheckBox *box : {ui->pollModeCheckBox, ui->switchingModeCheckBox, ui->lineModeCheckBox,
+                           ui->histogramTrackingCheckBox})
+        box->setChecked(false);
+    lastPollMode = false;
+    lastSwitchingMode = false;
+    lastLineMode = false;
+    lastHistogramTracking = false;
+
+    ui->regAddressSpinBox->setValue(0);
+    ui->regValueSpinBox->setValue(0);
+    lastRegisterAddress = 0;
+    lastRegisterValue = 0;
+
+    ui->StatusCGroupBox->setChecked(false);
+    for (QLabel *label : {ui->userButtonStateValue, ui->userButtonDurationValue, ui->userButtonPressedValue,
+                          ui->userButtonReleasedValue, ui->panInputValue, ui->tiltInputValue,
+                          ui->panServoPositionValue, ui->tiltServoPositionValue})
+        label->setNum(0);
+    statusPollActive = false;
+
+    for (QLabel *label : {ui->volumeLabelValue, ui->fileSystemTypeValue, ui->diskSignatureValue,
+                          ui->volumeIdentificationValue, ui->countOfDataSectorsValue, ui->sectorsPerClusterValue,
+                          ui->bytesPerSectorValue, ui->countOfClustersValue, ui->freeSectorCountValue,
+                          ui->usedSectorCountValue})
+        label->setNum(0);
+
+    for (QLineEdit *edit : {ui->newFileNameEdit, ui->newTextToAppendEdit, ui->newFolderNameEdit, ui->entryNameEdit})
+        edit->clear();
+    for (QCheckBox *box : {ui->readOnlyCheckBox, ui->hiddenCheckBox, ui->systemCheckBox, ui->archiveCheckBox})
+        box->setChecked(false);
+    ui->selectedItemBox->setEnabled(false);
+    ui->diskView->clear();
+    for (int column = 0; column < 3; ++column)
+        ui->diskView->resizeColumnToContents(column);
+}
+
+// The plot's axis background: the palette's Base colour of the Active group while connected, of
+// the Disabled group otherwise.
+void MainWindow::setAxisBackground(bool active)
+{
+    QCustomPlot *plot = ui->colorStatisticsView;
+    QPixmap background(plot->size());
+    background.fill(QApplication::palette().color(active ? QPalette::Active : QPalette::Disabled, QPalette::Base));
+    plot->axisRect()->setBackground(background);
+    plot->replot();
+}
+
+void MainWindow::showDisconnected()
+{
+    cameraVersionLabel->setText(tr("Trakeye Version 0.00 "));
+    connectionLabel->setText(tr("Disconnected "));
+    ui->actionOpen->setEnabled(false);
+    ui->actionBegin->setText(tr("Begin"));
+    ui->actionBegin->setIconText(tr("Begin"));
+    ui->actionBegin->setToolTip(tr("Begin"));
+    for (QAction *action : {ui->actionEnd, ui->actionSleep_Lightly, ui->actionSleep_Deeply, ui->actionDump_Frame,
+                            ui->actionDump_Bitmap, ui->actionSend_Frame, ui->actionSend_Bitmap})
+        action->setEnabled(false);
+    for (QWidget *page : {ui->Viewing, ui->Tracking, ui->Options, ui->Disk})
+        page->setEnabled(false);
+    resetControls();
+    setAxisBackground(false);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    ui->imageView->fitInView(imageScene->sceneRect(), Qt::KeepAspectRatio);
+    ui->colorTrackingView->fitInView(trackingScene->sceneRect(), Qt::KeepAspectRatio);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    QWidget::keyPressEvent(event);
+    if (event->matches(QKeySequence::Delete) && ui->diskView->hasFocus() && ui->diskView->currentItem())
+        removeEntry();
+}
+
+void MainWindow::openHelpPage(const char *path, const char *title, const char *text)
+{
+    const QUrl url(QString::fromLatin1(documentationHost) + QString::fromLatin1(path));
+    if (!QDesktopServices::openUrl(url))
+        QMessageBox::critical(this, tr(title), tr(text), QMessageBox::Ok);
+}
+
+void MainWindow::documentsHelp()
+{
+    openHelpPage("/projects/trakeye/documents/", QT_TR_NOOP("Open Documents URL Error"),
+                 QT_TR_NOOP("Unable to open the URL to the Trakeye documents web page"));
+}
+
+void MainWindow::wikiHelp()
+{
+    openHelpPage("/projects/trakeye/wiki/", QT_TR_NOOP("Open Wiki URL Error"),
+                 QT_TR_NOOP("Unable to open the URL to the Trakeye wiki web page"));
+}
+
+void MainWindow::forumsHelp()
+{
+    openHelpPage("/projects/trakeye/boards/", QT_TR_NOOP("Open Forums URL Error"),
+                 QT_TR_NOOP("Unable to open the URL to the Trakeye forums web page"));
+}
+
+void MainWindow::filesHelp()
+{
+    openHelpPage("/projects/trakeye/files/", QT_TR_NOOP("Open Files URL Error"),
+                 QT_TR_NOOP("Unable to open the URL to the Trakeye files web page"));
+}
+
+void MainWindow::aboutTrakeyeGUI()
+{
+    const QString host = QString::fromLatin1(documentationHost);
+    QMessageBox::about(
+        this, tr("About TrakeyeGUI"),
+        tr("<h3>About TrakeyeGUI</h3>"
+           "<p>Copyright &copy; the TrakeyeGUI developers. All rights reserved.</p>"
+           "<p>TrakeyeGUI is built with <a href=\"https://www.qt.io/\">Qt</a>, the GUI toolkit, "
+           "<a href=\"https://doc.qt.io/qt-6/qtserialport-index.html\">Qt Serial Port</a>, the serial port "
+           "library, and <a href=\"https://www.qcustomplot.com/\">QCustomPlot</a>, the plotting widget.</p>"
+           "<p>The icons were drawn for TrakeyeGUI.</p>"
+           "<h4>Acknowledgments</h4>"
+           "<p>Thanks to the project's sponsors and to its host institution for their support.</p>"
+           "<h4>Questions or Comments?</h4>"
+           "<p>Ask on the <a href=\"%1/projects/trakeye/boards/\">Trakeye forums</a>.</p>")
+            .arg(host));
+}
+
+void MainWindow::aboutQt()
+{
+    QMessageBox::aboutQt(this, tr("About Qt"));
+}

@@ -1,0 +1,265 @@
+#pragma once
+// MainWindow: the program's only window.
+//
+// How it works: every user action is a slot. A slot that talks to the camera claims the busy lock
+// (tryEnterBusy), starts one operation wrapper of camera/wrappers.h on Qt's global thread pool
+// with QtConcurrent::run, and waits for its future in a nested event loop (waitForCommand), so
+// the window keeps painting while the worker holds cameraMutex for the serial exchange. A
+// negative result is shown in one critical box titled after the action; then the slot updates or
+// puts back its controls and returns to ready. Two further loop/watcher/future groups carry the
+// data-packet loop of a running stream and the status poll: each step is started from the
+// handler of the previous one, never from a timer.
+//
+// The implementation is split by concern: mainwindow.cpp (shell: construction, plot, reset,
+// connection display, help, events), mainwindow_execution.cpp (the busy lock and the wait),
+// mainwindow_connection.cpp (begin, reset, end, sleep), and one file for each page's slots.
+
+#include "trakeye_records.h"
+
+#include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QMainWindow>
+#include <QPainterPath>
+#include <QPixmap>
+
+class MyQGraphicsScene;
+class QCPBars;
+class QCPStatisticalBox;
+class QGraphicsPixmapItem;
+class QGraphicsRectItem;
+class QGraphicsScene;
+class QKeyEvent;
+class QLabel;
+class QResizeEvent;
+class QTreeWidgetItem;
+class Ui_MainWindow;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+public slots:
+    // Connection (mainwindow_connection.cpp)
+    void begin();
+    void end();
+    void sleepLightly();
+    void sleepDeeply();
+
+    // Image view and image files (mainwindow_image.cpp)
+    void dumpBitmap();
+    void dumpFrame();
+    void sendBitmap();
+    void sendFrame();
+    void open();
+    void clearBitmap();
+    void clearFrame();
+    void saveBitmap();
+    void saveFrame();
+    void sentBitmapOpacity(double opacity);
+    void sentFrameOpacity(double opacity);
+
+    // Track selection (mainwindow_image.cpp)
+    void trackSelection();
+    void clearSelection();
+    void changedSelection();
+
+    // Camera settings panel (mainwindow_settings.cpp)
+    void automaticGainControl();
+    void automaticWhiteBalance();
+    void horizontalMirror();
+    void verticalFlip();
+    void blackAndWhiteMode();
+    void negativeMode();
+    void testMode();
+    void colorTracking();
+    void brightnessApply();
+    void brightnessReset();
+    void contrastApply();
+    void contrastReset();
+    void panDialEnable();
+    void panDialApply();
+    void panDialReset();
+    void tiltDialEnable();
+    void tiltDialApply();
+    void tiltDialReset();
+    void setTrackingParametersApply();
+    void setTrackingParametersReset();
+    void getTrackingParameters();
+    void setTrackingWindowApply();
+    void setTrackingWindowReset();
+    void getTrackingWindow();
+    void monitorOff();
+    void monitorOn();
+    void monitorFreeze();
+    void monitorSignal();
+    void automaticPan();
+    void automaticPanReversed();
+    void automaticPanApply();
+    void automaticPanReset();
+    void automaticTilt();
+    void automaticTiltReversed();
+    void automaticTiltApply();
+    void automaticTiltReset();
+    void panPinOutput();
+    void panPinLow();
+    void panPinHigh();
+    void tiltPinOutput();
+    void tiltPinLow();
+    void tiltPinHigh();
+    void LEDPower();
+    void LEDFrequencyApply();
+    void LEDFrequencyReset();
+    void invertedFilter();
+    void noiseFilterApply();
+    void noiseFilterReset();
+    void pollMode();
+    void switchingMode();
+    void lineMode();
+    void histogramTracking();
+    void registerRead();
+    void registerWrite();
+
+    // Status monitor (mainwindow_status.cpp)
+    void statusEnable();
+    void statusUpdate();
+
+    // Streaming display (mainwindow_streaming.cpp)
+    void trackColor();
+    void trackWindow();
+    void getMean();
+    void getHistogram();
+    void idleCamera();
+    void getTypeDataPacket();
+
+    // Disk explorer and file transfers (mainwindow_disk.cpp)
+    void diskInformation();
+    void diskSpace();
+    void formatDisk();
+    void unmountDisk();
+    void itemActivated();
+    void itemActivated(QTreeWidgetItem *item, int column);
+    void currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void removeEntry();
+    void moveEntry();
+    void changeAttributes();
+    void listDirectory();
+    void changeDirectory(QTreeWidgetItem *item);
+    void filePrint(QTreeWidgetItem *item);
+    void removeEntry(QTreeWidgetItem *item);
+    void moveEntry(QTreeWidgetItem *item);
+    void changeAttributes(QTreeWidgetItem *item);
+    void printLine();
+    void makeDirectory();
+
+    // Help and About (mainwindow.cpp)
+    void documentsHelp();
+    void wikiHelp();
+    void forumsHelp();
+    void filesHelp();
+    void aboutTrakeyeGUI();
+    void aboutQt();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void resetControls();
+    void showDisconnected();
+    void showConnected();
+    void showAsleep();
+    void stopStatusPoll();
+    void setAxisBackground(bool active);
+    void openHelpPage(const char *path, const char *title, const char *text);
+
+    // The command execution model (mainwindow_execution.cpp)
+    bool tryEnterBusy(const QString &title);
+    bool waitForCommand(const QString &title);
+    void returnToReady();
+    // The user-visible text of a failed result code; empty outside -1..-27.
+    static QString errorText(int code);
+
+    // Streamed display state
+    int histogramChannel = 0;
+    int histogramBinsIndex = 0;
+
+    // The settings the camera last accepted
+    int lastBrightness = 0, lastContrast = 0;
+    int lastPanServoPosition = 1500, lastTiltServoPosition = 1500;
+    int lastTrackingParameters[6] = {0, 255, 0, 255, 0, 255}; // red min/max, green min/max, blue min/max
+    int lastTrackingWindow[4] = {0, 0, 159, 119};             // x min, y min, x max, y max
+    bool lastMonitorOff = false, lastMonitorOn = true;
+    int lastPanGains[2] = {400, 100}; // proportional, derivative
+    int lastTiltGains[2] = {400, 100};
+    bool lastPanPinLow = true, lastPanPinHigh = false, lastTiltPinLow = true, lastTiltPinHigh = false;
+    int lastLEDFrequency = 0;
+    bool lastInvertedFilterOff = true, lastInvertedFilterOn = false;
+    int lastNoiseFilter = 0;
+    bool lastPollMode = false, lastSwitchingMode = false, lastLineMode = false, lastHistogramTracking = false;
+    int lastRegisterAddress = 0, lastRegisterValue = 0;
+
+    // Status poll and streams
+    bool statusPollActive = false;
+    int statusStep = 0;
+    int activeStream = 0;  // 0 none (or stop requested), 1 histogram, 2 statistics, 3 tracking
+    int pendingPacket = 0; // 0 bitmap, 1 histogram, 2 statistics, 3 tracking
+    bool statisticsAxesPending = true, histogramAxesPending = true;
+    bool trackingPending = false;
+
+    Ui_MainWindow *ui = nullptr;
+    QLabel *connectionLabel = nullptr;
+    QLabel *statusLabel = nullptr;
+    QLabel *cameraVersionLabel = nullptr;
+    QLabel *programVersionLabel = nullptr;
+
+    // Image view
+    MyQGraphicsScene *imageScene = nullptr;
+    QGraphicsPixmapItem *bitmapItem = nullptr;
+    QGraphicsPixmapItem *frameItem = nullptr;
+    QGraphicsRectItem *selectionItem = nullptr;
+    QPainterPath lastSelectionArea;
+
+    // Tracking view
+    QGraphicsScene *trackingScene = nullptr;
+    QGraphicsPixmapItem *trackingItem = nullptr;
+    QPixmap trackingPixmap;
+
+    // Statistics plot (the plottables belong to the plot)
+    QCPStatisticalBox *redBox = nullptr;
+    QCPStatisticalBox *greenBox = nullptr;
+    QCPStatisticalBox *blueBox = nullptr;
+    QCPBars *histogramBars = nullptr;
+
+    // Records the camera fills
+    Trakeye_tracking_data_t trackingData = {};
+    Trakeye_statistics_data_t statisticsData = {};
+    Trakeye_histogram_data_1_t histogramData1 = {};
+    Trakeye_histogram_data_2_t histogramData2 = {};
+    Trakeye_histogram_data_4_t histogramData4 = {};
+    Trakeye_histogram_data_8_t histogramData8 = {};
+    Trakeye_histogram_data_16_t histogramData16 = {};
+    Trakeye_histogram_data_32_t histogramData32 = {};
+    Trakeye_histogram_data_64_t histogramData64 = {};
+    Trakeye_image_data_t bitmapData = {};
+
+    // The three loop/watcher/future groups: status poll, data packets, commands
+    QEventLoop statusLoop;
+    QFutureWatcher<int> statusWatcher;
+    QFuture<int> statusFuture;
+    int statusResult = 0;
+    QEventLoop packetLoop;
+    QFutureWatcher<int> packetWatcher;
+    QFuture<int> packetFuture;
+    int packetResult = 0;
+    QEventLoop commandLoop;
+    QFutureWatcher<int> commandWatcher;
+    QFuture<int> commandFuture;
+    int commandResult = 0;
+
+    friend class MainWindowTest; // the window's tests look at the private state
+};

@@ -1,0 +1,63 @@
+// The command execution model: the busy lock, the nested wait for a worker's future and the
+// one place where camera failures are shown.
+
+#include "mainwindow.h"
+
+#include "globals.h"
+#include "resulttext.h"
+#include "ui_mainwindow.h"
+
+#include <QLabel>
+#include <QMessageBox>
+
+bool MainWindow::tryEnterBusy(const QString &title)
+{
+    if (busyMutex.tryLock()) {
+        statusLabel->setText(tr("Busy "));
+        return true;
+    }
+    QMessageBox::critical(this, title, tr("Please wait until the graphical user interface is not busy"),
+                          QMessageBox::Ok);
+    return false;
+}
+
+bool MainWindow::waitForCommand(const QString &title)
+{
+    commandWatcher.setFuture(commandFuture);
+    commandLoop.exec(QEventLoop::AllEvents);
+    if (!commandFuture.isFinished()) {
+        // Only the application's quit ends the loop before the watcher does (it ends every running
+        // loop, and no new one runs after it). Close the port so that the operation in flight ends
+        // at once, and leave without a box: none could be shown any more.
+        serialPort.close();
+        commandFuture.waitForFinished();
+        commandResult = commandFuture.result();
+        return commandResult >= 0;
+    }
+    commandResult = commandFuture.result();
+    if (commandResult >= 0)
+        return true;
+    QMessageBox::critical(this, title, errorText(commandResult), QMessageBox::Ok);
+    return false;
+}
+
+void MainWindow::returnToReady()
+{
+    statusLabel->setText(tr("Ready "));
+    busyMutex.unlock();
+}
+
+QString MainWindow::errorText(int code)
+{
+    return trakeyeResultText(code);
+}
+
+void MainWindow::stopStatusPoll()
+{
+    if (!statusPollActive)
+        return;
+    statusPollActive = false;
+    ui->StatusCGroupBox->setChecked(false);
+    // The handler of the query in flight shows its value and then ends this loop.
+    statusLoop.exec(QEventLoop::AllEvents);
+}
