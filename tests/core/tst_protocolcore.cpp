@@ -3,6 +3,7 @@
 
 #include "fakecamera.h"
 #include "globals.h"
+#include "wrappers.h"
 
 #include <QElapsedTimer>
 #include <QtConcurrent>
@@ -81,6 +82,7 @@ private slots:
     void commandBufferLimit();
     void vanishedPort();
     void speedChangeKeepsReceivedBytes();
+    void wrappersTakeTurns();
 
 private:
     FakeCamera *fake = nullptr;
@@ -308,6 +310,21 @@ void ProtocolCoreTest::speedChangeKeepsReceivedBytes()
     QCOMPARE(link.available(), 0);
     QVERIFY(link.milliseconds() - before >= 4);
     QTRY_COMPARE(fake->currentSpeed(), 115200);
+}
+
+void ProtocolCoreTest::wrappersTakeTurns()
+{
+    // The first exchange is slow; a second wrapper started meanwhile waits for the camera lock
+    // instead of writing into the middle of it.
+    fake->queueReply(FakeCamera::Reply{{"ACK\r", 0}, {":", 300}});
+    fake->queueReply("ACK\r:");
+    QFuture<int> first = QtConcurrent::run(cameraNegativeMode, 1);
+    QVERIFY(fake->waitForCommands(1));
+    QFuture<int> second = QtConcurrent::run(cameraNegativeMode, 0);
+    QCOMPARE(first.result(), 0);
+    QCOMPARE(second.result(), 0);
+    const QByteArray idle("\0\0\0\rGV\r", 7);
+    QCOMPARE(fake->written(), idle + "NG 1\r" + idle + "NG 0\r");
 }
 
 QTEST_GUILESS_MAIN(ProtocolCoreTest)
