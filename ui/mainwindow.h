@@ -261,5 +261,5 @@ private:
     QFuture<int> commandFuture;
     int commandResult = 0;
 
-    friend class MainWindowTest; // the window's tests look at the private state
+    friend class MainWindowTest; // the window's tests look at its private state
 };

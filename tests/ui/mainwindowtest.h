@@ -1,0 +1,47 @@
+#pragma once
+// Test access to the window's private state, and the main() of the window's test programs.
+
+#include "mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class MainWindowTest
+{
+public:
+    static Ui_MainWindow *ui(MainWindow *window) { return window->ui; }
+    static QLabel *connectionLabel(MainWindow *window) { return window->connectionLabel; }
+    static QLabel *statusLabel(MainWindow *window) { return window->statusLabel; }
+    static QLabel *cameraVersionLabel(MainWindow *window) { return window->cameraVersionLabel; }
+    static QLabel *programVersionLabel(MainWindow *window) { return window->programVersionLabel; }
+    static QString errorText(int code) { return MainWindow::errorText(code); }
+    static void resetControls(MainWindow *window) { window->resetControls(); }
+    static void showConnected(MainWindow *window) { window->showConnected(); }
+    // Runs `future` as the window's command and waits for it as an action does.
+    static bool waitForCommand(MainWindow *window, const QFuture<int> &future, const QString &title)
+    {
+        window->commandFuture = future;
+        return window->waitForCommand(title);
+    }
+    static int commandResult(MainWindow *window) { return window->commandResult; }
+    static QFuture<int> &statusFuture(MainWindow *window) { return window->statusFuture; }
+    static QFutureWatcher<int> &statusWatcher(MainWindow *window) { return window->statusWatcher; }
+    static bool statusPollActive(MainWindow *window) { return window->statusPollActive; }
+    static bool statisticsAxesPending(MainWindow *window) { return window->statisticsAxesPending; }
+    static bool histogramAxesPending(MainWindow *window) { return window->histogramAxesPending; }
+};
+
+// Each test program gets a runtime directory of its own, so that the virtual camera links a test
+// creates are the only ones the port dialog lists.
+#define TRAKEYE_UI_TEST_MAIN(TestClass)                                                   \
+    int main(int argc, char *argv[])                                                      \
+    {                                                                                     \
+        QTemporaryDir runtime;                                                            \
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());                         \
+        QApplication application(argc, argv);                                             \
+        TestClass test;                                                                   \
+        return QTest::qExec(&test, argc, argv);                                           \
+    }

@@ -1,0 +1,42 @@
+#pragma once
+// ModalAnswerer: answers the message boxes and input dialogs that the window opens during a test
+// and records what they showed. A short repeating timer looks at the active modal widget: a
+// message box is closed with its Ok button (or its first button), an input dialog gets the next
+// queued choice or is cancelled when none is queued.
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class QWidget;
+
+class ModalAnswerer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Seen {
+        QString kind; // "box" or "input"
+        QString title;
+        QString text;       // box text or input dialog label
+        QString detailText; // box only
+        QStringList items;  // input dialog only
+        Qt::WindowFlags flags;
+        int buttons = 0; // box only: QMessageBox::StandardButtons
+    };
+
+    ModalAnswerer();
+
+    // The next input dialog chooses this item; without a queued choice it is cancelled.
+    void chooseItem(const QString &item) { choices.append(item); }
+    QList<Seen> seen() const { return log; }
+    QList<Seen> boxes() const;
+    void clear() { log.clear(); }
+
+private:
+    void answer();
+
+    QTimer timer;
+    QStringList choices;
+    QList<Seen> log;
+};
