@@ -1,0 +1,179 @@
+#pragma once
+// VirtualCamera: the camera board's firmware, run against a Wire.
+//
+// One thread runs run(): it assembles command lines from the host's bytes (NUL bytes are line
+// noise and dropped), answers each line ("ACK" or "NCK", data lines, "MSG"/"ERR" lines, then the
+// prompt ":"), keeps every setting, and produces the data streams at the camera's frame rate until
+// a byte arrives from the host. Control commands (the button, the input pins, faults, status) come
+// from other threads through postControl() and are carried out on the camera thread between
+// bytes. The camera's line speed is 19200 after power-on and after "RS", changed by "BM".
+
+#include "fatvolume.h"
+#include "scene.h"
+#include "sensor.h"
+#include "vision.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+namespace sim {
+
+class Wire;
+class VirtualPort;
+
+struct CameraOptions {
+    QByteArray firmware = "1.02";
+    QString scenePath;   // empty: the rendered scene
+    QString cardFolder;  // files to put on the card at start
+    bool noCard = false;
+    uint32_t seed = 1;
+    QString name = QStringLiteral("virtual-camera");
+};
+
+class VirtualCamera
+{
+public:
+    VirtualCamera(Wire *wire, const CameraOptions &options);
+    ~VirtualCamera();
+
+    bool prepare(QString *error); // loads the scene and the card
+    // Runs until stop() is called; sends the power-on banner first.
+    void run();
+    void stop();
+
+    // Queues a control command line (thread-safe); its output goes to `output`.
+    void postControl(const QString &line);
+    void setControlOutput(std::function<void(const QString &)> output);
+    // The port whose byte-level faults the control commands set (null: none).
+    void setPort(VirtualPort *port) { virtualPort = port; }
+    // The words of the control channel, for the help texts.
+    static QStringList controlHelp();
+    // Checks a control line; empty when it is valid, else the reason.
+    static QString checkControl(const QString &line);
+
+    // Handles one host byte (the run loop calls it; unit tests drive it directly).
+    void receive(int byte);
+    void powerOn();
+
+private:
+    struct Command;
+    using Arguments = QList<QByteArray>;
+
+    // --- Line and replies ---
+    void execute(const QByteArray &line);
+    void send(const QByteArray &bytes);
+    bool sendInterruptible(const QByteArray &bytes);
+    void prompt();
+    void ack();
+    void nck();
+    void value(long number);
+    void error(int code, bool alternative = false);
+    void message(const QByteArray &text);
+    void banner();
+    void reset();
+    double now() const;
+
+    // --- Settings (camera.cpp) ---
+    bool settingCommand(const QByteArray &name, const QList<long> &args);
+    bool queryCommand(const QByteArray &name, const QList<long> &args);
+
+    // --- Data (camera_data.cpp) ---
+    enum class Stream { None, Track, Mean, Histogram };
+    bool dataCommand(const QByteArray &name, const QList<long> &args);
+    Image trackingImage();
+    TrackingResult currentTracking(const Image &image) const;
+    void streamFrame();
+    void sendTrackingPacket(const Image &image, bool lineMode);
+    void sendStatisticsPacket(const Image &image, bool lineMode);
+    void sendHistogramPacket(const Image &image, bool lineMode);
+    void steerServos(const TrackingResult &result);
+    void sendFrame(int h, int v);
+    void sendBitmap();
+    void dump(bool frame, int h, int v);
+    QByteArray bitmapPacket(const Bitmap &bitmap) const;
+    Image frameAt(int width, int height);
+
+    // --- Card (camera_card.cpp) ---
+    bool cardCommand(const QByteArray &name, const Arguments &args);
+    bool cardReady();
+
+    // --- Control (control.cpp) ---
+    void runControls();
+    void control(const QStringList &words);
+    QString status() const;
+
+    Wire *wire;
+    VirtualPort *virtualPort = nullptr;
+    CameraOptions options;
+    int version = 0; // the firmware text read as major * 100 + minor, like the host does
+    Scene scene;
+    FatVolume card;
+    QElapsedTimer clock;
+    std::atomic<bool> stopping{false};
+
+    // Line assembly and command state
+    QByteArray line;
+    bool lineOverflow = false;
+    bool asleep = false;
+    bool awaitingSpeedConfirm = false;
+    int previousSpeed = 19200;
+    double speedConfirmDeadline = 0;
+    bool messages = true; // "DM": MSG lines about what the camera does
+
+    // Settings
+    SensorSettings sensor;
+    Thresholds thresholds;
+    TrackingWindow window;
+    bool pollMode = false, lineMode = false, switchingMode = false, histogramTracking = false;
+    bool invertedFilter = false;
+    int noiseFilter = 0;
+    bool monitor = true, monitorFreeze = false, monitorSignal = false;
+    struct Servo {
+        int pulse = 1500;
+        bool active = false;
+        bool automatic = false, reversed = false;
+        int proportional = 400, derivative = 100;
+        int lastError = 0;
+        bool pinOutput = false, pinHigh = false;
+        int inputLevel = 0;
+    } servos[2];
+    bool ledOn = false;
+    long ledFrequency = 0;
+    uint8_t registers[256] = {};
+    int outputsMask = 0, outputsValue = 0;
+
+    // Button
+    bool buttonDown = false;
+    bool buttonPressedFlag = false, buttonReleasedFlag = false;
+    double buttonPressedAt = 0, buttonHeld = 0;
+
+    // Stream
+    Stream stream = Stream::None;
+    int histogramChannel = 0, histogramExponent = 0;
+    double nextFrameAt = 0;
+    long frameCount = 0;
+    bool switchingPhase = false;
+
+    // Card
+    bool cardMounted = true;
+
+    // Faults for the next reply
+    int stallMs = 0;
+    bool nckNext = false;
+    int errorNextCard = 0;
+    bool longLineNext = false;
+
+    // Control channel
+    std::mutex controlMutex;
+    QStringList controls;
+    std::function<void(const QString &)> controlOutput;
+};
+
+} // namespace sim

@@ -1,0 +1,164 @@
+// trakeye-sim: a virtual Trakeye camera on a pseudo-terminal.
+//
+// Usage: trakeye-sim [--name NAME] [--pace real|off|N] [--firmware TEXT] [--scene FILE|FOLDER]
+//                    [--card FOLDER | --no-card] [--seed N] [--CONTROL ARGS...]
+// It prints the pseudo-terminal's path, advertises it as a link in the "trakeye-ports" folder of
+// the runtime directory and runs until SIGINT or SIGTERM, reading control commands on standard
+// input.
+
+#include "camera.h"
+#include "virtualport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <pthread.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+void usage(FILE *to)
+{
+    std::fprintf(to,
+                 "Usage: trakeye-sim [options] [control flags]\n"
+                 "  --name NAME          link name in the runtime folder trakeye-ports (default virtual-camera)\n"
+                 "  --pace real|off|N    reply at the camera's line speed, as fast as possible, or N times real\n"
+                 "  --firmware TEXT      version text of the banner and of GV (default 1.02)\n"
+                 "  --scene FILE|FOLDER  show these pictures instead of the rendered scene\n"
+                 "  --card FOLDER        put these files on the card at start (8.3 names only)\n"
+                 "  --no-card            no card in the slot\n"
+                 "  --seed N             seed of the random faults and of the card's identifiers\n"
+                 "Control commands (standard input, one a line; or as flags: --press, --pin pan 1, ...):\n");
+    for (const QString &line : sim::VirtualCamera::controlHelp())
+        std::fprintf(to, "  %s\n", qPrintable(line));
+}
+
+void printLine(const QString &text)
+{
+    std::fprintf(stdout, "%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Signals are taken by sigwait() below, so the link is removed however the camera is stopped.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QCoreApplication app(argc, argv);
+    sim::CameraOptions options;
+    double pace = 1.0;
+    QStringList startControls;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        auto next = [&](QString *value) {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "trakeye-sim: %s needs a value\n", qPrintable(arg));
+                std::exit(2);
+            }
+            *value = args[++i];
+        };
+        QString value;
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        } else if (arg == "--name") {
+            next(&value);
+            if (value.isEmpty() || value.contains('/') || value.startsWith('.')) {
+                std::fprintf(stderr, "trakeye-sim: the name must be a plain file name\n");
+                return 2;
+            }
+            options.name = value;
+        } else if (arg == "--pace") {
+            next(&value);
+            bool ok = true;
+            pace = value == "real" ? 1.0 : value == "off" ? 0.0 : value.toDouble(&ok);
+            if (!ok || pace < 0) {
+                std::fprintf(stderr, "trakeye-sim: --pace takes real, off or a positive factor\n");
+                return 2;
+            }
+        } else if (arg == "--firmware") {
+            next(&value);
+            options.firmware = value.toLatin1();
+        } else if (arg == "--scene") {
+            next(&options.scenePath);
+        } else if (arg == "--card") {
+            next(&options.cardFolder);
+        } else if (arg == "--no-card") {
+            options.noCard = true;
+        } else if (arg == "--seed") {
+            next(&value);
+            options.seed = value.toUInt();
+        } else if (arg.startsWith("--")) {
+            // A control command as a flag: the word and as many arguments as it takes.
+            QStringList words{arg.mid(2)};
+            QString problem;
+            while ((problem = sim::VirtualCamera::checkControl(words.join(' '))).startsWith("usage")
+                   && i + 1 < args.size() && !args[i + 1].startsWith("--"))
+                words << args[++i];
+            if (!problem.isEmpty()) {
+                std::fprintf(stderr, "trakeye-sim: %s\n", qPrintable(problem));
+                usage(stderr);
+                return 2;
+            }
+            startControls << words.join(' ');
+        } else {
+            std::fprintf(stderr, "trakeye-sim: unknown argument %s\n", qPrintable(arg));
+            usage(stderr);
+            return 2;
+        }
+    }
+
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                           + QStringLiteral("/trakeye-ports");
+    const QString link = folder + '/' + options.name;
+    sim::VirtualPort port(pace, options.seed);
+    sim::VirtualCamera camera(&port, options);
+    camera.setPort(&port);
+    camera.setControlOutput(printLine);
+    QString problem;
+    if (!camera.prepare(&problem)) {
+        std::fprintf(stderr, "trakeye-sim: %s\n", qPrintable(problem));
+        return 1;
+    }
+    if (!port.open(link, &problem)) {
+        std::fprintf(stderr, "trakeye-sim: %s\n", qPrintable(problem));
+        return 1;
+    }
+    for (const QString &control : startControls)
+        camera.postControl(control);
+    printLine(QStringLiteral("trakeye-sim: virtual camera '%1' on %2 (link %3), firmware %4")
+                  .arg(options.name, port.devicePath(), link, QString::fromLatin1(options.firmware)));
+
+    std::thread cameraThread([&camera] { camera.run(); });
+    // Standard input may be closed (as under ./run.sh); the camera runs on regardless.
+    std::thread controlThread([&camera] {
+        std::string text;
+        while (std::getline(std::cin, text))
+            if (!QString::fromStdString(text).trimmed().isEmpty())
+                camera.postControl(QString::fromStdString(text));
+    });
+    controlThread.detach();
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    camera.stop();
+    cameraThread.join();
+    port.close();
+    std::fflush(stdout);
+    ::_exit(0);
+}

@@ -1,0 +1,427 @@
+#include "virtualport.h"
+
+#include "termspeed.h"
+#include "uart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <pty.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace sim {
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kStallMs = 1000;  // a host that reads nothing for this long is not listening
+constexpr int kChunkMs = 4;     // paced replies go out in chunks of this many milliseconds
+
+} // namespace
+
+VirtualPort::VirtualPort(double paceFactor, uint32_t seed)
+    : pace(paceFactor), random(seed)
+{
+}
+
+VirtualPort::~VirtualPort()
+{
+    close();
+}
+
+bool VirtualPort::createTerminal(QString *error)
+{
+    int master = -1, slave = -1;
+    char name[256] = {};
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        if (error)
+            *error = QStringLiteral("cannot create a pseudo-terminal: %1").arg(strerror(errno));
+        return false;
+    }
+    // Raw, 8N1 at the camera's reset speed; EXTPROC plus packet mode makes the host's changes of
+    // its settings visible on the master side as notices.
+    struct termios settings;
+    tcgetattr(slave, &settings);
+    cfmakeraw(&settings);
+    settings.c_cflag |= CLOCAL | CREAD;
+    settings.c_lflag |= EXTPROC;
+    cfsetspeed(&settings, B19200);
+    tcsetattr(slave, TCSANOW, &settings);
+    int on = 1;
+    ioctl(master, TIOCPKT, &on);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    std::lock_guard<std::mutex> lock(fdMutex);
+    masterFd = master;
+    slaveFd = slave;
+    slavePath = QString::fromLocal8Bit(name);
+    return true;
+}
+
+void VirtualPort::closeTerminal()
+{
+    std::lock_guard<std::mutex> lock(fdMutex);
+    if (masterFd >= 0)
+        ::close(masterFd);
+    if (slaveFd >= 0)
+        ::close(slaveFd);
+    masterFd = slaveFd = -1;
+}
+
+bool VirtualPort::publishLink(QString *error)
+{
+    QDir().mkpath(QFileInfo(linkPath).absolutePath());
+    // Replace atomically, so a host listing the folder never sees the link missing.
+    const QString temporary = linkPath + QStringLiteral(".new%1").arg(getpid());
+    QFile::remove(temporary);
+    if (symlink(slavePath.toLocal8Bit().constData(), temporary.toLocal8Bit().constData()) != 0
+        || rename(temporary.toLocal8Bit().constData(), linkPath.toLocal8Bit().constData()) != 0) {
+        if (error)
+            *error = QStringLiteral("cannot create the link %1: %2").arg(linkPath, strerror(errno));
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
+bool VirtualPort::open(const QString &path, QString *error)
+{
+    linkPath = path;
+    if (!createTerminal(error))
+        return false;
+    if (!publishLink(error)) {
+        closeTerminal();
+        return false;
+    }
+    int fds[2];
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+        if (error)
+            *error = QStringLiteral("cannot create a pipe");
+        return false;
+    }
+    wakeRead = fds[0];
+    wakeWrite = fds[1];
+    stopping = false;
+    reader = std::thread([this] { readerLoop(); });
+    return true;
+}
+
+void VirtualPort::close()
+{
+    if (reader.joinable()) {
+        stopping = true;
+        const char c = 0;
+        [[maybe_unused]] ssize_t n = ::write(wakeWrite, &c, 1);
+        reader.join();
+    }
+    // Only remove the link while it still points at this camera's terminal.
+    if (!linkPath.isEmpty() && QFileInfo(linkPath).symLinkTarget() == slavePath)
+        QFile::remove(linkPath);
+    closeTerminal();
+    if (wakeRead >= 0) {
+        ::close(wakeRead);
+        ::close(wakeWrite);
+        wakeRead = wakeWrite = -1;
+    }
+}
+
+QString VirtualPort::devicePath() const
+{
+    std::lock_guard<std::mutex> lock(fdMutex);
+    return slavePath;
+}
+
+int VirtualPort::hostSpeed() const
+{
+    std::lock_guard<std::mutex> lock(fdMutex);
+    return masterFd >= 0 ? terminalSpeed(masterFd) : 0;
+}
+
+void VirtualPort::setDropProbability(double p)
+{
+    std::lock_guard<std::mutex> lock(faultMutex);
+    dropProbability = p;
+}
+
+void VirtualPort::setGarbleProbability(double p)
+{
+    std::lock_guard<std::mutex> lock(faultMutex);
+    garbleProbability = p;
+}
+
+void VirtualPort::hangUpAfter(int bytes)
+{
+    std::lock_guard<std::mutex> lock(faultMutex);
+    hangUpCountdown = bytes;
+}
+
+void VirtualPort::pullCable()
+{
+    // The reader owns the descriptors while it polls them, so it does the swap itself.
+    std::unique_lock<std::mutex> lock(fdMutex);
+    swapRequested = true;
+    const char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakeWrite, &c, 1);
+    swapDone.wait_for(lock, std::chrono::seconds(2), [this] { return !swapRequested; });
+}
+
+void VirtualPort::readerLoop()
+{
+    // Reading at once is what keeps the speed judgement right, so ask for real-time priority
+    // where the system allows it (it is harmless where it does not).
+    sched_param param{};
+    param.sched_priority = 1;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+
+    // Bytes that were waiting when a settings notice came, with the speed they were sent at.
+    std::deque<std::pair<int, int>> before;
+    int master = -1;
+    int lastSpeed = 0;
+    {
+        std::lock_guard<std::mutex> lock(fdMutex);
+        master = masterFd;
+    }
+    lastSpeed = terminalSpeed(master);
+    char buffer[4097];
+    while (!stopping) {
+        if (swapRequested) {
+            // A pulled cable: the host sees a hang-up; then a fresh terminal under the same link.
+            closeTerminal();
+            QString error;
+            if (createTerminal(&error))
+                publishLink(&error);
+            {
+                std::lock_guard<std::mutex> lock(fdMutex);
+                master = masterFd;
+                swapRequested = false;
+            }
+            swapDone.notify_all();
+            before.clear();
+            lastSpeed = terminalSpeed(master);
+            continue;
+        }
+        pollfd fds[2] = {{master, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+        if (poll(fds, 2, 1000) < 0 && errno != EINTR)
+            break;
+        if (fds[1].revents & POLLIN) {
+            char drain[16];
+            while (::read(wakeRead, drain, sizeof drain) > 0) {
+            }
+            continue;
+        }
+        if (!(fds[0].revents & (POLLIN | POLLPRI)))
+            continue;
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            continue;
+        if (buffer[0] != TIOCPKT_DATA) {
+            if (buffer[0] & TIOCPKT_FLUSHWRITE)
+                before.clear(); // the host discarded what it had written
+            if (buffer[0] & TIOCPKT_IOCTL) {
+                int waiting = 0;
+                ioctl(master, FIONREAD, &waiting);
+                int accounted = 0;
+                for (const auto &segment : before)
+                    accounted += segment.first;
+                if (waiting > accounted)
+                    before.emplace_back(waiting - accounted, lastSpeed);
+                lastSpeed = terminalSpeed(master);
+            }
+            continue;
+        }
+        QByteArray data(buffer + 1, int(n - 1));
+        while (!data.isEmpty()) {
+            int count = int(data.size());
+            int baud = lastSpeed;
+            if (!before.empty()) {
+                count = std::min(count, before.front().first);
+                baud = before.front().second;
+                if ((before.front().first -= count) == 0)
+                    before.pop_front();
+            }
+            received(data.left(count), baud);
+            data.remove(0, count);
+        }
+    }
+}
+
+void VirtualPort::received(const QByteArray &bytes, int hostBaud)
+{
+    const QByteArray heard = applyFaults(acrossLine(bytes, hostBaud, cameraBaud.load()));
+    if (heard.isEmpty())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(inputMutex);
+        input.insert(input.end(), heard.begin(), heard.end());
+    }
+    inputChanged.notify_all();
+}
+
+QByteArray VirtualPort::applyFaults(const QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> lock(faultMutex);
+    if (dropProbability <= 0 && garbleProbability <= 0)
+        return bytes;
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        if (dropProbability > 0 && chance(random) < dropProbability)
+            continue;
+        if (garbleProbability > 0 && chance(random) < garbleProbability)
+            c = static_cast<char>(c ^ (1 << (random() % 8)));
+        out.append(c);
+    }
+    return out;
+}
+
+int VirtualPort::readByte(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(inputMutex);
+    inputChanged.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                          [this] { return !input.empty() || woken; });
+    woken = false;
+    if (input.empty())
+        return -1;
+    const unsigned char c = static_cast<unsigned char>(input.front());
+    input.pop_front();
+    return c;
+}
+
+bool VirtualPort::inputWaiting()
+{
+    std::lock_guard<std::mutex> lock(inputMutex);
+    return !input.empty();
+}
+
+void VirtualPort::wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(inputMutex);
+        woken = true;
+    }
+    inputChanged.notify_all();
+}
+
+bool VirtualPort::waitForInput(Clock::time_point until)
+{
+    std::unique_lock<std::mutex> lock(inputMutex);
+    return inputChanged.wait_until(lock, until, [this] { return !input.empty(); });
+}
+
+void VirtualPort::setSpeed(int baud)
+{
+    cameraBaud = baud;
+}
+
+int VirtualPort::speed() const
+{
+    return cameraBaud;
+}
+
+bool VirtualPort::send(const QByteArray &bytes, bool interruptible)
+{
+    return sendAt(bytes, cameraBaud.load(), interruptible, 0);
+}
+
+void VirtualPort::sendThenSetSpeed(const QByteArray &bytes, int baud)
+{
+    sendAt(bytes, cameraBaud.load(), false, baud);
+}
+
+bool VirtualPort::sendAt(const QByteArray &bytes, int baud, bool interruptible, int switchTo)
+{
+    QByteArray out = applyFaults(acrossLine(bytes, baud, hostSpeed()));
+    // The new speed holds before the host can see the last bytes at the old one, so whatever it
+    // sends in answer is heard at the new speed.
+    if (switchTo > 0)
+        cameraBaud = switchTo;
+    if (out.isEmpty())
+        return true;
+    bool pull = false;
+    {
+        std::lock_guard<std::mutex> lock(faultMutex);
+        if (hangUpCountdown >= 0) {
+            if (out.size() >= hangUpCountdown) {
+                out.truncate(hangUpCountdown);
+                pull = true;
+                hangUpCountdown = -1;
+            } else {
+                hangUpCountdown -= int(out.size());
+            }
+        }
+    }
+    bool complete = true;
+    if (pace <= 0) {
+        complete = writeAll(out.constData(), int(out.size()), interruptible);
+    } else {
+        const double bytesPerSecond = baud / 10.0 * pace;
+        const int chunk = std::max(1, int(bytesPerSecond * kChunkMs / 1000.0));
+        const auto now = Clock::now();
+        if (wireFree < now)
+            wireFree = now;
+        for (int pos = 0; pos < out.size() && complete; pos += chunk) {
+            if (interruptible ? waitForInput(wireFree) : (std::this_thread::sleep_until(wireFree), false)) {
+                complete = false;
+                break;
+            }
+            const int size = std::min(chunk, int(out.size()) - pos);
+            complete = writeAll(out.constData() + pos, size, interruptible);
+            wireFree += std::chrono::microseconds(int64_t(size * 1e6 / bytesPerSecond));
+        }
+    }
+    if (pull) {
+        pullCable();
+        return false;
+    }
+    return complete;
+}
+
+bool VirtualPort::writeAll(const char *data, int size, bool interruptible)
+{
+    auto lastProgress = Clock::now();
+    int done = 0;
+    while (done < size) {
+        if (interruptible && inputWaiting())
+            return false;
+        std::unique_lock<std::mutex> lock(fdMutex);
+        if (masterFd < 0)
+            return false;
+        const ssize_t n = ::write(masterFd, data + done, size_t(size - done));
+        if (n > 0) {
+            done += int(n);
+            lastProgress = Clock::now();
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        pollfd fd = {masterFd, POLLOUT, 0};
+        const int master = masterFd;
+        const int slave = slaveFd;
+        lock.unlock();
+        poll(&fd, 1, 20);
+        if (Clock::now() - lastProgress > std::chrono::milliseconds(kStallMs)) {
+            // Nobody reads the line: what was sent is lost, as on a UART with no host attached.
+            std::lock_guard<std::mutex> again(fdMutex);
+            if (master == masterFd) {
+                tcflush(slave, TCIFLUSH);
+                ioctl(slave, TIOCNXCL);
+            }
+            lastProgress = Clock::now();
+        }
+    }
+    return true;
+}
+
+} // namespace sim

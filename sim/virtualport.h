@@ -1,0 +1,99 @@
+#pragma once
+// VirtualPort: the camera's serial line on a pseudo-terminal.
+//
+// The host opens the slave side like any serial port; this object keeps the master side and a
+// slave descriptor of its own (so that the terminal's settings survive the host closing and
+// opening it again). A dedicated reader thread sits in poll() on the master and reads what the
+// host writes at once, judging each chunk by the line speed the host had set when it wrote it:
+// the terminal is in packet mode with external processing on, so every change of the host's
+// settings shows as a notice before the bytes that follow it, and the bytes still waiting at a
+// notice are judged at the speed before it. Bytes whose speed differs from the camera's are passed
+// through the mismatched-UART model (uart.h), in both directions. Replies are paced at the
+// camera's speed (speed / 10 bytes a second) times the pace factor, or sent as fast as the
+// terminal takes them with pace 0.
+//
+// Faults on the line: each byte may be dropped or garbled with a probability (repeatable from
+// the seed), and the cable can be pulled after a number of bytes: the pseudo-terminal is closed
+// (the host sees a hang-up) and a new one is advertised under the same link.
+
+#include "wire.h"
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace sim {
+
+class VirtualPort : public Wire
+{
+public:
+    VirtualPort(double pace, uint32_t seed);
+    ~VirtualPort() override;
+
+    // Creates the pseudo-terminal and the link at linkPath (replacing a stale one).
+    bool open(const QString &linkPath, QString *error);
+    void close(); // stops the reader, removes the link
+    QString devicePath() const;
+    int hostSpeed() const;
+
+    // --- Faults ---
+    void setDropProbability(double p);
+    void setGarbleProbability(double p);
+    void hangUpAfter(int bytes); // -1 cancels
+    void pullCable();            // now
+
+    // --- Wire ---
+    int readByte(int timeoutMs) override;
+    bool inputWaiting() override;
+    bool send(const QByteArray &bytes, bool interruptible = false) override;
+    void sendThenSetSpeed(const QByteArray &bytes, int baud) override;
+    void setSpeed(int baud) override;
+    int speed() const override;
+    void wake() override;
+
+private:
+    bool createTerminal(QString *error);
+    void closeTerminal();
+    bool publishLink(QString *error);
+    void readerLoop();
+    void received(const QByteArray &bytes, int hostBaud);
+    QByteArray applyFaults(const QByteArray &bytes);
+    bool sendAt(const QByteArray &bytes, int baud, bool interruptible, int switchTo);
+    bool writeAll(const char *data, int size, bool interruptible);
+    bool waitForInput(std::chrono::steady_clock::time_point until);
+
+    const double pace;
+    QString linkPath;
+    QString slavePath;
+
+    mutable std::mutex fdMutex; // guards the descriptors against the reader's re-creation
+    int masterFd = -1;
+    int slaveFd = -1;
+    int wakeRead = -1, wakeWrite = -1;
+    std::thread reader;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> swapRequested{false};
+    std::condition_variable swapDone;
+
+    std::atomic<int> cameraBaud{19200};
+
+    std::mutex inputMutex;
+    std::condition_variable inputChanged;
+    std::deque<char> input;
+    bool woken = false;
+
+    std::mutex faultMutex;
+    std::mt19937 random;
+    double dropProbability = 0;
+    double garbleProbability = 0;
+    int hangUpCountdown = -1;
+
+    std::chrono::steady_clock::time_point wireFree{};
+};
+
+} // namespace sim
