@@ -22,5 +22,7 @@ QByteArray textArgument(const QByteArray &word, const QString &what)
 {
     if (word.contains('\r') || word.contains('\n'))
         throw UsageError(QStringLiteral("%1: a carriage return or line feed cannot be sent to the camera").arg(what));
+    if (word.contains('"'))
+        throw UsageError(QStringLiteral("%1: a double quote cannot be sent inside the camera's quoted names and texts").arg(what));
     return word;
 }

@@ -41,9 +41,9 @@ QStringList parseOptions(QCommandLineParser &parser, const QString &command, con
 // quoted argument early on the camera, so it becomes an underscore.
 QByteArray cardText(const QByteArray &word, const QString &what)
 {
-    QByteArray text = textArgument(word, what);
+    QByteArray text = word;
     text.replace('"', '_');
-    return text;
+    return textArgument(text, what);
 }
 
 void checkImageSuffix(const QString &command, const QString &fileName)

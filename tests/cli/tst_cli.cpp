@@ -1,0 +1,611 @@
+// The command-line tool run as a child process against a scripted camera on a
+// pseudo-terminal: output formats, exit statuses and messages, the byte trace, several
+// operations in one call, card files with CR and NUL bytes, frame pixels and streams.
+
+#include "scriptedcamera.h"
+#include "frameimage.h"
+#include "toolrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+QByteArray tPacket(int n)
+{
+    return QByteArray("T ") + QByteArray::number(n) + " " + QByteArray::number(n + 1)
+        + " 3 4 50 60 " + QByteArray::number(100 * n) + " 9\r";
+}
+
+// A column-major 80 x 60 frame on the wire ("DAT: " blocks of firmware 1.02), whose pixel
+// (x, y) is pattern(x, y).
+uint16_t pattern(int x, int y)
+{
+    if (x == 0 && y == 0)
+        return 0x8410;
+    return uint16_t((x * 0x0841 + y * 0x1357) ^ (x << 11));
+}
+
+QByteArray frameReply(int width, int height)
+{
+    QByteArray reply = "ACK\r";
+    for (int x = 0; x < width; ++x) {
+        reply += "DAT: ";
+        for (int y = 0; y < height; ++y) {
+            const uint16_t value = pattern(x, y);
+            reply += char(value & 0xff);
+            reply += char(value >> 8);
+        }
+        reply += '\r';
+    }
+    return reply + ":";
+}
+
+// An "ERR" line whose bytes add up to `sum`, the way the camera's error lines are told apart.
+QByteArray errorLine(int sum)
+{
+    QByteArray line = "ERR ";
+    int left = sum - ('E' + 'R' + 'R' + ' ');
+    while (left > 2 * 'z') {
+        line += 'x';
+        left -= 'x';
+    }
+    line += char(left / 2);
+    line += char(left - left / 2);
+    return line;
+}
+
+} // namespace
+
+class CliTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void usageErrors_data();
+    void usageErrors();
+    void helpAndVersion();
+    void portCannotBeOpened();
+    void portChoice();
+    void version_data();
+    void version();
+    void cameraFailures_data();
+    void cameraFailures();
+    void silentCamera();
+    void callSeveralOperations();
+    void callRecords_data();
+    void callRecords();
+    void trace();
+    void listing();
+    void getFileWithControlBytes_data();
+    void getFileWithControlBytes();
+    void getMissingFile();
+    void cardCommands_data();
+    void cardCommands();
+    void framePixels();
+    void bitmapImage();
+    void streamFormats_data();
+    void streamFormats();
+    void streamInterrupted();
+
+private:
+    QStringList withPort(const QStringList &arguments) const
+    {
+        return QStringList{QStringLiteral("--port"), fake->portPath()} + arguments;
+    }
+    std::unique_ptr<ScriptedCamera> fake;
+};
+
+void CliTest::init()
+{
+    fake = std::make_unique<ScriptedCamera>();
+}
+
+void CliTest::cleanup()
+{
+    fake.reset();
+}
+
+void CliTest::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("no command") << QStringList{} << QByteArray("no command given");
+    QTest::newRow("unknown command") << QStringList{"grab"} << QByteArray("unknown command \"grab\"");
+    QTest::newRow("unknown option") << QStringList{"--speed", "9600", "version"} << QByteArray("speed");
+    QTest::newRow("call without operation") << QStringList{"call"} << QByteArray("no operation given");
+    QTest::newRow("unknown operation") << QStringList{"call", "negativeMode", "1", ",", "fly"}
+                                       << QByteArray("unknown operation \"fly\"");
+    QTest::newRow("argument count") << QStringList{"call", "setTrackingWindow", "1", "2"}
+                                    << QByteArray("setTrackingWindow takes 0 or 4 arguments, not 2");
+    QTest::newRow("not a number") << QStringList{"call", "negativeMode", "on"}
+                                  << QByteArray("\"on\" is not a whole number");
+    QTest::newRow("empty step") << QStringList{"call", "idleCamera", ",", ","}
+                                << QByteArray("operation name is missing");
+    QTest::newRow("histogram bins unknown") << QStringList{"call", "getTypeHDataPacket"}
+                                            << QByteArray("getTypeHDataPacket needs its bin count");
+    QTest::newRow("histogram bins not a power of two") << QStringList{"call", "getTypeHDataPacket", "12"}
+                                                       << QByteArray("bin count must be");
+    QTest::newRow("bitmap helper without bitmap") << QStringList{"call", "invertBitmap"}
+                                                  << QByteArray("needs a bitmap");
+    QTest::newRow("carriage return in a name") << QStringList{"call", "changeDirectory", "A\rFM"}
+                                               << QByteArray("carriage return");
+    QTest::newRow("double quote in a text") << QStringList{"call", "printLine", "LOG.TXT", "say \"hi\""}
+                                            << QByteArray("double quote");
+    QTest::newRow("frame without output") << QStringList{"frame", "--hres", "1"}
+                                          << QByteArray("usage: trakeye frame");
+    QTest::newRow("frame resolution") << QStringList{"frame", "--hres", "4", "--output", "x.png"}
+                                      << QByteArray("outside 0..3");
+    QTest::newRow("frame format") << QStringList{"frame", "--output", "picture.txt"}
+                                  << QByteArray("cannot tell an image format");
+    QTest::newRow("get without name") << QStringList{"get"} << QByteArray("usage: trakeye get");
+    QTest::newRow("mv with one name") << QStringList{"mv", "A"} << QByteArray("usage: trakeye mv OLD NEW");
+    QTest::newRow("stream kind") << QStringList{"stream", "colour"} << QByteArray("usage: trakeye stream");
+    QTest::newRow("stream format") << QStringList{"stream", "mean", "--format", "xml"}
+                                   << QByteArray("\"xml\" is not text, csv or json");
+    QTest::newRow("stream count") << QStringList{"stream", "mean", "--count", "0"}
+                                  << QByteArray("outside 1..");
+    QTest::newRow("histogram exponent") << QStringList{"stream", "histogram", "0", "7"}
+                                        << QByteArray("outside 0..6");
+    QTest::newRow("dump what") << QStringList{"dump", "picture"} << QByteArray("usage: trakeye dump");
+}
+
+void CliTest::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    const ToolRun run = runTool(withPort(arguments));
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QVERIFY(run.err.startsWith("trakeye: "));
+    QVERIFY(run.out.isEmpty());
+    // Usage errors are found before the port is touched.
+    QVERIFY(fake->written().isEmpty());
+}
+
+void CliTest::helpAndVersion()
+{
+    const ToolRun help = runTool({"--help"});
+    QCOMPARE(help.status, 0);
+    for (const char *text : {"--port", "--trace", "call OPERATION", "stream color", "getTypeHDataPacket",
+                             "Exit status", "setServoPosition SERVO ACTIVE PULSE"})
+        QVERIFY2(help.out.contains(text), text);
+    QVERIFY(help.err.isEmpty());
+
+    const ToolRun version = runTool({"--version"});
+    QCOMPARE(version.status, 0);
+    QVERIFY(version.out.startsWith("trakeye "));
+}
+
+void CliTest::portCannotBeOpened()
+{
+    const ToolRun run = runTool({"--port", "/dev/no-such-trakeye", "version"});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("cannot open /dev/no-such-trakeye: "), run.err.constData());
+    QVERIFY(run.out.isEmpty());
+}
+
+void CliTest::portChoice()
+{
+    // Virtual cameras advertise links in the runtime folder; with two of them and no --port the
+    // tool refuses to guess.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(QDir(runtime.path()).mkdir("trakeye-ports"));
+    const QString first = runtime.filePath("trakeye-ports/first");
+    const QString second = runtime.filePath("trakeye-ports/second");
+    QVERIFY(QFile::link(fake->portPath(), first));
+    QVERIFY(QFile::link(fake->portPath(), second));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+
+    const ToolRun ports = runTool({"ports"}, 60000, environment);
+    QCOMPARE(ports.status, 0);
+    const QList<QByteArray> lines = ports.out.split('\n');
+    QVERIFY2(lines.contains(first.toLocal8Bit()) && lines.contains(second.toLocal8Bit()), ports.out.constData());
+    QVERIFY(ports.out.endsWith('\n'));
+    QVERIFY(fake->written().isEmpty());
+
+    const ToolRun version = runTool({"version"}, 60000, environment);
+    QCOMPARE(version.status, 2);
+    QVERIFY2(version.err.contains("choose one with --port"), version.err.constData());
+    QVERIFY(version.err.contains(first.toLocal8Bit() + '\n'));
+    QVERIFY(version.err.contains(second.toLocal8Bit() + '\n'));
+}
+
+void CliTest::version_data()
+{
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<QByteArray>("printed");
+    QTest::newRow("1.00") << "1.00" << QByteArray("1.00\n");
+    QTest::newRow("1.02") << "1.02" << QByteArray("1.02\n");
+    QTest::newRow("1.3") << "1.3" << QByteArray("1.03\n");
+}
+
+void CliTest::version()
+{
+    QFETCH(QString, firmware);
+    QFETCH(QByteArray, printed);
+    fake->setFirmware(firmware.toLatin1());
+    const ToolRun run = runTool(withPort({"version"}));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, printed);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    // begin ran (its "DM 0" is the last begin command) and no other command was sent.
+    QCOMPARE(fake->commands().last(), QStringLiteral("DM 0"));
+}
+
+void CliTest::cameraFailures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("rejected") << QStringList{"call", "negativeMode", "1"} << QByteArray("NCK\r:")
+                              << QByteArray("trakeye: negativeMode: The Trakeye rejected the command\n");
+    QTest::newRow("unexpected") << QStringList{"call", "getServoPosition", "0"} << QByteArray("ACK\rabc\r:")
+                                << QByteArray("trakeye: getServoPosition: The Trakeye responded unexpectedly\n");
+    // ERR line whose byte sum is 1730: "file or directory not found".
+    QTest::newRow("card error") << QStringList{"cd", "NOWHERE"}
+                                << "ACK\r" + errorLine(1730) + "\r:"
+                                << QByteArray("trakeye: changeDirectory: The file or directory was not found\n");
+}
+
+void CliTest::cameraFailures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, message);
+    fake->queueReply(reply);
+    const ToolRun run = runTool(withPort(arguments));
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, message);
+    QVERIFY(run.out.isEmpty());
+}
+
+void CliTest::silentCamera()
+{
+    fake->setAnswerBegin(false);
+    const ToolRun run = runTool(withPort({"version"}));
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QByteArray("trakeye: begin: The Trakeye is not responding\n"));
+}
+
+void CliTest::callSeveralOperations()
+{
+    // A stream start followed by packet reads and another command in the same connection; the
+    // next command's resynchronisation stops the stream.
+    fake->queueReply("ACK\r:");
+    fake->queueReply("ACK\r10 20 70 80\r:");
+    fake->queueReply("ACK\r" + tPacket(1) + "F " + QByteArray(600, '\x55') + "\r" + tPacket(2));
+    fake->queueReply("ACK\r16 240 16 240 16 240\r:");
+    const ToolRun run = runTool(withPort({"call", "negativeMode", "1", ",", "getTrackingWindow", ",",
+                                          "trackColor", ",", "getTypeTDataPacket", ",", "getTypeTDataPacket",
+                                          ",", "getTrackingParameters"}));
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(run.out, QByteArray("0\n"
+                                 "xMin=10 yMin=20 xMax=70 yMax=80\n"
+                                 "0\n"
+                                 "mx=1 my=2 x1=3 y1=4 x2=50 y2=60 pixels=100 confidence=9\n"
+                                 "mx=2 my=3 x1=3 y1=4 x2=50 y2=60 pixels=200 confidence=9\n"
+                                 "redMin=16 redMax=240 greenMin=16 greenMax=240 blueMin=16 blueMax=240\n"));
+    const QStringList commands = fake->commands();
+    QCOMPARE(commands.mid(commands.indexOf("NG 1")), (QStringList{"NG 1", "GW", "TC", "GT"}));
+}
+
+void CliTest::callRecords_data()
+{
+    QTest::addColumn<QStringList>("operation");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("printed");
+    QTest::newRow("value") << QStringList{"getServoPosition", "1"} << QByteArray("ACK\r1500\r:")
+                           << "GS 1" << QByteArray("1500\n");
+    QTest::newRow("six thresholds") << QStringList{"setTrackingParameters", "1", "2", "3", "4", "5", "6"}
+                                    << QByteArray("ACK\r:") << "ST 1 2 3 4 5 6" << QByteArray("0\n");
+    QTest::newRow("default thresholds") << QStringList{"setTrackingParameters"} << QByteArray("ACK\r:")
+                                        << "ST" << QByteArray("0\n");
+    QTest::newRow("negative argument") << QStringList{"setServoPosition", "0", "1", "-5"}
+                                       << QByteArray("ACK\r:") << "SS 0 1 -5" << QByteArray("0\n");
+    QTest::newRow("text unchanged") << QStringList{"printLine", "LOG.TXT", " a\t'b' -c "}
+                                    << QByteArray("ACK\r:") << "PL \"LOG.TXT\" \" a\t'b' -c \""
+                                    << QByteArray("0\n");
+    QTest::newRow("statistics") << QStringList{"getMean", ",", "getTypeSDataPacket"}
+                                << QByteArray("ACK\rS 1 2 3 4 5 6 7 8 9 10 11 12\r") << "GM"
+                                << QByteArray("0\nredMean=1 greenMean=2 blueMean=3 redMedian=4 greenMedian=5 "
+                                              "blueMedian=6 redMode=7 greenMode=8 blueMode=9 redStdev=10 "
+                                              "greenStdev=11 blueStdev=12\n");
+    QTest::newRow("histogram bins from getHistogram")
+        << QStringList{"getHistogram", "1", "2", ",", "getTypeHDataPacket"}
+        << QByteArray("ACK\rH 1 2 300 4\r") << "GH 1 2" << QByteArray("0\nbins=1,2,44,4\n");
+    QTest::newRow("histogram bins given") << QStringList{"getHistogram", "0", "1", ",", "getTypeHDataPacket", "2"}
+                                          << QByteArray("ACK\rH 7 8\r") << "GH 0 1" << QByteArray("0\nbins=7,8\n");
+    QTest::newRow("disk space") << QStringList{"diskSpace"} << QByteArray("ACK\r1000 24\r:") << "DS"
+                                << QByteArray("freeSectorCount=1000 usedSectorCount=24\n");
+    QTest::newRow("disk information")
+        << QStringList{"diskInformation"}
+        << QByteArray("ACK\r\"NO NAME    \" \"FAT32   \" 1A2Bh FFh 100 512 8 12\r:") << "DI"
+        << QByteArray("diskSignature=6699 volumeIdentification=255 countOfDataSectors=100 bytesPerSector=512 "
+                      "sectorsPerCluster=8 countOfClusters=12 volumeLabel=\"NO NAME    \" fileSystemType=\"FAT32   \"\n");
+    QTest::newRow("bitmap and pixel helpers")
+        << QStringList{"sendBitmap", ",", "bitmapPixel", "0", "0", ",", "bitmapPixel", "0", "1"}
+        << QByteArray("ACK\r\x80" + QByteArray(599, '\0') + "\r:") << "SB"
+        << QByteArray("bitmap=128" + QByteArray(",0").repeated(599) + "\n1\n0\n");
+}
+
+void CliTest::callRecords()
+{
+    QFETCH(QStringList, operation);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, command);
+    QFETCH(QByteArray, printed);
+    fake->queueReply(reply);
+    const ToolRun run = runTool(withPort(QStringList{"call"} + operation));
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(run.out, printed);
+    QCOMPARE(fake->commands().last(), command);
+}
+
+void CliTest::trace()
+{
+    fake->queueReply("ACK\r:");
+    const ToolRun run = runTool(withPort({"--trace", "call", "negativeMode", "1"}));
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(run.out, QByteArray("0\n"));
+    // The idle step before the command, its echo, the command and its reply.
+    const QByteArray exchange = "> \\x00\\x00\\x00\\r\n"
+                                "> GV\\r\n"
+                                "< :\n"
+                                "< ACK\\r\n"
+                                "< Trakeye v1.02\\r\n"
+                                "< :\n"
+                                "> NG 1\\r\n"
+                                "< ACK\\r\n"
+                                "< :\n";
+    QVERIFY2(run.err.contains(exchange), run.err.constData());
+    QVERIFY(run.err.endsWith('\n'));
+    for (const QByteArray &line : run.err.split('\n')) {
+        if (!line.isEmpty())
+            QVERIFY2(line.startsWith("> ") || line.startsWith("< "), line.constData());
+    }
+}
+
+void CliTest::listing()
+{
+    const QByteArray reply = "ACK\r"
+                             "\"DATA.BIN    \" -----A 6\r"
+                             "MSG a message between entries\r"
+                             "\"PICS        \" ----D- \r"
+                             "\"LOG.TXT     \" R----A 1234567\r:";
+    fake->queueReply(reply);
+    const ToolRun ls = runTool(withPort({"ls"}));
+    QVERIFY2(ls.status == 0, ls.err.constData());
+    const QByteArray entries = "DATA.BIN\t6\t-----A\nPICS\t\t----D-\nLOG.TXT\t1234567\tR----A\n";
+    QCOMPARE(ls.out, entries);
+
+    fake->queueReply(reply);
+    const ToolRun call = runTool(withPort({"call", "listDirectory", ",", "isDirectory", "PICS", ",",
+                                           "isReadOnly", "LOG.TXT"}));
+    QVERIFY2(call.status == 0, call.err.constData());
+    QCOMPARE(call.out, "3\n" + entries + "1\n1\n");
+
+    fake->queueReply("ACK\r:");
+    const ToolRun empty = runTool(withPort({"call", "listDirectory"}));
+    QCOMPARE(empty.status, 0);
+    QCOMPARE(empty.out, QByteArray("0\n"));
+}
+
+void CliTest::getFileWithControlBytes_data()
+{
+    QTest::addColumn<bool>("toFile");
+    QTest::newRow("standard output") << false;
+    QTest::newRow("file") << true;
+}
+
+void CliTest::getFileWithControlBytes()
+{
+    QFETCH(bool, toFile);
+    const QByteArray content("line\r\0two\r\n\0\xff:ACK\r", 16);
+    fake->queueReply("ACK\r\"LOG.TXT     \" -----A 3\r\"DATA.BIN    \" -----A 16\r:");
+    fake->queueReply("ACK\r16\r" + content + ":");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("copy.bin");
+    QStringList arguments{"get", "DATA.BIN"};
+    if (toFile)
+        arguments << "--output" << path;
+    const ToolRun run = runTool(withPort(arguments));
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(fake->commands().mid(fake->commands().size() - 2), (QStringList{"LS", "PR \"DATA.BIN\""}));
+    if (toFile) {
+        QVERIFY(run.out.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    } else {
+        QCOMPARE(run.out, content);
+    }
+}
+
+void CliTest::getMissingFile()
+{
+    fake->queueReply("ACK\r\"PICS        \" ----D- \r:");
+    const ToolRun missing = runTool(withPort({"get", "DATA.BIN"}));
+    QCOMPARE(missing.status, 1);
+    QVERIFY2(missing.err.contains("DATA.BIN: no such file"), missing.err.constData());
+    QCOMPARE(fake->commands().last(), QStringLiteral("LS"));
+
+    fake->queueReply("ACK\r\"PICS        \" ----D- \r:");
+    const ToolRun directory = runTool(withPort({"get", "PICS"}));
+    QCOMPARE(directory.status, 1);
+    QVERIFY2(directory.err.contains("PICS is a directory"), directory.err.constData());
+    QVERIFY(directory.out.isEmpty());
+}
+
+void CliTest::cardCommands_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("printed");
+    QTest::newRow("cd") << QStringList{"cd", "PICS"} << QByteArray("ACK\r:") << "CD \"PICS\"" << QByteArray();
+    QTest::newRow("mkdir") << QStringList{"mkdir", "NEW"} << QByteArray("ACK\r:") << "MK \"NEW\"" << QByteArray();
+    QTest::newRow("rm") << QStringList{"rm", "OLD.TXT"} << QByteArray("ACK\r:") << "RM \"OLD.TXT\"" << QByteArray();
+    QTest::newRow("mv") << QStringList{"mv", "A.TXT", "B.TXT"} << QByteArray("ACK\r:")
+                        << "MV \"A.TXT\" \"B.TXT\"" << QByteArray();
+    // As in the window, a double quote in a card name or text is sent as an underscore.
+    QTest::newRow("append") << QStringList{"append", "LOG.TXT", "say \"hi\""} << QByteArray("ACK\r:")
+                            << "PL \"LOG.TXT\" \"say _hi_\"" << QByteArray();
+    QTest::newRow("dump frame") << QStringList{"dump", "frame", "2", "1"} << QByteArray("ACK\r:")
+                                << "DF 2 1" << QByteArray();
+    QTest::newRow("dump frame default") << QStringList{"dump", "frame"} << QByteArray("ACK\r:")
+                                        << "DF 0 0" << QByteArray();
+    QTest::newRow("dump bitmap") << QStringList{"dump", "bitmap"} << QByteArray("ACK\r:") << "DB" << QByteArray();
+    QTest::newRow("df") << QStringList{"df"} << QByteArray("ACK\r7 3\r:") << "DS"
+                        << QByteArray("freeSectorCount=7 usedSectorCount=3\n");
+}
+
+void CliTest::cardCommands()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, command);
+    QFETCH(QByteArray, printed);
+    fake->queueReply(reply);
+    const ToolRun run = runTool(withPort(arguments));
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(run.out, printed);
+    QCOMPARE(fake->commands().last(), command);
+}
+
+void CliTest::framePixels()
+{
+    fake->queueReply(frameReply(80, 60));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("frame.png");
+    const ToolRun run = runTool(withPort({"frame", "--hres", "3", "--vres", "3", "--output", path}));
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(fake->commands().last(), QStringLiteral("SF 3 3"));
+    QImage image(path);
+    QCOMPARE(image.size(), QSize(80, 60));
+    QCOMPARE(image.pixel(0, 0), qRgb(131, 129, 131));
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            if (image.pixel(x, y) != rgb565ToRgb(pattern(x, y)))
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+        }
+    }
+    // A frame cut short is a camera failure and writes no file.
+    QByteArray shortFrame = frameReply(80, 60);
+    shortFrame.chop(1 + (120 + 6) * 40);
+    fake->queueReply(shortFrame + ":");
+    const QString second = dir.filePath("second.png");
+    const ToolRun failed = runTool(withPort({"frame", "--hres", "3", "--vres", "3", "--output", second}));
+    QCOMPARE(failed.status, 1);
+    QVERIFY2(failed.err.contains("sendFrame: The Trakeye responded unexpectedly"), failed.err.constData());
+    QVERIFY(!QFile::exists(second));
+}
+
+void CliTest::bitmapImage()
+{
+    QByteArray bitmap(600, '\0');
+    bitmap[0] = char(0x80);  // pixel (0, 0)
+    bitmap[599] = char(0x01); // pixel (79, 59)
+    fake->queueReply("ACK\r" + bitmap + "\r:");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bitmap.bmp");
+    const ToolRun run = runTool(withPort({"bitmap", "--output", path}));
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(fake->commands().last(), QStringLiteral("SB"));
+    QImage image(path);
+    QCOMPARE(image.size(), QSize(80, 60));
+    QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(79, 59), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(1, 0), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(78, 59), qRgb(0, 0, 0));
+}
+
+void CliTest::streamFormats_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("printed");
+    const QByteArray tracking = "ACK\r" + tPacket(1) + "MSG noise\r" + tPacket(2) + tPacket(3) + tPacket(4);
+    QTest::newRow("color csv") << QStringList{"stream", "color", "--count", "3", "--format", "csv"} << tracking
+                               << "TC"
+                               << QByteArray("mx,my,x1,y1,x2,y2,pixels,confidence\n"
+                                             "1,2,3,4,50,60,100,9\n2,3,3,4,50,60,200,9\n3,4,3,4,50,60,300,9\n");
+    QTest::newRow("window text") << QStringList{"stream", "window", "10", "20", "30", "--count", "2"} << tracking
+                                 << "TW 10 20 30"
+                                 << QByteArray("mx=1 my=2 x1=3 y1=4 x2=50 y2=60 pixels=100 confidence=9\n"
+                                               "mx=2 my=3 x1=3 y1=4 x2=50 y2=60 pixels=200 confidence=9\n");
+    QTest::newRow("mean json") << QStringList{"stream", "mean", "--count", "1", "--format", "json"}
+                               << QByteArray("ACK\rS 1 2 3 4 5 6 7 8 9 10 11 12\r") << "GM"
+                               << QByteArray("{\"redMean\":1,\"greenMean\":2,\"blueMean\":3,\"redMedian\":4,"
+                                             "\"greenMedian\":5,\"blueMedian\":6,\"redMode\":7,\"greenMode\":8,"
+                                             "\"blueMode\":9,\"redStdev\":10,\"greenStdev\":11,\"blueStdev\":12}\n");
+    QTest::newRow("histogram csv") << QStringList{"stream", "histogram", "2", "2", "--count", "2", "--format", "csv"}
+                                   << QByteArray("ACK\rH 1 2 3 4\rH 5 6 7 8\r") << "GH 2 2"
+                                   << QByteArray("bin0,bin1,bin2,bin3\n1,2,3,4\n5,6,7,8\n");
+    QTest::newRow("histogram json") << QStringList{"stream", "histogram", "0", "1", "--count", "1", "--format", "json"}
+                                    << QByteArray("ACK\rH 9 10\r") << "GH 0 1" << QByteArray("{\"bins\":[9,10]}\n");
+}
+
+void CliTest::streamFormats()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, command);
+    QFETCH(QByteArray, printed);
+    fake->queueReply(reply);
+    const int idlesBefore = fake->idleCount();
+    const ToolRun run = runTool(withPort(arguments));
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(run.out, printed);
+    // The stream start was the last command, and the tool idled the camera after it.
+    QCOMPARE(fake->commands().last(), command);
+    QVERIFY(fake->idleCount() >= idlesBefore + 2);
+}
+
+void CliTest::streamInterrupted()
+{
+    // A camera that streams statistics every 20 ms for much longer than the test waits.
+    ScriptedCamera::Reply stream{{"ACK\r", 0}};
+    for (int i = 0; i < 1000; ++i)
+        stream.append({"S 1 2 3 4 5 6 7 8 9 10 11 " + QByteArray::number(i) + "\r", 20});
+    fake->queueReply(stream);
+
+    QProcess process;
+    process.start(toolPath(), withPort({"stream", "mean", "--format", "csv"}));
+    QVERIFY(process.waitForStarted());
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    while (out.count('\n') < 3 && clock.elapsed() < 30000) {
+        process.waitForReadyRead(1000);
+        out += process.readAllStandardOutput();
+    }
+    QVERIFY2(out.count('\n') >= 3, process.readAllStandardError().constData());
+    const int idlesBefore = fake->idleCount();
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(process.readAllStandardError().isEmpty(), "no message on Ctrl-C");
+    // The interrupted stream was stopped with the idle step; no other command followed.
+    QVERIFY(fake->idleCount() > idlesBefore);
+    QCOMPARE(fake->commands().last(), QStringLiteral("GM"));
+    out += process.readAllStandardOutput();
+    QVERIFY(out.startsWith("redMean,greenMean,"));
+}
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "tst_cli.moc"

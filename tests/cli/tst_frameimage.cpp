@@ -1,0 +1,139 @@
+// The conversions of camera pictures to images that Save Frame, Save Bitmap and the tool share.
+
+#include "frameimage.h"
+
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class FrameImageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rgb565_data();
+    void rgb565();
+    void frameLayout();
+    void bitmapPixels_data();
+    void bitmapPixels();
+    void saveBySuffix_data();
+    void saveBySuffix();
+};
+
+void FrameImageTest::rgb565_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("red");
+    QTest::addColumn<int>("green");
+    QTest::addColumn<int>("blue");
+    QTest::newRow("white") << 0xFFFF << 255 << 255 << 255;
+    QTest::newRow("black") << 0x0000 << 0 << 0 << 0;
+    QTest::newRow("red") << 0xF800 << 255 << 0 << 0;
+    QTest::newRow("green") << 0x07E0 << 0 << 255 << 0;
+    QTest::newRow("blue") << 0x001F << 0 << 0 << 255;
+    // Halfway values show the truncating expansion (Qt's own RGB16 conversion gives 132 here).
+    QTest::newRow("middle grey") << 0x8410 << 131 << 129 << 131;
+    QTest::newRow("lowest steps") << 0x0821 << 8 << 4 << 8;
+}
+
+void FrameImageTest::rgb565()
+{
+    QFETCH(int, value);
+    QFETCH(int, red);
+    QFETCH(int, green);
+    QFETCH(int, blue);
+    QCOMPARE(rgb565ToRgb(uint16_t(value)), qRgb(red, green, blue));
+    const uint16_t pixel = uint16_t(value);
+    const QImage image = frameToImage(&pixel, 1, 1);
+    QCOMPARE(image.pixel(0, 0), qRgb(red, green, blue));
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 255);
+}
+
+void FrameImageTest::frameLayout()
+{
+    // Row-major: element y * width + x is pixel (x, y).
+    const uint16_t pixels[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410};
+    const QImage image = frameToImage(pixels, 3, 2);
+    QCOMPARE(image.size(), QSize(3, 2));
+    QCOMPARE(image.pixel(0, 0), qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(2, 0), qRgb(0, 0, 255));
+    QCOMPARE(image.pixel(0, 1), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(2, 1), qRgb(131, 129, 131));
+    QVERIFY(frameToImage(nullptr, 3, 2).isNull());
+    QVERIFY(frameToImage(pixels, 0, 2).isNull());
+}
+
+void FrameImageTest::bitmapPixels_data()
+{
+    QTest::addColumn<int>("byteIndex");
+    QTest::addColumn<int>("byteValue");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::newRow("first bit of row 0") << 0 << 0x80 << QPoint(0, 0);
+    QTest::newRow("last bit of the first byte") << 0 << 0x01 << QPoint(7, 0);
+    QTest::newRow("second byte") << 1 << 0x80 << QPoint(8, 0);
+    QTest::newRow("row 1") << 10 << 0x40 << QPoint(1, 1);
+    QTest::newRow("last pixel") << 599 << 0x01 << QPoint(79, 59);
+}
+
+void FrameImageTest::bitmapPixels()
+{
+    QFETCH(int, byteIndex);
+    QFETCH(int, byteValue);
+    QFETCH(QPoint, pixel);
+    Trakeye_image_data_t bitmap{};
+    bitmap.bitmap[byteIndex] = uint8_t(byteValue);
+    const QImage image = bitmapToImage(bitmap);
+    QCOMPARE(image.size(), QSize(80, 60));
+    int white = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const QRgb colour = image.pixel(x, y);
+            if (colour == qRgb(255, 255, 255))
+                ++white;
+            else
+                QCOMPARE(colour, qRgb(0, 0, 0));
+        }
+    }
+    QCOMPARE(white, 1);
+    QCOMPARE(image.pixel(pixel), qRgb(255, 255, 255));
+    // The window's overlay colours.
+    QCOMPARE(bitmapToImage(bitmap, qRgb(0, 0, 255), qRgb(0, 0, 0)).pixel(pixel), qRgb(0, 0, 255));
+}
+
+void FrameImageTest::saveBySuffix_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("format"); // empty: saving must fail
+    QTest::newRow("png") << "frame.png" << QByteArray("png");
+    QTest::newRow("bmp") << "frame.bmp" << QByteArray("bmp");
+    QTest::newRow("upper-case suffix") << "FRAME.PNG" << QByteArray("png");
+    QTest::newRow("ppm") << "frame.ppm" << QByteArray("ppm");
+    QTest::newRow("no suffix") << "frame" << QByteArray();
+    QTest::newRow("unknown suffix") << "frame.txt" << QByteArray();
+    QTest::newRow("missing folder") << "no/such/folder/frame.png" << QByteArray();
+}
+
+void FrameImageTest::saveBySuffix()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, format);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const uint16_t pixels[] = {0xF800, 0x07E0, 0x001F, 0x8410};
+    const QImage image = frameToImage(pixels, 2, 2);
+    const QString path = dir.filePath(fileName);
+    QString error;
+    QCOMPARE(saveImage(image, path, &error), !format.isEmpty());
+    if (format.isEmpty()) {
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QImageReader reader(path);
+    QCOMPARE(reader.format(), format);
+    const QImage loaded = reader.read();
+    QCOMPARE(loaded.pixel(1, 1), qRgb(131, 129, 131));
+    QCOMPARE(loaded.pixel(0, 0), qRgb(255, 0, 0));
+}
+
+QTEST_GUILESS_MAIN(FrameImageTest)
+#include "tst_frameimage.moc"
