@@ -234,28 +234,32 @@ void VirtualCamera::receive(int byte)
 void VirtualCamera::run()
 {
     powerOn();
-    while (!stopping) {
-        runControls();
-        int timeout = 50;
-        const double t = now();
-        if (stream != Stream::None) {
-            if (t >= nextFrameAt) {
-                streamFrame();
-                continue;
-            }
-            timeout = std::min(timeout, int((nextFrameAt - t) * 1000) + 1);
-        } else if (awaitingSpeedConfirm) {
-            if (t >= speedConfirmDeadline) {
-                awaitingSpeedConfirm = false;
-                wire->setSpeed(previousSpeed);
-                continue;
-            }
-            timeout = std::min(timeout, int((speedConfirmDeadline - t) * 1000) + 1);
+    while (!stopping)
+        step(50);
+}
+
+void VirtualCamera::step(int waitMs)
+{
+    runControls();
+    int timeout = waitMs;
+    const double t = now();
+    if (stream != Stream::None) {
+        if (t >= nextFrameAt) {
+            streamFrame();
+            return;
         }
-        const int byte = wire->readByte(timeout);
-        if (byte >= 0)
-            receive(byte);
+        timeout = std::min(timeout, int((nextFrameAt - t) * 1000) + 1);
+    } else if (awaitingSpeedConfirm) {
+        if (t >= speedConfirmDeadline) {
+            awaitingSpeedConfirm = false;
+            wire->setSpeed(previousSpeed);
+            return;
+        }
+        timeout = std::min(timeout, int((speedConfirmDeadline - t) * 1000) + 1);
     }
+    const int byte = wire->readByte(timeout);
+    if (byte >= 0)
+        receive(byte);
 }
 
 void VirtualCamera::execute(const QByteArray &commandLine)

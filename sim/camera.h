@@ -58,9 +58,11 @@ public:
     // Checks a control line; empty when it is valid, else the reason.
     static QString checkControl(const QString &line);
 
-    // Handles one host byte (the run loop calls it; unit tests drive it directly).
-    void receive(int byte);
-    void powerOn();
+    // One turn of the run loop: control commands, a due stream frame, or one host byte waited
+    // for at most waitMs. Unit tests drive the camera with it.
+    void step(int waitMs);
+    void receive(int byte); // handles one host byte
+    void powerOn();         // reset state at 19200 and the banner
 
 private:
     struct Command;
