@@ -1,10 +1,284 @@
-// placeholder, replaced once the virtual camera exists
+// The command-line tool end to end against the virtual camera (trakeye-sim): a card with a
+// file of CR and NUL bytes, a scene of colour bars, streams and Ctrl-C, card commands.
+
+#include "frameimage.h"
+#include "toolrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+const QRgb bars[8] = {qRgb(255, 255, 255), qRgb(255, 255, 0), qRgb(0, 255, 255), qRgb(0, 255, 0),
+                      qRgb(255, 0, 255),   qRgb(255, 0, 0),   qRgb(0, 0, 255),   qRgb(0, 0, 0)};
+
+const QByteArray cardFile("first\r\0second\r\n\0\0:ACK\rlast", 26);
+
+} // namespace
+
 class CliSimTest : public QObject
 {
     Q_OBJECT
+
 private slots:
-    void endToEnd() { QSKIP("the virtual camera is not built yet"); }
+    void initTestCase();
+    void cleanupTestCase();
+    void version();
+    void portList();
+    void getFileWithControlBytes();
+    void cardCommands();
+    void cardError();
+    void frameBars_data();
+    void frameBars();
+    void bitmap();
+    void callStreamThenCommand();
+    void streamCsv();
+    void streamInterrupted();
+
+private:
+    QStringList withPort(const QStringList &arguments) const { return QStringList{"--port", link} + arguments; }
+    QString simStatus();
+
+    QTemporaryDir dir;
+    QProcessEnvironment environment;
+    QProcess sim;
+    QString link;
 };
+
+void CliSimTest::initTestCase()
+{
+    const QString simPath = QStringLiteral(TRAKEYE_SIM_PATH);
+    if (!QFileInfo(simPath).isExecutable())
+        QSKIP("the virtual camera trakeye-sim is not built");
+    QVERIFY(dir.isValid());
+
+    // The card holds one file with CR, NUL and prompt-like bytes; the scene is eight colour bars
+    // over the top half and the same bars reversed below.
+    QVERIFY(QDir(dir.path()).mkpath("card"));
+    QFile file(dir.filePath("card/DATA.BIN"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(cardFile), qint64(cardFile.size()));
+    file.close();
+    QImage scene(640, 480, QImage::Format_RGB32);
+    QPainter painter(&scene);
+    for (int i = 0; i < 8; ++i) {
+        painter.fillRect(80 * i, 0, 80, 240, QColor(bars[i]));
+        painter.fillRect(80 * i, 240, 80, 240, QColor(bars[7 - i]));
+    }
+    painter.end();
+    QVERIFY(scene.save(dir.filePath("scene.png")));
+
+    QVERIFY(QDir(dir.path()).mkdir("runtime"));
+    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+    sim.setProcessEnvironment(environment);
+    sim.start(simPath, {"--name", "cli-test", "--pace", "off", "--card", dir.filePath("card"),
+                        "--scene", dir.filePath("scene.png")});
+    QVERIFY(sim.waitForStarted());
+    QByteArray greeting;
+    while (!greeting.contains('\n') && sim.waitForReadyRead(10000))
+        greeting += sim.readAllStandardOutput();
+    const QRegularExpressionMatch match =
+        QRegularExpression("\\(link (.*)\\)").match(QString::fromLocal8Bit(greeting));
+    QVERIFY2(match.hasMatch(), greeting.constData());
+    link = match.captured(1);
+
+    // The virtual camera greets with its banner when it starts, and a pseudo-terminal keeps what
+    // was written before anyone opened it; the first connection takes that greeting off the line.
+    runTool(withPort({"version"}));
+}
+
+void CliSimTest::cleanupTestCase()
+{
+    if (sim.state() != QProcess::NotRunning) {
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(30000));
+    }
+}
+
+// The virtual camera's own account of its state ("status" on its control input).
+QString CliSimTest::simStatus()
+{
+    sim.readAllStandardOutput();
+    sim.write("status\n");
+    QByteArray text;
+    while (!text.contains("stream ") && sim.waitForReadyRead(10000))
+        text += sim.readAllStandardOutput();
+    return QString::fromLocal8Bit(text);
+}
+
+void CliSimTest::version()
+{
+    const ToolRun run = runTool(withPort({"version"}));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QByteArray("1.02\n"));
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+}
+
+void CliSimTest::portList()
+{
+    const ToolRun run = runTool({"ports"}, 60000, environment);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.split('\n').contains(link.toLocal8Bit()), run.out.constData());
+}
+
+void CliSimTest::getFileWithControlBytes()
+{
+    const ToolRun ls = runTool(withPort({"ls"}));
+    QVERIFY2(ls.status == 0, ls.err.constData());
+    QVERIFY2(ls.out.startsWith("DATA.BIN\t26\t") || ls.out.contains("\nDATA.BIN\t26\t"), ls.out.constData());
+
+    const ToolRun toOutput = runTool(withPort({"get", "DATA.BIN"}));
+    QVERIFY2(toOutput.status == 0, toOutput.err.constData());
+    QCOMPARE(toOutput.out, cardFile);
+
+    const QString copy = dir.filePath("copy.bin");
+    const ToolRun toFile = runTool(withPort({"get", "DATA.BIN", "--output", copy}));
+    QVERIFY2(toFile.status == 0, toFile.err.constData());
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), cardFile);
+}
+
+void CliSimTest::cardCommands()
+{
+    const QList<QStringList> steps = {
+        {"append", "NOTE.TXT", "hello card"},
+        {"mv", "NOTE.TXT", "NOTE2.TXT"},
+    };
+    for (const QStringList &step : steps) {
+        const ToolRun run = runTool(withPort(step));
+        QVERIFY2(run.status == 0, qPrintable(step.join(' ') + ": " + run.err));
+        QVERIFY(run.out.isEmpty());
+    }
+    const ToolRun note = runTool(withPort({"get", "NOTE2.TXT"}));
+    QVERIFY2(note.status == 0, note.err.constData());
+    QVERIFY2(note.out.startsWith("hello card"), note.out.constData());
+
+    // Several card operations in one connection, the listing inside the new folder last.
+    const ToolRun call = runTool(withPort({"call", "makeDirectory", "LOGS", ",", "changeDirectory", "LOGS", ",",
+                                           "printLine", "A.TXT", "one line", ",", "listDirectory"}));
+    QVERIFY2(call.status == 0, call.err.constData());
+    const QList<QByteArray> lines = call.out.split('\n');
+    QVERIFY2(lines.size() >= 5 && lines.mid(0, 3) == (QList<QByteArray>{"0", "0", "0"}), call.out.constData());
+    QVERIFY2(call.out.contains("\nA.TXT\t"), call.out.constData());
+
+    const ToolRun df = runTool(withPort({"df"}));
+    QCOMPARE(df.status, 0);
+    QVERIFY(QRegularExpression("^freeSectorCount=\\d+ usedSectorCount=\\d+\n$").match(QString::fromLatin1(df.out)).hasMatch());
+    const ToolRun info = runTool(withPort({"info"}));
+    QCOMPARE(info.status, 0);
+    QVERIFY2(info.out.contains(" volumeLabel=\"") && info.out.contains(" fileSystemType=\"FAT"), info.out.constData());
+}
+
+void CliSimTest::cardError()
+{
+    const ToolRun run = runTool(withPort({"rm", "MISSING.TXT"}));
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QByteArray("trakeye: removeEntry: The file or directory was not found\n"));
+}
+
+void CliSimTest::frameBars_data()
+{
+    QTest::addColumn<int>("hres");
+    QTest::addColumn<int>("vres");
+    QTest::newRow("80 x 60") << 3 << 3;
+    QTest::newRow("640 x 480") << 0 << 0;
+}
+
+void CliSimTest::frameBars()
+{
+    QFETCH(int, hres);
+    QFETCH(int, vres);
+    const QString path = dir.filePath(QStringLiteral("frame%1%2.png").arg(hres).arg(vres));
+    const ToolRun run = runTool(withPort({"frame", "--hres", QString::number(hres), "--vres",
+                                          QString::number(vres), "--output", path}));
+    QVERIFY2(run.status == 0, run.err.constData());
+    const QImage image(path);
+    const int width = 640 >> hres, height = 480 >> vres;
+    QCOMPARE(image.size(), QSize(width, height));
+    // Pure colours come through the sensor noise and RGB565 unchanged; check the middle of each
+    // bar, away from its edges.
+    for (int i = 0; i < 8; ++i) {
+        const int x = width * (2 * i + 1) / 16;
+        QCOMPARE(image.pixel(x, height / 4), bars[i]);
+        QCOMPARE(image.pixel(x, 3 * height / 4), bars[7 - i]);
+    }
+}
+
+void CliSimTest::bitmap()
+{
+    const QString path = dir.filePath("bitmap.png");
+    const ToolRun run = runTool(withPort({"bitmap", "--output", path}));
+    QVERIFY2(run.status == 0, run.err.constData());
+    const QImage image(path);
+    QCOMPARE(image.size(), QSize(80, 60));
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            QVERIFY(pixel == qRgb(255, 255, 255) || pixel == qRgb(0, 0, 0));
+        }
+    }
+}
+
+void CliSimTest::callStreamThenCommand()
+{
+    const ToolRun run = runTool(withPort({"call", "trackColor", ",", "getTypeTDataPacket", ",",
+                                          "getTypeTDataPacket", ",", "getTrackingWindow"}));
+    QVERIFY2(run.status == 0, run.err.constData());
+    const QStringList lines = QString::fromLatin1(run.out).split('\n');
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[0], QStringLiteral("0"));
+    const QRegularExpression packet("^mx=\\d+ my=\\d+ x1=\\d+ y1=\\d+ x2=\\d+ y2=\\d+ pixels=\\d+ confidence=\\d+$");
+    QVERIFY2(packet.match(lines[1]).hasMatch(), qPrintable(lines[1]));
+    QVERIFY2(packet.match(lines[2]).hasMatch(), qPrintable(lines[2]));
+    QVERIFY2(QRegularExpression("^xMin=\\d+ yMin=\\d+ xMax=\\d+ yMax=\\d+$").match(lines[3]).hasMatch(),
+             qPrintable(lines[3]));
+    QCOMPARE(lines[4], QString());
+}
+
+void CliSimTest::streamCsv()
+{
+    const ToolRun run = runTool(withPort({"stream", "color", "--count", "3", "--format", "csv"}));
+    QVERIFY2(run.status == 0, run.err.constData());
+    const QStringList lines = QString::fromLatin1(run.out).split('\n');
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[0], QStringLiteral("mx,my,x1,y1,x2,y2,pixels,confidence"));
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY2(QRegularExpression("^(\\d+,){7}\\d+$").match(lines[i]).hasMatch(), qPrintable(lines[i]));
+    QCOMPARE(lines[4], QString());
+    QVERIFY2(simStatus().contains("stream none"), "the camera was left streaming");
+}
+
+void CliSimTest::streamInterrupted()
+{
+    QProcess tool;
+    tool.start(toolPath(), withPort({"stream", "histogram", "1", "3", "--format", "json"}));
+    QVERIFY(tool.waitForStarted());
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    while (out.count('\n') < 2 && clock.elapsed() < 30000) {
+        tool.waitForReadyRead(1000);
+        out += tool.readAllStandardOutput();
+    }
+    QVERIFY2(out.count('\n') >= 2, tool.readAllStandardError().constData());
+    QVERIFY2(out.startsWith("{\"bins\":["), out.constData());
+    ::kill(pid_t(tool.processId()), SIGINT);
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 0);
+    QVERIFY2(simStatus().contains("stream none"), "the camera was left streaming");
+}
+
 QTEST_GUILESS_MAIN(CliSimTest)
 #include "tst_cli_sim.moc"
