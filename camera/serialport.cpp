@@ -8,6 +8,12 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 
+namespace {
+// The receive queue holds at most this much; beyond it the I/O thread leaves bytes to the driver
+// until the readers have caught up, so memory does not grow with the size of a transfer.
+constexpr qint64 receiveLimit = 64 * 1024;
+} // namespace
+
 // Lives on the I/O thread and owns the QSerialPort there; everything it does runs on that thread.
 class SerialPortWorker : public QObject
 {
@@ -17,23 +23,29 @@ public:
     void create()
     {
         port = new QSerialPort(this);
+        port->setReadBufferSize(receiveLimit);
         connect(port, &QSerialPort::readyRead, this, [this] { drain(); });
         connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
             if (isFatal(error)) {
-                drain();
+                drain(true);
                 owner->failed(error, port->errorString());
                 port->close(); // stops the notifiers of a device that is gone
             }
         });
     }
 
-    void drain()
+    // Moves received bytes into the owner's queue, as many as it has room for (all of them when
+    // the device is going away).
+    void drain(bool everything = false)
     {
-        if (!port->isOpen())
+        if (!port || !port->isOpen())
             return;
-        const QByteArray bytes = port->readAll();
+        const qint64 room = everything ? port->bytesAvailable() : owner->receiveRoom();
+        if (room <= 0)
+            return; // the reader asks for another drain once it has caught up
+        const QByteArray bytes = port->read(room);
         if (!bytes.isEmpty())
-            owner->received(bytes);
+            owner->received(bytes, port->bytesAvailable() > 0);
     }
 
     // Writes out what QSerialPort still buffers, then waits until the driver's output queue is
@@ -132,6 +144,8 @@ bool SerialPort::open()
         queueHead = 0;
         failed_ = false;
         isOpen_ = opened;
+        drainPaused = false;
+        drainTarget = opened ? worker : nullptr;
         lastError = error;
         lastErrorText = errorText;
     }
@@ -153,6 +167,8 @@ void SerialPort::close()
         QMutexLocker queueLock(&queueMutex);
         isOpen_ = false;
         failed_ = false;
+        drainPaused = false;
+        drainTarget = nullptr;
         queue.clear();
         queueHead = 0;
         lastError = QSerialPort::NoError;
@@ -275,6 +291,12 @@ int SerialPort::readByte()
         queue.clear();
         queueHead = 0;
     }
+    if (drainPaused && queue.size() - queueHead <= receiveLimit / 2 && drainTarget) {
+        // Bytes are waiting in the driver: let the I/O thread fetch the next part.
+        drainPaused = false;
+        SerialPortWorker *target = drainTarget;
+        QMetaObject::invokeMethod(target, [target] { target->drain(); }, Qt::QueuedConnection);
+    }
     return byte;
 }
 
@@ -331,10 +353,21 @@ void SerialPort::setTraceHandler(TraceHandler handler)
     traceHandler = std::move(handler);
 }
 
-void SerialPort::received(const QByteArray &bytes)
+qint64 SerialPort::receiveRoom()
+{
+    QMutexLocker lock(&queueMutex);
+    const qint64 room = receiveLimit - (queue.size() - queueHead);
+    if (room <= 0)
+        drainPaused = true;
+    return room;
+}
+
+void SerialPort::received(const QByteArray &bytes, bool more)
 {
     {
         QMutexLocker lock(&queueMutex);
+        if (more)
+            drainPaused = true;
         if (queueHead > 0 && queueHead == queue.size()) {
             queue.clear();
             queueHead = 0;

@@ -76,7 +76,10 @@ public:
 
 private:
     friend class SerialPortWorker;
-    void received(const QByteArray &bytes);                               // I/O thread
+    // I/O thread: how many bytes the queue takes now; a full queue pauses the drain.
+    qint64 receiveRoom();
+    // I/O thread: append to the queue; `more` when the driver holds further bytes.
+    void received(const QByteArray &bytes, bool more);
     void failed(QSerialPort::SerialPortError error, const QString &text); // I/O thread
     void trace(Direction direction, const QByteArray &bytes) const;
     // Runs function(SerialPortWorker &) on the I/O thread and returns its result; `fallback` when the
@@ -97,6 +100,8 @@ private:
     qsizetype queueHead = 0;
     bool isOpen_ = false;
     bool failed_ = false;
+    bool drainPaused = false; // bytes wait in the driver until the readers catch up
+    SerialPortWorker *drainTarget = nullptr;
     QSerialPort::SerialPortError lastError = QSerialPort::NoError;
     QString lastErrorText;
 

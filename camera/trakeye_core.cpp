@@ -240,6 +240,7 @@ int Trakeye::formattedPrompt(uint32_t timeout, const char *pattern, ...)
 
 void Trakeye::resetProgress(uint64_t total)
 {
-    progressTotal.store(total);
+    // The count first, so a reader never pairs the new total with the old count.
     progressDone.store(0);
+    progressTotal.store(total);
 }
