@@ -8,6 +8,7 @@
 #include "session.h"
 #include "wrappers.h"
 
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -379,13 +380,19 @@ int runCall(const Options &options, const QByteArrayList &words)
 
 QByteArray callOperationsHelp()
 {
-    QByteArray text;
+    // "name ARGS" items, comma-separated, wrapped between items.
+    QByteArray text, line = "  ";
     for (const Operation &operation : operations) {
-        text += "  ";
-        text += operation.name;
+        QByteArray item = operation.name;
         if (*operation.help)
-            text += QByteArray(" ") + operation.help;
-        text += '\n';
+            item += QByteArray(" ") + operation.help;
+        if (&operation != std::end(operations) - 1)
+            item += ',';
+        if (line.size() + item.size() + 1 > 80) {
+            text += line + '\n';
+            line = "  ";
+        }
+        line += (line.size() > 2 ? " " : "") + item;
     }
-    return text;
+    return text + line + '\n';
 }

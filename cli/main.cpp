@@ -37,13 +37,15 @@ Commands:
                              Runs client operations by name, in order, in one
                              connection; a lone "," separates them. Each prints one
                              line: its integer result, or the record it fills as
-                             name=value pairs (texts quoted, bins and bitmap bytes
-                             as comma-separated numbers). listDirectory prints its
-                             count, then one line per entry. Stops at the first
-                             failure. Texts are sent unchanged.
+                             name=value pairs (texts quoted; histogram bins, bitmap
+                             bytes and frame pixels as comma-separated numbers).
+                             listDirectory prints its count, then one line per
+                             entry. Stops at the first failure. Texts are sent
+                             unchanged (one holding a double quote, CR or LF is
+                             refused).
   frame [--hres 0..3] [--vres 0..3] --output FILE
                              Sends a frame (640 >> hres by 480 >> vres) and saves it;
-                             the format follows the file's suffix.
+                             the format follows the file's suffix (png, bmp, jpg...).
   bitmap --output FILE       Saves the 80 x 60 tracking bitmap, tracked pixels white
                              on black.
   ls                         The current card directory: name, tab, size (empty for a
@@ -51,33 +53,38 @@ Commands:
   get NAME [--output FILE]   The whole card file, to FILE or standard output.
   cd NAME | mkdir NAME | rm NAME | mv OLD NEW | append NAME TEXT
                              Card commands (append adds TEXT as a line to NAME).
-                             A double quote in a name or text becomes "_".
+                             As in the window, a double quote becomes "_".
   df | info                  Disk space | disk information, as name=value pairs.
   dump frame [HRES VRES] | dump bitmap
                              Saves a frame (default 0 0) or the bitmap on the card.
   stream color | window R G B | mean | histogram CHANNEL EXPONENT
          [--count N] [--format text|csv|json]
-                             Starts a stream and prints each packet on a line (CSV
-                             with a header line, JSON one object a line) until N
-                             packets or Ctrl-C; the camera is idled either way.
+                             Starts a stream and prints each packet on a line
+                             (text as name=value pairs, CSV with a header line,
+                             JSON one object a line) until N packets, Ctrl-C or a
+                             failure; the camera is idled in every case.
+  frame and get show a progress bar on standard error while it is a terminal.
 
 Operations of call:
 %1
+
   getTypeHDataPacket reads a histogram of BINS bins (1, 2, 4, ... 64); without BINS
-  it uses the exponent of the last getHistogram of the same call. The bitmap helpers
-  work on the bitmaps fetched earlier in the call: and/or/xorBitmaps combine the
-  previous one with the last one, and the result becomes the last one. The is...
-  tests look NAME up in the last listDirectory of the call.
+  it uses the exponent of the last getHistogram of the same call. The bitmap
+  helpers work on the bitmaps fetched earlier in the call (sendBitmap,
+  getTypeFDataPacket): and/or/xorBitmaps combine the previous one with the last
+  one and print the result, which becomes the last one. The is... tests look NAME
+  up in the last listDirectory of the call.
 
 Without --port the only port of the list is used.
-Exit status: 0 success, 1 a camera operation or a local file failed (with the
-reason on standard error), 2 a usage error or a port that cannot be opened.
+Exit status: 0 success (also a stream ended with Ctrl-C); 1 a camera operation
+or a local file failed, with the reason on standard error; 2 a usage error or a
+port that cannot be opened.
 )";
 
 QByteArray helpText(const QCommandLineParser &parser)
 {
     return parser.helpText().toUtf8()
-        + QString::fromLatin1(commandHelp).arg(QString::fromLatin1(callOperationsHelp()).trimmed().prepend(QLatin1String("  "))).toUtf8();
+        + QString::fromLatin1(commandHelp).arg(QString::fromLatin1(callOperationsHelp()).chopped(1)).toUtf8();
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -87,6 +90,7 @@ private slots:
     void listing();
     void getFileWithControlBytes_data();
     void getFileWithControlBytes();
+    void progressOnTerminal();
     void getMissingFile();
     void cardCommands_data();
     void cardCommands();
@@ -423,6 +427,7 @@ void CliTest::getFileWithControlBytes()
         arguments << "--output" << path;
     const ToolRun run = runTool(withPort(arguments));
     QVERIFY2(run.status == 0, run.err.constData());
+    QVERIFY2(run.err.isEmpty(), "no progress bar when standard error is not a terminal");
     QCOMPARE(fake->commands().mid(fake->commands().size() - 2), (QStringList{"LS", "PR \"DATA.BIN\""}));
     if (toFile) {
         QVERIFY(run.out.isEmpty());
@@ -432,6 +437,38 @@ void CliTest::getFileWithControlBytes()
     } else {
         QCOMPARE(run.out, content);
     }
+}
+
+void CliTest::progressOnTerminal()
+{
+    // A file that takes about a second to arrive, with standard error on a terminal.
+    const QByteArray content = QByteArray("0123456789").repeated(300);
+    ScriptedCamera::Reply reply{{"ACK\r3000\r", 0}};
+    for (int i = 0; i < 10; ++i)
+        reply.append({content.mid(300 * i, 300), 100});
+    reply.append({":", 0});
+    fake->queueReply("ACK\r\"BIG.TXT     \" -----A 3000\r:");
+    fake->queueReply(reply);
+
+    int master = -1, slave = -1;
+    QVERIFY(openpty(&master, &slave, nullptr, nullptr, nullptr) == 0);
+    QProcess process;
+    process.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+    process.start(toolPath(), withPort({"get", "BIG.TXT"}));
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput(), content);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    QByteArray terminal;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(master, buffer, sizeof buffer)) > 0;)
+        terminal.append(buffer, int(count));
+    ::close(master);
+    ::close(slave);
+    QVERIFY2(terminal.contains("] ") && terminal.contains("%") && terminal.contains("B/s"), terminal.constData());
+    QVERIFY2(terminal.startsWith('\r'), terminal.constData());
+    // The bar is wiped when the transfer ends.
+    QVERIFY2(terminal.endsWith("\r\033[K"), terminal.constData());
 }
 
 void CliTest::getMissingFile()
