@@ -27,7 +27,9 @@ QImage frameToImage(const uint16_t *pixels, int width, int height)
 
 QImage bitmapToImage(const Trakeye_image_data_t &image, QRgb tracked, QRgb untracked)
 {
-    QImage picture(80, 60, QImage::Format_RGB32);
+    // With a transparent colour (the window's overlay) the picture keeps an alpha channel.
+    const bool opaque = qAlpha(tracked) == 255 && qAlpha(untracked) == 255;
+    QImage picture(80, 60, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     for (int row = 0; row < 60; ++row) {
         auto *line = reinterpret_cast<QRgb *>(picture.scanLine(row));
         for (int column = 0; column < 80; ++column) {

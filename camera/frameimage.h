@@ -17,7 +17,9 @@ QRgb rgb565ToRgb(uint16_t value);
 // RGB32 image. A null image for a null buffer or a non-positive size.
 QImage frameToImage(const uint16_t *pixels, int width, int height);
 
-// The 80 x 60 tracking bitmap, tracked pixels in `tracked`, the others in `untracked`.
+// The 80 x 60 tracking bitmap, tracked pixels in `tracked`, the others in `untracked`. The image
+// has an alpha channel when either colour is not opaque (qRgba(0, 0, 0, 0) for a see-through
+// overlay).
 QImage bitmapToImage(const Trakeye_image_data_t &image, QRgb tracked = qRgb(255, 255, 255),
                      QRgb untracked = qRgb(0, 0, 0));
 

@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 #include <memory>
@@ -99,6 +100,7 @@ private slots:
     void streamFormats_data();
     void streamFormats();
     void streamInterrupted();
+    void streamReaderGoesAway();
 
 private:
     QStringList withPort(const QStringList &arguments) const
@@ -642,6 +644,44 @@ void CliTest::streamInterrupted()
     QCOMPARE(fake->commands().last(), QStringLiteral("GM"));
     out += process.readAllStandardOutput();
     QVERIFY(out.startsWith("redMean,greenMean,"));
+}
+
+void CliTest::streamReaderGoesAway()
+{
+    // trakeye stream ... | head -1: once nobody reads the output the tool stops the stream
+    // instead of dying of SIGPIPE with the camera still streaming.
+    ScriptedCamera::Reply stream{{"ACK\r", 0}};
+    for (int i = 0; i < 1000; ++i)
+        stream.append({tPacket(i), 20});
+    fake->queueReply(stream);
+    int output[2];
+    QVERIFY(::pipe(output) == 0);
+    QProcess process;
+    process.setChildProcessModifier([output] {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::close(output[0]);
+    });
+    process.start(toolPath(), withPort({"stream", "color"}));
+    QVERIFY(process.waitForStarted());
+    ::close(output[1]);
+    // Read the first line, then go away like head -1.
+    QByteArray out;
+    char buffer[256];
+    pollfd readable{output[0], POLLIN, 0};
+    while (!out.contains('\n') && ::poll(&readable, 1, 30000) > 0) {
+        const ssize_t count = ::read(output[0], buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        out.append(buffer, int(count));
+    }
+    const int idlesBefore = fake->idleCount(); // the stream is running: no idle can come yet
+    ::close(output[0]);
+    QVERIFY2(out.startsWith("mx=0 my=1 "), out.constData());
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    QVERIFY(fake->idleCount() > idlesBefore);
+    QCOMPARE(fake->commands().last(), QStringLiteral("TC"));
 }
 
 QTEST_GUILESS_MAIN(CliTest)

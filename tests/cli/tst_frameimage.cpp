@@ -96,8 +96,11 @@ void FrameImageTest::bitmapPixels()
     }
     QCOMPARE(white, 1);
     QCOMPARE(image.pixel(pixel), qRgb(255, 255, 255));
-    // The window's overlay colours.
-    QCOMPARE(bitmapToImage(bitmap, qRgb(0, 0, 255), qRgb(0, 0, 0)).pixel(pixel), qRgb(0, 0, 255));
+    // An overlay in blue over see-through pixels.
+    const QImage overlay = bitmapToImage(bitmap, qRgb(0, 0, 255), qRgba(0, 0, 0, 0));
+    QVERIFY(overlay.hasAlphaChannel());
+    QCOMPARE(overlay.pixel(pixel), qRgb(0, 0, 255));
+    QCOMPARE(qAlpha(overlay.pixel(pixel.x() == 0 ? 1 : 0, pixel.y())), 0);
 }
 
 void FrameImageTest::saveBySuffix_data()
