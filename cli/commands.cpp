@@ -15,6 +15,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <functional>
 #include <new>
 #include <vector>
 

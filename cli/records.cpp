@@ -174,16 +174,22 @@ QByteArray entryName(const Trakeye_directory_entry_t &entry)
     return QByteArray(entry.name, int(qstrnlen(entry.name, sizeof entry.name))).trimmed();
 }
 
+namespace {
+QByteArray attributeField(const Trakeye_directory_entry_t &entry)
+{
+    return QByteArray(entry.attributes, int(qstrnlen(entry.attributes, sizeof entry.attributes)));
+}
+} // namespace
+
+// As the window decides it: a 'D' anywhere in the attribute field.
 bool entryIsDirectory(const Trakeye_directory_entry_t &entry)
 {
-    return qstrnlen(entry.attributes, sizeof entry.attributes) > 0
-        && QByteArray(entry.attributes, int(qstrnlen(entry.attributes, sizeof entry.attributes))).contains('D');
+    return attributeField(entry).contains('D');
 }
 
 QByteArray formatDirectoryEntry(const Trakeye_directory_entry_t &entry)
 {
-    const QByteArray attributes =
-        QByteArray(entry.attributes, int(qstrnlen(entry.attributes, sizeof entry.attributes))).trimmed();
+    const QByteArray attributes = attributeField(entry).trimmed();
     const QByteArray size = entryIsDirectory(entry) ? QByteArray() : QByteArray::number(entry.size);
     return entryName(entry) + '\t' + size + '\t' + attributes;
 }
