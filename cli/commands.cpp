@@ -50,9 +50,14 @@ QByteArray cardText(const QByteArray &word, const QString &what)
 void checkImageSuffix(const QString &command, const QString &fileName)
 {
     const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
-    if (suffix.isEmpty() || !QImageWriter::supportedImageFormats().contains(suffix))
+    if (suffix.isEmpty())
         throw UsageError(QStringLiteral("%1: cannot tell an image format from \"%2\" (use a suffix such as .png or .bmp)")
                              .arg(command, fileName));
+    const QList<QByteArray> formats = QImageWriter::supportedImageFormats();
+    if (!formats.contains(suffix))
+        throw UsageError(QStringLiteral("%1: cannot write \"%2\" images; the suffix can be one of: %3")
+                             .arg(command, QString::fromLatin1(suffix),
+                                  QString::fromLatin1(QByteArrayList(formats).join(", "))));
 }
 
 int writeImage(const QImage &image, const QString &fileName)

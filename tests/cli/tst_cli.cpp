@@ -151,7 +151,9 @@ void CliTest::usageErrors_data()
     QTest::newRow("frame resolution") << QStringList{"frame", "--hres", "4", "--output", "x.png"}
                                       << QByteArray("outside 0..3");
     QTest::newRow("frame format") << QStringList{"frame", "--output", "picture.txt"}
-                                  << QByteArray("cannot tell an image format");
+                                  << QByteArray("cannot write \"txt\" images; the suffix can be one of: ");
+    QTest::newRow("bitmap without suffix") << QStringList{"bitmap", "--output", "picture"}
+                                           << QByteArray("cannot tell an image format from \"picture\"");
     QTest::newRow("get without name") << QStringList{"get"} << QByteArray("usage: trakeye get");
     QTest::newRow("mv with one name") << QStringList{"mv", "A"} << QByteArray("usage: trakeye mv OLD NEW");
     QTest::newRow("stream kind") << QStringList{"stream", "colour"} << QByteArray("usage: trakeye stream");
