@@ -1,0 +1,110 @@
+// Closing the window while a camera operation is in flight: no crash, no hang, no box, and the
+// operation ends at once because the port is closed under it.
+
+#include "fakecamera.h"
+#include "globals.h"
+#include "mainwindowtest.h"
+#include "modalanswerer.h"
+#include "portlist.h"
+#include "wrappers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtConcurrent>
+
+#include <memory>
+
+class CloseTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void destroyWithQueryInFlight();
+    void closeDuringCommand();
+
+private:
+    std::unique_ptr<FakeCamera> fake;
+    std::unique_ptr<MainWindow> mainWindow;
+    Ui_MainWindow *ui = nullptr;
+    QString link;
+};
+
+void CloseTest::init()
+{
+    fake = std::make_unique<FakeCamera>("1.02");
+    QDir().mkpath(virtualPortFolder());
+    link = virtualPortFolder() + "/fake-camera";
+    QFile::remove(link);
+    QVERIFY(QFile::link(fake->portPath(), link));
+
+    mainWindow = std::make_unique<MainWindow>();
+    ui = MainWindowTest::ui(mainWindow.get());
+    ModalAnswerer answerer;
+    answerer.chooseItem(link);
+    ui->actionBegin->trigger();
+    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
+    fake->clearWritten();
+}
+
+void CloseTest::cleanup()
+{
+    mainWindow.reset();
+    cameraEnd();
+    serialPort.close();
+    fake.reset();
+    QFile::remove(link);
+}
+
+void CloseTest::destroyWithQueryInFlight()
+{
+    // A status query the camera never answers is in flight when the window goes away.
+    QFuture<int> query = QtConcurrent::run(cameraGetButtonState);
+    MainWindowTest::statusFuture(mainWindow.get()) = query;
+    MainWindowTest::statusWatcher(mainWindow.get()).setFuture(query);
+    QVERIFY(fake->waitForCommands(1, 10000));
+    QVERIFY(!query.isFinished());
+
+    mainWindow.reset();
+    QVERIFY(query.isFinished());
+    QCOMPARE(query.result(), -9);
+    QVERIFY(!serialPort.isOpen());
+}
+
+void CloseTest::closeDuringCommand()
+{
+    // As in the program: the event loop runs, a reset waits for a camera that stays silent, and
+    // the user closes the window. Quitting ends the nested wait; the action must not wait out the
+    // camera's time budget nor show a box, and the program's loop returns.
+    fake->setAnswerBegin(false);
+    ModalAnswerer answerer;
+    mainWindow->show();
+    QTimer::singleShot(0, ui->actionBegin, &QAction::trigger);
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, mainWindow.get(), [&] {
+        if (!fake->commands().isEmpty()) {
+            watch.stop();
+            mainWindow->close();
+        }
+    });
+    watch.start(10);
+    QTimer deadline; // a hang fails here rather than at the ctest time-out
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    deadline.start(60000);
+    QCOMPARE(QApplication::exec(), 0);
+
+    QVERIFY(answerer.seen().isEmpty());
+    // The reset's four attempts send three resets each; closing the port cut it short.
+    QVERIFY2(fake->commands().size() < 12, qPrintable(fake->commands().join(' ')));
+    QVERIFY(!serialPort.isOpen());
+    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QVERIFY(busyMutex.tryLock());
+    busyMutex.unlock();
+    mainWindow.reset();
+}
+
+TRAKEYE_UI_TEST_MAIN(CloseTest)
+#include "tst_mainwindowclose.moc"
