@@ -146,6 +146,8 @@ int streamCommand(const Options &options, const QByteArrayList &words)
         return status;
 
     int status = console::Success;
+    if (interrupted.load())
+        return session.finish(); // Ctrl-C while connecting: nothing was started
     int result = stream.begin();
     if (result < 0) {
         status = cameraFailure(QLatin1String(stream.start), result);
