@@ -231,9 +231,11 @@ void VirtualCamera::receive(int byte)
         line.append(char(byte));
 }
 
-void VirtualCamera::run()
+void VirtualCamera::run(const std::function<void()> &ready)
 {
     powerOn();
+    if (ready)
+        ready();
     while (!stopping)
         step(50);
 }
@@ -244,7 +246,7 @@ void VirtualCamera::step(int waitMs)
     int timeout = waitMs;
     const double t = now();
     if (stream != Stream::None) {
-        if (t >= nextFrameAt) {
+        if (t >= nextFrameAt && !wire->inputWaiting()) {
             streamFrame();
             return;
         }

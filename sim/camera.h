@@ -44,8 +44,9 @@ public:
     ~VirtualCamera();
 
     bool prepare(QString *error); // loads the scene and the card
-    // Runs until stop() is called; sends the power-on banner first.
-    void run();
+    // Runs until stop() is called; sends the power-on banner first, then calls `ready` (from the
+    // camera thread), so the port can be advertised once the camera has booted.
+    void run(const std::function<void()> &ready = {});
     void stop();
 
     // Queues a control command line (thread-safe); its output goes to `output`.

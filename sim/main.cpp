@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -34,6 +35,7 @@ void usage(FILE *to)
                  "  --card FOLDER        put these files on the card at start (8.3 names only)\n"
                  "  --no-card            no card in the slot\n"
                  "  --seed N             seed of the random faults and of the card's identifiers\n"
+                 "  --trace              write every chunk on the line to standard error\n"
                  "Control commands (standard input, one a line; or as flags: --press, --pin pan 1, ...):\n");
     for (const QString &line : sim::VirtualCamera::controlHelp())
         std::fprintf(to, "  %s\n", qPrintable(line));
@@ -61,6 +63,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     sim::CameraOptions options;
     double pace = 1.0;
+    bool trace = false;
     QStringList startControls;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
@@ -100,6 +103,8 @@ int main(int argc, char **argv)
             next(&options.cardFolder);
         } else if (arg == "--no-card") {
             options.noCard = true;
+        } else if (arg == "--trace") {
+            trace = true;
         } else if (arg == "--seed") {
             next(&value);
             options.seed = value.toUInt();
@@ -129,6 +134,7 @@ int main(int argc, char **argv)
     sim::VirtualPort port(pace, options.seed);
     sim::VirtualCamera camera(&port, options);
     camera.setPort(&port);
+    port.setTrace(trace);
     camera.setControlOutput(printLine);
     QString problem;
     if (!camera.prepare(&problem)) {
@@ -141,10 +147,22 @@ int main(int argc, char **argv)
     }
     for (const QString &control : startControls)
         camera.postControl(control);
-    printLine(QStringLiteral("trakeye-sim: virtual camera '%1' on %2 (link %3), firmware %4")
-                  .arg(options.name, port.devicePath(), link, QString::fromLatin1(options.firmware)));
 
-    std::thread cameraThread([&camera] { camera.run(); });
+    std::atomic<int> exitCode{0};
+    // The link appears once the camera has booted, so no host reads its power-on banner.
+    std::thread cameraThread([&] {
+        camera.run([&] {
+            QString error;
+            if (!port.publish(&error)) {
+                std::fprintf(stderr, "trakeye-sim: %s\n", qPrintable(error));
+                exitCode = 1;
+                ::kill(getpid(), SIGTERM);
+                return;
+            }
+            printLine(QStringLiteral("trakeye-sim: virtual camera '%1' on %2 (link %3), firmware %4")
+                          .arg(options.name, port.devicePath(), link, QString::fromLatin1(options.firmware)));
+        });
+    });
     // Standard input may be closed (as under ./run.sh); the camera runs on regardless.
     std::thread controlThread([&camera] {
         std::string text;
@@ -160,5 +178,5 @@ int main(int argc, char **argv)
     cameraThread.join();
     port.close();
     std::fflush(stdout);
-    ::_exit(0);
+    ::_exit(exitCode);
 }

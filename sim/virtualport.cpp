@@ -8,12 +8,14 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <pty.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -62,11 +64,53 @@ bool VirtualPort::createTerminal(QString *error)
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(slave, F_SETFD, FD_CLOEXEC);
+    // Opens and closes of the slave by others; our own descriptor is open already.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch >= 0 && inotify_add_watch(watch, name, IN_OPEN | IN_CLOSE) < 0) {
+        ::close(watch);
+        if (error)
+            *error = QStringLiteral("cannot watch %1: %2").arg(QString::fromLocal8Bit(name), strerror(errno));
+        ::close(master);
+        ::close(slave);
+        return false;
+    }
     std::lock_guard<std::mutex> lock(fdMutex);
     masterFd = master;
     slaveFd = slave;
+    watchFd = watch;
+    hostOpens = 0;
+    hostPresent = false;
     slavePath = QString::fromLocal8Bit(name);
     return true;
+}
+
+void VirtualPort::watchHost()
+{
+    alignas(inotify_event) char events[1024];
+    ssize_t n;
+    bool changed = false;
+    while (watchFd >= 0 && (n = ::read(watchFd, events, sizeof events)) > 0) {
+        for (char *p = events; p < events + n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(p);
+            if (event->mask & IN_OPEN)
+                ++hostOpens;
+            if (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE))
+                hostOpens = std::max(0, hostOpens - 1);
+            changed = true;
+            p += sizeof(inotify_event) + event->len;
+        }
+    }
+    if (!changed)
+        return;
+    std::lock_guard<std::mutex> lock(fdMutex);
+    if (hostOpens == 0 && hostPresent) {
+        // The host has gone: drop what it left unread, and release an exclusive lock it kept.
+        tcflush(slaveFd, TCIFLUSH);
+        ioctl(slaveFd, TIOCNXCL);
+    }
+    if (hostOpens > 0 && !hostPresent)
+        tcflush(slaveFd, TCIFLUSH);
+    hostPresent = hostOpens > 0;
 }
 
 void VirtualPort::closeTerminal()
@@ -76,7 +120,10 @@ void VirtualPort::closeTerminal()
         ::close(masterFd);
     if (slaveFd >= 0)
         ::close(slaveFd);
-    masterFd = slaveFd = -1;
+    if (watchFd >= 0)
+        ::close(watchFd);
+    masterFd = slaveFd = watchFd = -1;
+    hostPresent = false;
 }
 
 bool VirtualPort::publishLink(QString *error)
@@ -100,10 +147,6 @@ bool VirtualPort::open(const QString &path, QString *error)
     linkPath = path;
     if (!createTerminal(error))
         return false;
-    if (!publishLink(error)) {
-        closeTerminal();
-        return false;
-    }
     int fds[2];
     if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
         if (error)
@@ -115,6 +158,13 @@ bool VirtualPort::open(const QString &path, QString *error)
     stopping = false;
     reader = std::thread([this] { readerLoop(); });
     return true;
+}
+
+bool VirtualPort::publish(QString *error)
+{
+    std::lock_guard<std::mutex> lock(linkMutex);
+    published = publishLink(error);
+    return published;
 }
 
 void VirtualPort::close()
@@ -199,8 +249,11 @@ void VirtualPort::readerLoop()
             // A pulled cable: the host sees a hang-up; then a fresh terminal under the same link.
             closeTerminal();
             QString error;
-            if (createTerminal(&error))
-                publishLink(&error);
+            if (createTerminal(&error)) {
+                std::lock_guard<std::mutex> lock(linkMutex);
+                if (published)
+                    publishLink(&error);
+            }
             {
                 std::lock_guard<std::mutex> lock(fdMutex);
                 master = masterFd;
@@ -211,9 +264,16 @@ void VirtualPort::readerLoop()
             lastSpeed = terminalSpeed(master);
             continue;
         }
-        pollfd fds[2] = {{master, POLLIN, 0}, {wakeRead, POLLIN, 0}};
-        if (poll(fds, 2, 1000) < 0 && errno != EINTR)
+        int watch;
+        {
+            std::lock_guard<std::mutex> lock(fdMutex);
+            watch = watchFd;
+        }
+        pollfd fds[3] = {{master, POLLIN, 0}, {wakeRead, POLLIN, 0}, {watch, POLLIN, 0}};
+        if (poll(fds, 3, 1000) < 0 && errno != EINTR)
             break;
+        // The host's open is always seen before the bytes it writes after it.
+        watchHost();
         if (fds[1].revents & POLLIN) {
             char drain[16];
             while (::read(wakeRead, drain, sizeof drain) > 0) {
@@ -256,8 +316,19 @@ void VirtualPort::readerLoop()
     }
 }
 
+void VirtualPort::trace(const char *direction, const QByteArray &bytes, int from, int to) const
+{
+    if (!tracing)
+        return;
+    static const auto start = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::fprintf(stderr, "trakeye-sim: %9.3f ms %s %d -> %d baud, %d bytes%s: %s\n", ms, direction, from, to,
+                 int(bytes.size()), hostPresent ? "" : " (no host)", bytes.left(64).toHex(' ').constData());
+}
+
 void VirtualPort::received(const QByteArray &bytes, int hostBaud)
 {
+    trace("host", bytes, hostBaud, cameraBaud.load());
     const QByteArray heard = applyFaults(acrossLine(bytes, hostBaud, cameraBaud.load()));
     if (heard.isEmpty())
         return;
@@ -342,13 +413,15 @@ void VirtualPort::sendThenSetSpeed(const QByteArray &bytes, int baud)
 
 bool VirtualPort::sendAt(const QByteArray &bytes, int baud, bool interruptible, int switchTo)
 {
-    QByteArray out = applyFaults(acrossLine(bytes, baud, hostSpeed()));
+    const int host = hostSpeed();
+    trace("camera", bytes, baud, host);
+    QByteArray out = applyFaults(acrossLine(bytes, baud, host));
     // The new speed holds before the host can see the last bytes at the old one, so whatever it
     // sends in answer is heard at the new speed.
     if (switchTo > 0)
         cameraBaud = switchTo;
-    if (out.isEmpty())
-        return true;
+    if (out.isEmpty() || !hostPresent)
+        return true; // nobody is listening: the bytes are lost
     bool pull = false;
     {
         std::lock_guard<std::mutex> lock(faultMutex);

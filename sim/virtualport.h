@@ -12,6 +12,10 @@
 // camera's speed (speed / 10 bytes a second) times the pace factor, or sent as fast as the
 // terminal takes them with pace 0.
 //
+// The slave device is watched (inotify) for the host opening and closing it: while no host has
+// it open, what the camera sends is lost, as on a UART with nothing attached, so a host that opens
+// the port never reads a stale banner.
+//
 // Faults on the line: each byte may be dropped or garbled with a probability (repeatable from
 // the seed), and the cable can be pulled after a number of bytes: the pseudo-terminal is closed
 // (the host sees a hang-up) and a new one is advertised under the same link.
@@ -35,8 +39,10 @@ public:
     VirtualPort(double pace, uint32_t seed);
     ~VirtualPort() override;
 
-    // Creates the pseudo-terminal and the link at linkPath (replacing a stale one).
+    // Creates the pseudo-terminal and starts the reader; publish() then advertises it with a
+    // link at linkPath (replacing a stale one).
     bool open(const QString &linkPath, QString *error);
+    bool publish(QString *error);
     void close(); // stops the reader, removes the link
     QString devicePath() const;
     int hostSpeed() const;
@@ -46,6 +52,8 @@ public:
     void setGarbleProbability(double p);
     void hangUpAfter(int bytes); // -1 cancels
     void pullCable();            // now
+    // Writes every chunk on the line to standard error, with the speeds it was judged at.
+    void setTrace(bool on) { tracing = on; }
 
     // --- Wire ---
     int readByte(int timeoutMs) override;
@@ -71,16 +79,24 @@ private:
     QString linkPath;
     QString slavePath;
 
+    std::mutex linkMutex;
+    bool published = false;
     mutable std::mutex fdMutex; // guards the descriptors against the reader's re-creation
     int masterFd = -1;
     int slaveFd = -1;
     int wakeRead = -1, wakeWrite = -1;
+    int watchFd = -1;                     // inotify on the slave device: the host opening, closing
+    std::atomic<bool> hostPresent{false}; // while nobody has the port open, replies go nowhere
+    int hostOpens = 0;
+    void watchHost();
     std::thread reader;
     std::atomic<bool> stopping{false};
     std::atomic<bool> swapRequested{false};
     std::condition_variable swapDone;
 
     std::atomic<int> cameraBaud{19200};
+    std::atomic<bool> tracing{false};
+    void trace(const char *direction, const QByteArray &bytes, int from, int to) const;
 
     std::mutex inputMutex;
     std::condition_variable inputChanged;

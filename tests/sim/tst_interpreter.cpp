@@ -231,7 +231,8 @@ void TestInterpreter::streamsStopOnAnyByte()
         QVERIFY(values[2] <= values[0] && values[0] <= values[4]);
         QVERIFY(values[3] <= values[1] && values[1] <= values[5]);
     }
-    // The first byte ends the stream and is used up; the prompt follows.
+    // The first byte ends the stream and is used up, also when a frame is due; the prompt follows.
+    QTest::qWait(50);
     wire->output.clear();
     wire->input.push_back('\0');
     camera->step(0);

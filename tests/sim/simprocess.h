@@ -1,0 +1,92 @@
+#pragma once
+// SimProcess: a trakeye-sim child process for one test, unpaced by default, with a unique name
+// and a private runtime directory, so tests running in parallel never meet. Control commands go
+// to its standard input; control() waits until the camera has carried them out.
+
+#include "globals.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class SimProcess
+{
+public:
+    explicit SimProcess(const QStringList &arguments = {}, const QString &pace = QStringLiteral("off"))
+    {
+        static int counter = 0;
+        name = QStringLiteral("test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        if (qEnvironmentVariableIsSet("TRAKEYE_SIM_TRACE")) // the line, for a failing test
+            process.setStandardErrorFile(QStringLiteral("%1/%2.trace").arg(qEnvironmentVariable("TRAKEYE_SIM_TRACE"), name));
+        process.start(QStringLiteral(TRAKEYE_SIM_PATH),
+                      QStringList{"--pace", pace, "--name", name}
+                          + (qEnvironmentVariableIsSet("TRAKEYE_SIM_TRACE") ? QStringList{"--trace"} : QStringList())
+                          + arguments);
+        // The start line names the pseudo-terminal once the link is in place.
+        QDeadlineTimer deadline(10000);
+        while (!output.contains("virtual camera") && !deadline.hasExpired()
+               && process.state() != QProcess::NotRunning)
+            if (process.waitForReadyRead(100))
+                output += process.readAllStandardOutput();
+        const int on = output.indexOf(" on /dev/");
+        if (on >= 0)
+            device = QString::fromLatin1(output.mid(on + 4, output.indexOf(' ', on + 4) - on - 4));
+    }
+    ~SimProcess()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000))
+                process.kill();
+            process.waitForFinished(2000);
+        }
+    }
+    bool started() const { return !device.isEmpty(); }
+    QString link() const { return runtime.path() + QStringLiteral("/trakeye-ports/") + name; }
+    QString runtimePath() const { return runtime.path(); }
+
+    // Sends control lines, then "status", and waits for the status report: the camera takes its
+    // controls in order, so by then it has carried out all of them. Returns the report.
+    QString control(const QByteArray &lines = QByteArray())
+    {
+        const int before = output.count("\ncard ") + output.startsWith("card ");
+        process.write(lines + (lines.isEmpty() || lines.endsWith('\n') ? "" : "\n") + "status\n");
+        QDeadlineTimer deadline(10000);
+        while (output.count("\ncard ") <= before && !deadline.hasExpired()) {
+            if (process.waitForReadyRead(100))
+                output += process.readAllStandardOutput();
+        }
+        const int start = output.lastIndexOf("firmware ");
+        return QString::fromLatin1(output.mid(start));
+    }
+
+    // Opens the client's port on this camera as the window does and begins a connection.
+    bool connectClient()
+    {
+        return openClientPort() && camera.begin() == 0;
+    }
+    bool openClientPort()
+    {
+        serialPort.close();
+        serialPort.setPortName(link());
+        return serialPort.open() && serialPort.configureForCamera();
+    }
+    static void disconnectClient()
+    {
+        camera.end();
+        serialPort.close();
+    }
+
+    QProcess process;
+    QByteArray output;
+    QString name;
+    QString device;
+
+private:
+    QTemporaryDir runtime;
+};

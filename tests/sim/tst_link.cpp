@@ -1,0 +1,164 @@
+// The virtual camera's line and connection against the real client: begin at every firmware,
+// the speed handshake, garbling at a wrong speed, the link in the runtime folder and its removal,
+// reconnecting, and the paced line.
+#include "portlist.h"
+#include "simprocess.h"
+#include "trakeye.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <csignal>
+
+class TestSimLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { SimProcess::disconnectClient(); }
+    void beginAtFirmware_data();
+    void beginAtFirmware();
+    void beginAgainAndReconnect();
+    void wrongSpeedIsGarbled();
+    void hostOutOfStepFailsUntilItMatches();
+    void linkIsListedAndRemoved_data();
+    void linkIsListedAndRemoved();
+    void pacedLine();
+};
+
+void TestSimLink::beginAtFirmware_data()
+{
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("speed");
+    QTest::newRow("1.00") << "1.00" << 0 << 100 << 115200;
+    QTest::newRow("1.01") << "1.01" << 0 << 101 << 115200;
+    QTest::newRow("1.02") << "1.02" << 0 << 102 << 230400;
+    QTest::newRow("1.03") << "1.03" << 0 << 103 << 230400;
+    QTest::newRow("1.3 reads as 1.03") << "1.3" << 0 << 103 << 230400;
+    QTest::newRow("1.10") << "1.10" << int(TRAKEYE_UNSUPPORTED_FIRMWARE) << 0 << 0;
+    QTest::newRow("2.00") << "2.00" << int(TRAKEYE_UNSUPPORTED_FIRMWARE) << 0 << 0;
+}
+
+void TestSimLink::beginAtFirmware()
+{
+    QFETCH(QString, firmware);
+    QFETCH(int, result);
+    QFETCH(int, version);
+    QFETCH(int, speed);
+    SimProcess sim({"--firmware", firmware});
+    QVERIFY(sim.started());
+    QVERIFY(sim.openClientPort());
+    QCOMPARE(camera.begin(), result);
+    if (result != 0) {
+        QCOMPARE(camera.getVersion(), int(TRAKEYE_NOT_CONNECTED));
+        return;
+    }
+    QCOMPARE(camera.getVersion(), version);
+    const QString status = sim.control();
+    QVERIFY2(status.contains(QStringLiteral("camera speed %1 baud, host speed %1 baud").arg(speed)),
+             qPrintable(status));
+    QVERIFY2(status.contains("messages off"), qPrintable(status)); // begin's "DM 0"
+    if (firmware != "1.3") // the idle echo of 1.3 would read "v1.3", not the "v1.03" the client expects
+        QCOMPARE(camera.getButtonState(), 0);
+}
+
+void TestSimLink::beginAgainAndReconnect()
+{
+    SimProcess sim;
+    QVERIFY(sim.connectClient());
+    // The camera is at 230400 now; a second begin resets it from there.
+    QCOMPARE(camera.begin(), 0);
+    QCOMPARE(camera.negativeMode(1), 0);
+    // The host closes the port and comes back: the camera is still there.
+    SimProcess::disconnectClient();
+    QVERIFY(sim.connectClient());
+    QCOMPARE(camera.reset(), 0);
+    QCOMPARE(camera.getServoPosition(0), 1500);
+}
+
+void TestSimLink::wrongSpeedIsGarbled()
+{
+    SimProcess sim;
+    QVERIFY(sim.openClientPort());
+    auto collect = [](int ms) {
+        QByteArray bytes;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            if (serialPort.waitForReadyRead(20))
+                while (serialPort.bytesAvailable() > 0)
+                    bytes += char(serialPort.readByte());
+        }
+        return bytes;
+    };
+    const QByteArray idle("\0\0\0\rGV\r", 7);
+    // The camera is at 19200 after power-on: at 115200 it hears noise and answers noise.
+    QVERIFY(serialPort.setBaudRate(115200));
+    QTest::qWait(5);
+    serialPort.write(idle.constData(), idle.size());
+    const QByteArray noise = collect(400);
+    QVERIFY2(!noise.contains("Trakeye"), noise.toHex().constData());
+    QVERIFY(!noise.contains("ACK"));
+    // At the camera's speed the same bytes get the idle echo.
+    QVERIFY(serialPort.setBaudRate(19200));
+    QTest::qWait(5);
+    serialPort.write(idle.constData(), idle.size());
+    QByteArray heard;
+    QTRY_VERIFY_WITH_TIMEOUT((heard += collect(50)).contains(":ACK\rTrakeye v1.02\r:"), 5000);
+}
+
+void TestSimLink::hostOutOfStepFailsUntilItMatches()
+{
+    SimProcess sim;
+    QVERIFY(sim.connectClient());
+    // The host drops to 19200 on its own: the camera (at 230400) cannot understand it.
+    QVERIFY(serialPort.setBaudRate(19200));
+    QCOMPARE(camera.getButtonState(), int(TRAKEYE_TIMEOUT));
+    QVERIFY(serialPort.setBaudRate(230400));
+    QCOMPARE(camera.getButtonState(), 0);
+}
+
+void TestSimLink::linkIsListedAndRemoved_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestSimLink::linkIsListedAndRemoved()
+{
+    QFETCH(int, signal);
+    SimProcess sim;
+    QVERIFY(sim.started());
+    const QFileInfo link(sim.link());
+    QVERIFY(link.isSymLink());
+    QCOMPARE(link.symLinkTarget(), sim.device);
+    // The program's port list shows it.
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", sim.runtimePath().toLocal8Bit());
+    const QStringList ports = availablePortNames();
+    qputenv("XDG_RUNTIME_DIR", saved);
+    QVERIFY2(ports.contains(sim.link()), qPrintable(ports.join(", ")));
+    ::kill(pid_t(sim.process.processId()), signal);
+    QVERIFY(sim.process.waitForFinished(5000));
+    QCOMPARE(sim.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim.process.exitCode(), 0);
+    QVERIFY(!QFileInfo(sim.link()).isSymLink());
+}
+
+void TestSimLink::pacedLine()
+{
+    // At the camera's own speed: begin still fits its budgets, and an 80 x 60 frame (10 KB) cannot
+    // arrive faster than 230400 baud carries it (23040 bytes a second).
+    SimProcess sim({}, QStringLiteral("real"));
+    QVERIFY(sim.connectClient());
+    std::vector<uint16_t> pixels(80 * 60);
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(camera.sendFrame(3, 3, pixels.data(), 80, 0, 60, 0), 0);
+    QVERIFY2(timer.elapsed() >= 80 * (5 + 120 + 1) * 1000 / 23040 - 20, qPrintable(QString::number(timer.elapsed())));
+}
+
+QTEST_GUILESS_MAIN(TestSimLink)
+#include "tst_link.moc"
