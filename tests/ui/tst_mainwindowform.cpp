@@ -104,6 +104,17 @@ void FormTest::window()
         QCOMPARE(ui->tabWidget->tabText(i), pages[i]);
     }
     QCOMPARE(ui->tabWidget->currentIndex(), 0);
+
+    // The window's own interface: 104 slots, no signals.
+    const QMetaObject *meta = &MainWindow::staticMetaObject;
+    int slotCount = 0;
+    int signalCount = 0;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        slotCount += meta->method(i).methodType() == QMetaMethod::Slot;
+        signalCount += meta->method(i).methodType() == QMetaMethod::Signal;
+    }
+    QCOMPARE(slotCount, 104);
+    QCOMPARE(signalCount, 0);
 }
 
 void FormTest::actions_data()
