@@ -8,7 +8,6 @@
 #include "ui_mainwindow.h"
 #include "wrappers.h"
 
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -53,10 +52,7 @@ void MainWindow::begin()
         return;
     }
 
-    // A virtual camera's link is opened as the device it points to, so that the device's lock
-    // file guards it whatever name another program opens it by.
-    const QString device = QFileInfo(port).isSymLink() ? QFileInfo(port).canonicalFilePath() : QString();
-    serialPort.setPortName(device.isEmpty() ? port : device);
+    serialPort.setPortName(port);
     if (!serialPort.open() || !serialPort.configureForCamera()) {
         QMessageBox box(QMessageBox::Critical, title, tr("Unable to open Selected Serial Port"), QMessageBox::Ok,
                         this);

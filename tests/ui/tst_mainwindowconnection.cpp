@@ -215,7 +215,7 @@ void ConnectionTest::beginConnects()
     // The begin sequence went over the wire; the window shows the connected display.
     QCOMPARE(fake->commands().mid(0, 3), (QStringList{"RS", "RS", "RS"}));
     QVERIFY(serialPort.isOpen());
-    QCOMPARE(serialPort.portName(), fake->portPath()); // the link's device
+    QCOMPARE(serialPort.portName(), link);
     QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
     QCOMPARE(MainWindowTest::cameraVersionLabel(mainWindow.get())->text(), versionLabel);
     QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
