@@ -230,8 +230,10 @@ void FormTest::widgets()
     const int item = layout->indexOf(widget);
     QVERIFY2(item >= 0, "not in its layout");
     if (row.column < 0) {
-        QVERIFY(!qobject_cast<QGridLayout *>(layout));
+        auto *box = qobject_cast<QBoxLayout *>(layout);
+        QVERIFY(box);
         QCOMPARE(item, row.row);
+        QCOMPARE(box->stretch(item), 0);
     } else {
         auto *grid = qobject_cast<QGridLayout *>(layout);
         QVERIFY(grid);
