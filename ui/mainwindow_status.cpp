@@ -8,6 +8,8 @@ void MainWindow::statusEnable()
 {
 }
 
+// One step of the poll. Once statusPollActive is false it must end statusLoop, in which
+// stopStatusPoll() waits for the query in flight.
 void MainWindow::statusUpdate()
 {
 }
