@@ -91,10 +91,6 @@ void CliSimTest::initTestCase()
         QRegularExpression("\\(link (.*)\\)").match(QString::fromLocal8Bit(greeting));
     QVERIFY2(match.hasMatch(), greeting.constData());
     link = match.captured(1);
-
-    // The virtual camera greets with its banner when it starts, and a pseudo-terminal keeps what
-    // was written before anyone opened it; the first connection takes that greeting off the line.
-    runTool(withPort({"version"}));
 }
 
 void CliSimTest::cleanupTestCase()
