@@ -174,6 +174,7 @@ int main(int argc, char **argv)
 
     int received = 0;
     sigwait(&stopSignals, &received);
+    port.halt();
     camera.stop();
     cameraThread.join();
     port.close();

@@ -149,7 +149,8 @@ void Scene::renderWorld(double t, int dx, int dy, const int *xs, const int *ys, 
                 float specular = specularBase * specularBase;
                 specular *= specular;
                 specular *= specular;
-                specular *= specular; // ^16
+                specular *= specular;
+                specular *= specular; // ^32: a small, sharp highlight
                 const float light = 0.28f + 0.72f * diffuse;
                 r = 232 * light + 110 * specular;
                 g = 52 * light + 110 * specular;

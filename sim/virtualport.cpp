@@ -385,10 +385,19 @@ void VirtualPort::wake()
     inputChanged.notify_all();
 }
 
-bool VirtualPort::waitForInput(Clock::time_point until)
+bool VirtualPort::waitForInput(Clock::time_point until, bool forInput)
 {
     std::unique_lock<std::mutex> lock(inputMutex);
-    return inputChanged.wait_until(lock, until, [this] { return !input.empty(); });
+    return inputChanged.wait_until(lock, until, [&] { return (forInput && !input.empty()) || halted; });
+}
+
+void VirtualPort::halt()
+{
+    {
+        std::lock_guard<std::mutex> lock(inputMutex);
+        halted = true;
+    }
+    inputChanged.notify_all();
 }
 
 void VirtualPort::setSpeed(int baud)
@@ -445,7 +454,8 @@ bool VirtualPort::sendAt(const QByteArray &bytes, int baud, bool interruptible, 
         if (wireFree < now)
             wireFree = now;
         for (int pos = 0; pos < out.size() && complete; pos += chunk) {
-            if (interruptible ? waitForInput(wireFree) : (std::this_thread::sleep_until(wireFree), false)) {
+            // Waits for the line to be free; a host byte ends an interruptible send early.
+            if (waitForInput(wireFree, interruptible)) {
                 complete = false;
                 break;
             }
@@ -466,7 +476,7 @@ bool VirtualPort::writeAll(const char *data, int size, bool interruptible)
     auto lastProgress = Clock::now();
     int done = 0;
     while (done < size) {
-        if (interruptible && inputWaiting())
+        if ((interruptible && inputWaiting()) || halted)
             return false;
         std::unique_lock<std::mutex> lock(fdMutex);
         if (masterFd < 0)

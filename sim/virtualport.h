@@ -44,6 +44,7 @@ public:
     bool open(const QString &linkPath, QString *error);
     bool publish(QString *error);
     void close(); // stops the reader, removes the link
+    void halt();  // ends the send in progress and every later one (before stopping the camera)
     QString devicePath() const;
     int hostSpeed() const;
 
@@ -73,7 +74,8 @@ private:
     QByteArray applyFaults(const QByteArray &bytes);
     bool sendAt(const QByteArray &bytes, int baud, bool interruptible, int switchTo);
     bool writeAll(const char *data, int size, bool interruptible);
-    bool waitForInput(std::chrono::steady_clock::time_point until);
+    // Waits until `until`; true when it ended early for a host byte (forInput) or a halt.
+    bool waitForInput(std::chrono::steady_clock::time_point until, bool forInput);
 
     const double pace;
     QString linkPath;
@@ -96,6 +98,7 @@ private:
 
     std::atomic<int> cameraBaud{19200};
     std::atomic<bool> tracing{false};
+    std::atomic<bool> halted{false};
     void trace(const char *direction, const QByteArray &bytes, int from, int to) const;
 
     std::mutex inputMutex;
