@@ -2,7 +2,7 @@
 // pseudo-terminal: output formats, exit statuses and messages, the byte trace, several
 // operations in one call, card files with CR and NUL bytes, frame pixels and streams.
 
-#include "scriptedcamera.h"
+#include "fakecamera.h"
 #include "frameimage.h"
 #include "toolrun.h"
 
@@ -107,12 +107,13 @@ private:
     {
         return QStringList{QStringLiteral("--port"), fake->portPath()} + arguments;
     }
-    std::unique_ptr<ScriptedCamera> fake;
+    std::unique_ptr<FakeCamera> fake;
 };
 
 void CliTest::init()
 {
-    fake = std::make_unique<ScriptedCamera>();
+    fake = std::make_unique<FakeCamera>();
+    fake->setInterruptReplies(true); // the tool ends streams with the idle step
 }
 
 void CliTest::cleanup()
@@ -243,7 +244,7 @@ void CliTest::version()
 {
     QFETCH(QString, firmware);
     QFETCH(QByteArray, printed);
-    fake->setFirmware(firmware.toLatin1());
+    fake->setFirmware(firmware);
     const ToolRun run = runTool(withPort({"version"}));
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, printed);
@@ -447,7 +448,7 @@ void CliTest::progressOnTerminal()
 {
     // A file that takes about a second to arrive, with standard error on a terminal.
     const QByteArray content = QByteArray("0123456789").repeated(300);
-    ScriptedCamera::Reply reply{{"ACK\r3000\r", 0}};
+    FakeCamera::Reply reply{{"ACK\r3000\r", 0}};
     for (int i = 0; i < 10; ++i)
         reply.append({content.mid(300 * i, 300), 100});
     reply.append({":", 0});
@@ -619,7 +620,7 @@ void CliTest::streamFormats()
 void CliTest::streamInterrupted()
 {
     // A camera that streams statistics every 20 ms for much longer than the test waits.
-    ScriptedCamera::Reply stream{{"ACK\r", 0}};
+    FakeCamera::Reply stream{{"ACK\r", 0}};
     for (int i = 0; i < 1000; ++i)
         stream.append({"S 1 2 3 4 5 6 7 8 9 10 11 " + QByteArray::number(i) + "\r", 20});
     fake->queueReply(stream);
@@ -652,7 +653,7 @@ void CliTest::streamReaderGoesAway()
 {
     // trakeye stream ... | head -1: once nobody reads the output the tool stops the stream
     // instead of dying of SIGPIPE with the camera still streaming.
-    ScriptedCamera::Reply stream{{"ACK\r", 0}};
+    FakeCamera::Reply stream{{"ACK\r", 0}};
     for (int i = 0; i < 1000; ++i)
         stream.append({tPacket(i), 20});
     fake->queueReply(stream);
