@@ -270,28 +270,31 @@ void VirtualCamera::execute(const QByteArray &commandLine)
         prompt();
         return;
     }
-    if (stallMs > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
-        stallMs = 0;
-    }
-    if (longLineNext) {
-        longLineNext = false;
-        QByteArray text = "MSG";
-        while (text.size() < 300)
-            text += " this line is longer than any reply line may be";
-        send(text + "\r:");
-        return;
-    }
-    if (nckNext) {
-        nckNext = false;
-        nck();
-        return;
-    }
     bool ok = false;
     const QList<QByteArray> words = splitWords(commandLine, &ok);
     if (!ok || words.isEmpty()) {
         nck();
         return;
+    }
+    // Faults for "the next command" skip the host's idle step ("GV"), so they hit a real command.
+    if (words.first().toUpper() != "GV") {
+        if (stallMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
+            stallMs = 0;
+        }
+        if (longLineNext) {
+            longLineNext = false;
+            QByteArray text = "MSG";
+            while (text.size() < 300)
+                text += " this line is longer than any reply line may be";
+            send(text + "\r:");
+            return;
+        }
+        if (nckNext) {
+            nckNext = false;
+            nck();
+            return;
+        }
     }
     const QByteArray name = words.first().toUpper();
     const Arguments rest = words.mid(1);

@@ -161,7 +161,7 @@ QString VirtualCamera::status() const
                  .arg(virtualPort ? QStringLiteral(", host speed %1 baud").arg(virtualPort->hostSpeed()) : QString())
                  .arg(asleep ? QStringLiteral(", asleep") : QString());
     if (virtualPort)
-        lines << QStringLiteral("port %1").arg(virtualPort->devicePath());
+        lines << QStringLiteral("port %1, cable pulled %2 times").arg(virtualPort->devicePath()).arg(virtualPort->cablePulls());
     lines << QStringLiteral("stream %1, poll %2, line %3, switching %4, histogram tracking %5")
                  .arg(QLatin1String(streams[int(stream)]), onOff(pollMode), onOff(lineMode),
                       onOff(switchingMode), onOff(histogramTracking));

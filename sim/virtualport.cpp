@@ -258,6 +258,7 @@ void VirtualPort::readerLoop()
                 std::lock_guard<std::mutex> lock(fdMutex);
                 master = masterFd;
                 swapRequested = false;
+                ++pulls;
             }
             swapDone.notify_all();
             before.clear();

@@ -53,6 +53,7 @@ public:
     void setGarbleProbability(double p);
     void hangUpAfter(int bytes); // -1 cancels
     void pullCable();            // now
+    int cablePulls() const { return pulls; }
     // Writes every chunk on the line to standard error, with the speeds it was judged at.
     void setTrace(bool on) { tracing = on; }
 
@@ -99,6 +100,7 @@ private:
     std::atomic<int> cameraBaud{19200};
     std::atomic<bool> tracing{false};
     std::atomic<bool> halted{false};
+    std::atomic<int> pulls{0};
     void trace(const char *direction, const QByteArray &bytes, int from, int to) const;
 
     std::mutex inputMutex;

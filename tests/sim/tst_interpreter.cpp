@@ -500,5 +500,5 @@ void TestInterpreter::button()
     QCOMPARE(exchange("TO 1 1\rTI\r"), QByteArray("ACK\r:ACK\r1\r:"));
 }
 
-QTEST_MAIN(TestInterpreter)
+QTEST_GUILESS_MAIN(TestInterpreter)
 #include "tst_interpreter.moc"
