@@ -459,7 +459,9 @@ void TestInterpreter::faults()
 
     camera->postControl("longline");
     camera->step(0);
-    const QByteArray longLine = exchange("GV\r");
+    // The host's idle step is not "the next command": it is answered as always.
+    QCOMPARE(exchange(QByteArray("\0\0\0\rGV\r", 7)), QByteArray(":ACK\rTrakeye v1.02\r:"));
+    const QByteArray longLine = exchange("GB\r");
     QVERIFY(longLine.indexOf('\r') > 256);
     QVERIFY(longLine.endsWith("\r:"));
 
