@@ -312,18 +312,26 @@ void MainWindow::setAxisBackground(bool active)
 void MainWindow::showDisconnected()
 {
     cameraVersionLabel->setText(tr("Trakeye Version 0.00 "));
-    connectionLabel->setText(tr("Disconnected "));
-    ui->actionOpen->setEnabled(false);
-    ui->actionBegin->setText(tr("Begin"));
-    ui->actionBegin->setIconText(tr("Begin"));
-    ui->actionBegin->setToolTip(tr("Begin"));
+    showConnectionState(false);
+}
+
+// The display both connection states share: status text, the Begin/Reset action, the camera
+// actions and pages, the control defaults and the plot's background.
+void MainWindow::showConnectionState(bool connected)
+{
+    connectionLabel->setText(connected ? tr("Connected ") : tr("Disconnected "));
+    ui->actionOpen->setEnabled(connected);
+    const QString beginText = connected ? tr("Reset") : tr("Begin");
+    ui->actionBegin->setText(beginText);
+    ui->actionBegin->setIconText(beginText);
+    ui->actionBegin->setToolTip(beginText);
     for (QAction *action : {ui->actionEnd, ui->actionSleep_Lightly, ui->actionSleep_Deeply, ui->actionDump_Frame,
                             ui->actionDump_Bitmap, ui->actionSend_Frame, ui->actionSend_Bitmap})
-        action->setEnabled(false);
+        action->setEnabled(connected);
     for (QWidget *page : {ui->Viewing, ui->Tracking, ui->Options, ui->Disk})
-        page->setEnabled(false);
+        page->setEnabled(connected);
     resetControls();
-    setAxisBackground(false);
+    setAxisBackground(connected);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

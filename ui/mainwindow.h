@@ -173,6 +173,8 @@ private:
     void showDisconnected();
     void showConnected();
     void showAsleep();
+    void showConnectionState(bool connected);
+    void sleepCamera(const QString &title, int (*wrapper)());
     void stopStatusPoll();
     void setAxisBackground(bool active);
     void openHelpPage(const char *path, const char *title, const char *text);

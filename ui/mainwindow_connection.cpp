@@ -95,23 +95,20 @@ void MainWindow::end()
 
 void MainWindow::sleepLightly()
 {
-    const QString title = tr("Sleep Lightly Error");
-    if (!tryEnterBusy(title))
-        return;
-    stopStatusPoll();
-    commandFuture = QtConcurrent::run(cameraSleepLightly);
-    if (waitForCommand(title))
-        showAsleep();
-    returnToReady();
+    sleepCamera(tr("Sleep Lightly Error"), cameraSleepLightly);
 }
 
 void MainWindow::sleepDeeply()
 {
-    const QString title = tr("Sleep Deeply Error");
+    sleepCamera(tr("Sleep Deeply Error"), cameraSleepDeeply);
+}
+
+void MainWindow::sleepCamera(const QString &title, int (*wrapper)())
+{
     if (!tryEnterBusy(title))
         return;
     stopStatusPoll();
-    commandFuture = QtConcurrent::run(cameraSleepDeeply);
+    commandFuture = QtConcurrent::run(wrapper);
     if (waitForCommand(title))
         showAsleep();
     returnToReady();
@@ -163,16 +160,5 @@ void MainWindow::showConnected()
         }
     }
 
-    connectionLabel->setText(tr("Connected "));
-    ui->actionOpen->setEnabled(true);
-    ui->actionBegin->setText(tr("Reset"));
-    ui->actionBegin->setIconText(tr("Reset"));
-    ui->actionBegin->setToolTip(tr("Reset"));
-    for (QAction *action : {ui->actionEnd, ui->actionSleep_Lightly, ui->actionSleep_Deeply, ui->actionDump_Frame,
-                            ui->actionDump_Bitmap, ui->actionSend_Frame, ui->actionSend_Bitmap})
-        action->setEnabled(true);
-    for (QWidget *page : {ui->Viewing, ui->Tracking, ui->Options, ui->Disk})
-        page->setEnabled(true);
-    resetControls();
-    setAxisBackground(true);
+    showConnectionState(true);
 }
