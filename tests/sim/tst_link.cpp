@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 
 #include <csignal>
 
@@ -23,6 +24,7 @@ private slots:
     void linkIsListedAndRemoved_data();
     void linkIsListedAndRemoved();
     void pacedLine();
+    void startUpFlagsAndPictures();
 };
 
 void TestSimLink::beginAtFirmware_data()
@@ -158,6 +160,31 @@ void TestSimLink::pacedLine()
     timer.start();
     QCOMPARE(camera.sendFrame(3, 3, pixels.data(), 80, 0, 60, 0), 0);
     QVERIFY2(timer.elapsed() >= 80 * (5 + 120 + 1) * 1000 / 23040 - 20, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestSimLink::startUpFlagsAndPictures()
+{
+    // Control words as flags, and a picture in place of the rendered scene.
+    QTemporaryDir folder;
+    QImage picture(64, 48, QImage::Format_RGB888);
+    picture.fill(QColor(0, 0, 248)); // pure blue survives RGB 5-6-5 exactly
+    QVERIFY(picture.save(folder.filePath("blue.png")));
+    SimProcess sim({"--press", "--pin", "tilt", "1", "--scene", folder.filePath("blue.png")});
+    QVERIFY(sim.connectClient());
+    QCOMPARE(camera.getButtonState(), 1);
+    QCOMPARE(camera.tiltInput(), 1);
+    QCOMPARE(camera.panInput(), 0);
+    QCOMPARE(camera.automaticGainControl(0), 0); // the light drifts without it; keep the test exact
+    std::vector<uint16_t> pixels(80 * 60);
+    QCOMPARE(camera.sendFrame(3, 3, pixels.data(), 80, 0, 60, 0), 0);
+    for (uint16_t p : pixels)
+        QVERIFY2((p & 0x1F) >= 0x1C && (p >> 5) <= 2, qPrintable(QString::number(p, 16))); // blue, give or take noise
+    // A picture that does not load stops the program with a message.
+    QProcess broken;
+    broken.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "off", "--scene", folder.filePath("none.png")});
+    QVERIFY(broken.waitForFinished(5000));
+    QCOMPARE(broken.exitCode(), 1);
+    QVERIFY(broken.readAllStandardError().contains("no picture"));
 }
 
 QTEST_GUILESS_MAIN(TestSimLink)
