@@ -48,23 +48,8 @@ int Trakeye::readRecord(const char *command, Record *record, int fields, const c
 
 int Trakeye::getButtonState() { return commandValue("GB\r", commandTimeoutMs); }
 
-// The duration count is read as a long; the result is the same integer.
-int Trakeye::getButtonDuration()
-{
-    const int result = commandAck("GD\r", commandTimeoutMs);
-    if (result != 0)
-        return result;
-    try {
-        receiveDataLine();
-        long duration = 0;
-        const bool parsed = std::sscanf(replyBuffer, "%ld ", &duration) == 1;
-        expectPrompt();
-        return parsed ? int(duration) : TRAKEYE_UNEXPECTED_REPLY;
-    } catch (const Failure &failure) {
-        return failure.code;
-    }
-}
-
+// The duration count is a long on the camera; commandValue reads it as one.
+int Trakeye::getButtonDuration() { return commandValue("GD\r", commandTimeoutMs); }
 int Trakeye::getButtonPressed() { return commandValue("GP\r", commandTimeoutMs); }
 int Trakeye::getButtonReleased() { return commandValue("GR\r", commandTimeoutMs); }
 int Trakeye::panInput() { return commandValue("PI\r", commandTimeoutMs); }

@@ -209,6 +209,7 @@ int Trakeye::commandValue(const char *command, uint32_t timeout)
     try {
         receiveDataLine();
         char *end = nullptr;
+        // Read as a long (the button duration is one on the camera), returned as an int.
         const long value = std::strtol(replyBuffer, &end, 10);
         const bool parsed = end != replyBuffer;
         expectPrompt();
