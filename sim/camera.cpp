@@ -15,6 +15,8 @@ namespace {
 constexpr int kResetSpeed = 19200;
 constexpr int kLineLimit = 255; // longer command lines are refused
 constexpr double kSpeedConfirmSeconds = 1.0;
+// After "RS" the camera reboots for this long: what arrives meanwhile is lost, then the banner.
+constexpr double kRebootSeconds = 0.1;
 
 const Thresholds kDefaultThresholds = {130, 255, 0, 90, 0, 90}; // the red ball
 
@@ -104,10 +106,12 @@ void VirtualCamera::stop()
 void VirtualCamera::powerOn()
 {
     reset();
+    banner();
 }
 
 void VirtualCamera::reset()
 {
+    rebooting = false;
     wire->setSpeed(kResetSpeed);
     awaitingSpeedConfirm = false;
     asleep = false;
@@ -135,7 +139,6 @@ void VirtualCamera::reset()
     outputsMask = outputsValue = 0;
     stream = Stream::None;
     cardMounted = true;
-    banner();
 }
 
 void VirtualCamera::banner()
@@ -190,6 +193,8 @@ void VirtualCamera::message(const QByteArray &text)
 
 void VirtualCamera::receive(int byte)
 {
+    if (rebooting)
+        return; // lost while the camera boots
     if (stream != Stream::None) {
         // Any byte from the host ends a stream; the byte itself is used up.
         stream = Stream::None;
@@ -245,7 +250,15 @@ void VirtualCamera::step(int waitMs)
     runControls();
     int timeout = waitMs;
     const double t = now();
-    if (stream != Stream::None) {
+    if (rebooting) {
+        if (t >= rebootEnds) {
+            wire->discardInput();
+            rebooting = false;
+            banner();
+            return;
+        }
+        timeout = std::min(timeout, int((rebootEnds - t) * 1000) + 1);
+    } else if (stream != Stream::None) {
         if (t >= nextFrameAt && !wire->inputWaiting()) {
             streamFrame();
             return;
@@ -378,7 +391,12 @@ bool VirtualCamera::settingCommand(const QByteArray &name, const QList<long> &a)
         if (!a.isEmpty())
             return refuse(), true;
         ack();
+        // Everything that came after the command, and anything more during the boot, is lost, so
+        // the resets a host sends at other speeds meanwhile get no second banner.
         reset();
+        wire->discardInput();
+        rebooting = true;
+        rebootEnds = now() + kRebootSeconds;
         return true;
     }
     if (name == "BM") {

@@ -125,6 +125,8 @@ private:
     QByteArray line;
     bool lineOverflow = false;
     bool asleep = false;
+    bool rebooting = false;
+    double rebootEnds = 0;
     bool awaitingSpeedConfirm = false;
     int previousSpeed = 19200;
     double speedConfirmDeadline = 0;

@@ -377,6 +377,12 @@ bool VirtualPort::inputWaiting()
     return !input.empty();
 }
 
+void VirtualPort::discardInput()
+{
+    std::lock_guard<std::mutex> lock(inputMutex);
+    input.clear();
+}
+
 void VirtualPort::wake()
 {
     {

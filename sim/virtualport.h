@@ -65,6 +65,7 @@ public:
     void setSpeed(int baud) override;
     int speed() const override;
     void wake() override;
+    void discardInput() override;
 
 private:
     bool createTerminal(QString *error);

@@ -27,6 +27,7 @@ public:
     virtual void setSpeed(int baud) = 0; // the camera's line speed
     virtual int speed() const = 0;
     virtual void wake() = 0;             // makes a waiting readByte() return -1 now
+    virtual void discardInput() = 0;     // drops the host's bytes not read yet
 };
 
 } // namespace sim

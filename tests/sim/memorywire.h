@@ -38,4 +38,5 @@ public:
     void setSpeed(int b) override { baud = b; }
     int speed() const override { return baud; }
     void wake() override {}
+    void discardInput() override { input.clear(); }
 };

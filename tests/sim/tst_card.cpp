@@ -252,8 +252,8 @@ void TestSimCard::cardFromFolder()
     QCOMPARE(names(), (QStringList{"PICS", "NOTES.TXT"}));
     QCOMPARE(readFile("NOTES.TXT"), QByteArray("line one\r\n"));
     QCOMPARE(readFile("PICS/ONE.BMP"), QByteArray("BM.."));
-    filled.process.waitForReadyRead(100);
-    QVERIFY(filled.process.readAllStandardError().contains("a name far too long.txt"));
+    if (!qEnvironmentVariableIsSet("TRAKEYE_SIM_TRACE")) // else standard error goes to the trace file
+        QVERIFY(filled.process.readAllStandardError().contains("a name far too long.txt"));
     SimProcess::disconnectClient();
     QVERIFY(sim->connectClient());
 }

@@ -206,10 +206,16 @@ void TestInterpreter::resetRestoresDefaults()
 {
     exchange("BM 115200\r\rST 1 2 3 4 5 6\rPM 1\r");
     QCOMPARE(wire->baud, 115200);
-    const QByteArray reply = exchange("RS\r");
-    QVERIFY(reply.startsWith("ACK\r\rTrakeye v1.02\r"));
-    QVERIFY(reply.endsWith(":"));
+    QCOMPARE(exchange("RS\r"), QByteArray("ACK\r"));
     QCOMPARE(wire->baud, 19200);
+    // The camera reboots: bytes meanwhile are lost, then comes the banner.
+    QCOMPARE(exchange("GV\r"), QByteArray());
+    QElapsedTimer timer;
+    timer.start();
+    while (!wire->output.endsWith(':') && timer.elapsed() < 5000)
+        camera->step(5);
+    QVERIFY(timer.elapsed() >= 90);
+    QVERIFY(wire->output.startsWith("\rTrakeye v1.02\r"));
     exchange("DM 0\r");
     QCOMPARE(exchange("GT\r"), QByteArray("ACK\r130 255 0 90 0 90\r:"));
 }
