@@ -15,6 +15,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <cstdio>
 #include <iostream>
 #include <pthread.h>
@@ -131,6 +133,15 @@ int main(int argc, char **argv)
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
                            + QStringLiteral("/trakeye-ports");
     const QString link = folder + '/' + options.name;
+    // One camera per name: a second one would take over the first one's link.
+    QDir().mkpath(folder);
+    const QByteArray lockPath = (folder + "/." + options.name + ".lock").toLocal8Bit();
+    const int lockFd = ::open(lockPath.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (lockFd < 0 || flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        std::fprintf(stderr, "trakeye-sim: a virtual camera named '%s' is already running\n",
+                     qPrintable(options.name));
+        return 1;
+    }
     sim::VirtualPort port(pace, options.seed);
     sim::VirtualCamera camera(&port, options);
     camera.setPort(&port);
@@ -178,6 +189,7 @@ int main(int argc, char **argv)
     camera.stop();
     cameraThread.join();
     port.close();
+    ::unlink(lockPath.constData());
     std::fflush(stdout);
     ::_exit(exitCode);
 }

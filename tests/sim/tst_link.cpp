@@ -142,11 +142,23 @@ void TestSimLink::linkIsListedAndRemoved()
     const QStringList ports = availablePortNames();
     qputenv("XDG_RUNTIME_DIR", saved);
     QVERIFY2(ports.contains(sim.link()), qPrintable(ports.join(", ")));
+    // A second camera of the same name refuses to start and leaves the link alone.
+    QProcess twin;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", sim.runtimePath());
+    twin.setProcessEnvironment(environment);
+    twin.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "off", "--name", sim.name});
+    QVERIFY(twin.waitForFinished(5000));
+    QCOMPARE(twin.exitCode(), 1);
+    QVERIFY(twin.readAllStandardError().contains("already running"));
+    QCOMPARE(QFileInfo(sim.link()).symLinkTarget(), sim.device);
     ::kill(pid_t(sim.process.processId()), signal);
     QVERIFY(sim.process.waitForFinished(5000));
     QCOMPARE(sim.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sim.process.exitCode(), 0);
     QVERIFY(!QFileInfo(sim.link()).isSymLink());
+    QVERIFY(QDir(sim.runtimePath() + "/trakeye-ports").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                .isEmpty());
 }
 
 void TestSimLink::pacedLine()
