@@ -65,21 +65,19 @@ bool VirtualPort::createTerminal(QString *error)
     fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(slave, F_SETFD, FD_CLOEXEC);
     // Opens and closes of the slave by others; our own descriptor is open already.
-    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (watch >= 0 && inotify_add_watch(watch, name, IN_OPEN | IN_CLOSE) < 0) {
         ::close(watch);
-        if (error)
-            *error = QStringLiteral("cannot watch %1: %2").arg(QString::fromLocal8Bit(name), strerror(errno));
-        ::close(master);
-        ::close(slave);
-        return false;
+        watch = -1;
     }
+    if (watch < 0) // without the watch every reply goes out, as if a host were always there
+        std::fprintf(stderr, "trakeye-sim: warning: cannot watch %s for the host: %s\n", name, strerror(errno));
     std::lock_guard<std::mutex> lock(fdMutex);
     masterFd = master;
     slaveFd = slave;
     watchFd = watch;
     hostOpens = 0;
-    hostPresent = false;
+    hostPresent = watch < 0;
     slavePath = QString::fromLocal8Bit(name);
     return true;
 }
