@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption versionOption(QStringLiteral("version"),
                                            QStringLiteral("Shows the tool's version."));
     const QCommandLineOption portOption({QStringLiteral("p"), QStringLiteral("port")},
-                                        QStringLiteral("Serial port: a name of the port list or a device path."),
+                                        QStringLiteral("Serial port: a name of the port list, a device path, or a virtual camera's name."),
                                         QStringLiteral("PORT"));
     const QCommandLineOption traceOption(QStringLiteral("trace"),
                                          QStringLiteral("Writes every byte sent (>) and received (<) to standard error."));

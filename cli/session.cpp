@@ -6,6 +6,8 @@
 #include "resulttext.h"
 #include "wrappers.h"
 
+#include <QFileInfo>
+
 Session::Session(const Options &options) : options(options) {}
 
 Session::~Session()
@@ -28,6 +30,11 @@ int Session::open()
             return console::Usage;
         }
         name = ports.first();
+    } else if (!name.contains(QLatin1Char('/'))) {
+        // A virtual camera may be named by its link alone ("virtual-camera").
+        const QFileInfo link(virtualPortFolder() + QLatin1Char('/') + name);
+        if (link.isSymLink())
+            name = link.absoluteFilePath();
     }
 
     if (options.trace) {

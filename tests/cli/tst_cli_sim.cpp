@@ -125,6 +125,11 @@ void CliSimTest::portList()
     const ToolRun run = runTool({"ports"}, 60000, environment);
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.split('\n').contains(link.toLocal8Bit()), run.out.constData());
+
+    // The camera may also be named by its link alone.
+    const ToolRun byName = runTool({"--port", "cli-test", "version"}, 60000, environment);
+    QVERIFY2(byName.status == 0, byName.err.constData());
+    QCOMPARE(byName.out, QByteArray("1.02\n"));
 }
 
 void CliSimTest::getFileWithControlBytes()
