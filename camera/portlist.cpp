@@ -23,6 +23,17 @@ int portNumber(const QString &name)
     return ok ? value : 0;
 }
 
+QStringList serialPortInfoNames()
+{
+    QStringList names;
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &port : ports)
+        names.append(port.portName());
+    return names;
+}
+
+SystemPortLister systemPortLister = serialPortInfoNames;
+
 bool isCharacterDevice(const QString &path)
 {
     struct stat info;
@@ -67,12 +78,14 @@ QStringList orderPortNames(const QStringList &names)
     return ordered;
 }
 
+void setSystemPortLister(SystemPortLister lister)
+{
+    systemPortLister = lister ? lister : serialPortInfoNames;
+}
+
 QStringList availablePortNames()
 {
-    QStringList names;
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &port : ports)
-        names.append(port.portName());
+    QStringList names = systemPortLister();
 
     // Virtual cameras advertise themselves as links to their pseudo-terminals.
     const QDir folder(virtualPortFolder());

@@ -12,3 +12,8 @@ QString virtualPortFolder();
 QStringList availablePortNames();
 // The ordering of the port dialog.
 QStringList orderPortNames(const QStringList &names);
+
+// Where availablePortNames() gets the system's port names from: QSerialPortInfo by default.
+// Tests replace it to play a machine with other ports (nullptr restores the default).
+using SystemPortLister = QStringList (*)();
+void setSystemPortLister(SystemPortLister lister);

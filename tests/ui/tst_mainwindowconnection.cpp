@@ -257,10 +257,12 @@ void ConnectionTest::beginFailsInCamera()
 
 void ConnectionTest::noPorts()
 {
-    if (!availablePortNames().isEmpty())
-        QSKIP("this machine has serial ports");
+    // A machine without serial ports (and, in this test's runtime folder, no virtual camera).
+    setSystemPortLister([] { return QStringList(); });
+    QVERIFY(availablePortNames().isEmpty());
     ModalAnswerer answerer;
     ui->actionBegin->trigger();
+    setSystemPortLister(nullptr);
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.seen()[0].kind, QStringLiteral("box"));
     QCOMPARE(answerer.seen()[0].title, QStringLiteral("Begin Error"));
