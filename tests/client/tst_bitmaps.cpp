@@ -143,9 +143,12 @@ void TestBitmaps::combineIntoASource()
     QCOMPARE(client.xorBitmaps(&image, &image, &image), 0);
     QVERIFY(same(image, filled(0)));
 
-    Trakeye_image_data_t destination = pattern(7);
-    QCOMPARE(client.xorBitmaps(&destination, &destination, &destination), 0);
+    // One image as both sources clears a separate destination and leaves the source alone.
+    const Trakeye_image_data_t source = pattern(7);
+    Trakeye_image_data_t destination = pattern(9);
+    QCOMPARE(client.xorBitmaps(&destination, &source, &source), 0);
     QVERIFY(same(destination, filled(0)));
+    QVERIFY(same(source, pattern(7)));
 
     Trakeye_image_data_t first = pattern(11);
     const Trakeye_image_data_t second = pattern(200);

@@ -167,13 +167,15 @@ void TestPackets::histogramLines_data()
     QTest::addColumn<int>("result");
     QTest::addColumn<QList<int>>("bins"); // 0xEE: left unchanged
 
-    QByteArray line64 = "H";
-    QList<int> bins64;
-    for (int i = 0; i < 64; ++i) {
-        line64 += " " + QByteArray::number(i * 4);
-        bins64.append(i * 4);
+    for (int count : {16, 32, 64}) {
+        QByteArray line = "H";
+        QList<int> bins;
+        for (int i = 0; i < count; ++i) {
+            line += " " + QByteArray::number(i * 4);
+            bins.append(i * 4);
+        }
+        QTest::newRow(qPrintable(QStringLiteral("%1 bins").arg(count))) << count << line << 0 << bins;
     }
-    QTest::newRow("64 bins") << 64 << line64 << 0 << bins64;
     QTest::newRow("4 bins") << 4 << QByteArray("H 0 255 17 1") << 0 << QList<int>{0, 255, 17, 1};
     QTest::newRow("1 bin") << 1 << QByteArray("H 9") << 0 << QList<int>{9};
     QTest::newRow("values above 255 keep their low 8 bits")
