@@ -98,13 +98,13 @@ template <typename R, typename F> R SerialPort::onIoThread(R fallback, F &&funct
 
 void SerialPort::setPortName(const QString &portName)
 {
-    QMutexLocker lock(&ioMutex);
+    QMutexLocker lock(&settingsMutex);
     name = portName;
 }
 
 QString SerialPort::portName() const
 {
-    QMutexLocker lock(&ioMutex);
+    QMutexLocker lock(&settingsMutex);
     return name;
 }
 
@@ -122,8 +122,8 @@ bool SerialPort::open()
     QString errorText;
     QSerialPort::SerialPortError error = QSerialPort::NoError;
     SerialPortWorker *w = worker;
-    const QString portName = name;
-    const qint32 rate = baud;
+    const QString portName = this->portName();
+    const qint32 rate = baudRate();
     QMetaObject::invokeMethod(
         w,
         [&] {
@@ -216,7 +216,7 @@ QSerialPort::SerialPortError SerialPort::error() const
 bool SerialPort::setBaudRate(qint32 rate)
 {
     {
-        QMutexLocker lock(&ioMutex);
+        QMutexLocker lock(&settingsMutex);
         baud = rate;
     }
     return onIoThread(false, [rate](SerialPortWorker &w) { return w.port->isOpen() && w.port->setBaudRate(rate); });
@@ -224,7 +224,7 @@ bool SerialPort::setBaudRate(qint32 rate)
 
 qint32 SerialPort::baudRate() const
 {
-    QMutexLocker lock(&ioMutex);
+    QMutexLocker lock(&settingsMutex);
     return baud;
 }
 
@@ -312,17 +312,17 @@ qint64 SerialPort::write(const char *data, qint64 size)
 {
     if (size <= 0)
         return size == 0 ? 0 : -1;
-    const qint64 written = onIoThread(qint64(-1), [data, size](SerialPortWorker &w) -> qint64 {
+    return onIoThread(qint64(-1), [this, data, size](SerialPortWorker &w) -> qint64 {
         if (!w.port->isOpen())
             return -1;
         const qint64 n = w.port->write(data, size);
-        if (n > 0)
+        if (n > 0) {
             w.port->flush(); // hand the bytes to the driver now, not on the next event-loop turn
+            // Traced here, on the I/O thread, so a trace shows the bytes in the order of the line.
+            trace(Direction::Sent, QByteArray(data, int(n)));
+        }
         return n;
     });
-    if (written > 0)
-        trace(Direction::Sent, QByteArray(data, int(written)));
-    return written;
 }
 
 bool SerialPort::writeByte(char byte)
@@ -364,6 +364,8 @@ qint64 SerialPort::receiveRoom()
 
 void SerialPort::received(const QByteArray &bytes, bool more)
 {
+    // Traced before a reader can take the bytes, so no reply is used before it shows in a trace.
+    trace(Direction::Received, bytes);
     {
         QMutexLocker lock(&queueMutex);
         if (more)
@@ -378,7 +380,6 @@ void SerialPort::received(const QByteArray &bytes, bool more)
         queue.append(bytes);
         queueChanged.wakeAll();
     }
-    trace(Direction::Received, bytes);
 }
 
 void SerialPort::failed(QSerialPort::SerialPortError error, const QString &text)

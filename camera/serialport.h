@@ -29,8 +29,10 @@ class SerialPort
 {
 public:
     enum class Direction { Sent, Received };
-    // Called for every block of bytes written to the device (on the writing thread) or read from it
-    // (on the I/O thread).
+    // Called on the I/O thread for every block of bytes written to the device or read from it, in
+    // the order of the line; a received block is traced before any reader can take it. The
+    // handler may call portName(), baudRate(), isOpen() and the queue's functions, but no
+    // function that runs on the I/O thread (settings, write, flush, open, close).
     using TraceHandler = std::function<void(Direction, const QByteArray &)>;
 
     SerialPort();
@@ -86,10 +88,12 @@ private:
     // port is not open.
     template <typename R, typename F> R onIoThread(R fallback, F &&function) const;
 
-    // Serialises the callers of the I/O thread and guards thread, worker and the settings below.
+    // Serialises the callers of the I/O thread and guards thread and worker.
     mutable QMutex ioMutex;
     QThread *thread = nullptr;
     SerialPortWorker *worker = nullptr;
+
+    mutable QMutex settingsMutex; // the name and the rate, readable from the I/O thread too
     QString name;
     qint32 baud = 9600;
 

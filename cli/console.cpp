@@ -3,6 +3,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <cerrno>
+
 #include <unistd.h>
 
 namespace console {
@@ -13,6 +15,14 @@ bool traceLineOpen = false;  // a trace line has been started and not yet ended
 Direction traceDirection = Direction::Sent;
 bool traceAtLineStart = true; // no byte yet on the current trace line
 bool progressShown = false;
+int outputErrno = 0;          // the first error of standard output, 0 while it works
+
+bool noteOutput(bool ok)
+{
+    if (!ok && outputErrno == 0)
+        outputErrno = errno ? errno : EIO;
+    return ok;
+}
 
 void writeError(const QByteArray &bytes)
 {
@@ -38,8 +48,8 @@ void breakLines()
 bool out(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
-        return !std::ferror(stdout);
-    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+        return noteOutput(!std::ferror(stdout));
+    return noteOutput(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()));
 }
 
 bool outLine(const QByteArray &line)
@@ -50,7 +60,13 @@ bool outLine(const QByteArray &line)
 
 bool flushOut()
 {
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+    return noteOutput(std::fflush(stdout) == 0 && !std::ferror(stdout));
+}
+
+int outputError()
+{
+    flushOut();
+    return outputErrno;
 }
 
 void message(const QString &text)

@@ -18,6 +18,8 @@ enum Status { Success = 0, Failure = 1, Usage = 2 };
 bool out(const QByteArray &bytes);
 bool outLine(const QByteArray &line); // line plus '\n', flushed
 bool flushOut();
+// The first error standard output reported (an errno value), or 0 while it works.
+int outputError();
 
 // "trakeye: " + text on standard error, on a line of its own.
 void message(const QString &text);

@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 
@@ -145,7 +146,16 @@ int main(int argc, char *argv[])
         if (name != command.name)
             continue;
         try {
-            return command.run(options, words);
+            const int status = command.run(options, words);
+            // A result nobody could write is a failure, except that a reader going away
+            // (`| head`) ends a stream normally.
+            const int error = console::outputError();
+            if (status == console::Success && error != 0 && error != EPIPE) {
+                console::message(QStringLiteral("cannot write to standard output: %1")
+                                     .arg(QString::fromLocal8Bit(std::strerror(error))));
+                return console::Failure;
+            }
+            return status;
         } catch (const UsageError &error) {
             console::message(error.text() + QStringLiteral("\nTry 'trakeye --help'."));
             return console::Usage;

@@ -88,6 +88,8 @@ private slots:
     void callRecords_data();
     void callRecords();
     void trace();
+    void traceInLineOrder();
+    void unwritableOutput();
     void listing();
     void getFileWithControlBytes_data();
     void getFileWithControlBytes();
@@ -385,6 +387,40 @@ void CliTest::trace()
         if (!line.isEmpty())
             QVERIFY2(line.startsWith("> ") || line.startsWith("< "), line.constData());
     }
+}
+
+void CliTest::traceInLineOrder()
+{
+    // With the trace and the results in one stream, each reply is traced before the result it
+    // gives is printed, and each command before its reply.
+    for (int i = 0; i < 3; ++i)
+        fake->queueReply("ACK\r" + QByteArray::number(40 + i) + "\r:");
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(toolPath(), withPort({"--trace", "call", "getInputs", ",", "getInputs", ",", "getInputs"}));
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray merged = process.readAll();
+    qsizetype from = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray value = QByteArray::number(40 + i);
+        const qsizetype command = merged.indexOf("> GI\\r", from);
+        const qsizetype reply = merged.indexOf("< " + value + "\\r", from);
+        const qsizetype result = merged.indexOf("\n" + value + "\n", from);
+        QVERIFY2(command >= 0 && command < reply && reply < result, merged.constData());
+        from = result + 1;
+    }
+}
+
+void CliTest::unwritableOutput()
+{
+    // A result nobody could write (a full disk) is a failure, not a success.
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(toolPath(), withPort({"version"}));
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(process.readAllStandardError().contains("cannot write to standard output"), "no message");
 }
 
 void CliTest::listing()
