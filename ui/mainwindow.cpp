@@ -22,9 +22,16 @@ namespace {
 const char documentationHost[] = "https://trakeye.example.org";
 } // namespace
 
+// The icons live in this static library; their resource must be registered before the form uses it.
+static void registerIcons()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), ui(new Ui_MainWindow)
 {
+    registerIcons();
     ui->setupUi(this);
     ui->tabWidget->setCurrentIndex(0);
 
