@@ -118,6 +118,17 @@ bool SerialPort::open()
     worker->moveToThread(thread);
     thread->start();
 
+    // The queue starts empty before the device opens, so nothing that arrives is thrown away.
+    {
+        QMutexLocker queueLock(&queueMutex);
+        queue.clear();
+        queueHead = 0;
+        failed_ = false;
+        drainPaused = false;
+        drainTarget = worker;
+        lastError = QSerialPort::NoError;
+        lastErrorText.clear();
+    }
     bool opened = false;
     QString errorText;
     QSerialPort::SerialPortError error = QSerialPort::NoError;
@@ -140,12 +151,7 @@ bool SerialPort::open()
 
     {
         QMutexLocker queueLock(&queueMutex);
-        queue.clear();
-        queueHead = 0;
-        failed_ = false;
         isOpen_ = opened;
-        drainPaused = false;
-        drainTarget = opened ? worker : nullptr;
         lastError = error;
         lastErrorText = errorText;
     }

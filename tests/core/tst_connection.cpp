@@ -18,6 +18,7 @@ private slots:
     void cleanup();
     void beginSequence_data();
     void beginSequence();
+    void fallbackInLastAttempt_data();
     void fallbackInLastAttempt();
     void firmwareVersions_data();
     void firmwareVersions();
@@ -73,20 +74,45 @@ void ConnectionTest::beginSequence()
     QCOMPARE(camera.idleCamera(), 0);
 }
 
+void ConnectionTest::fallbackInLastAttempt_data()
+{
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<int>("failSpeed");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("speedCommands");
+    // A camera that never answers at 230400: three attempts fail, the fourth asks for 115200.
+    QTest::newRow("1.02 falls back to 115200") << "1.02" << 230400 << 0
+        << QStringList{"BM 230400", "BM 230400", "BM 230400", "BM 115200"};
+    // Early firmware asks for 115200 in every attempt.
+    QTest::newRow("1.00 always asks for 115200") << "1.00" << 115200 << -9
+        << QStringList{"BM 115200", "BM 115200", "BM 115200", "BM 115200"};
+}
+
 void ConnectionTest::fallbackInLastAttempt()
 {
-    // A camera that never answers at 230400: three attempts fail, the fourth asks for 115200.
-    fake = std::make_unique<FakeCamera>("1.02");
-    fake->setFailSpeed(230400);
-    QVERIFY(fake->openClientPort());
-    QCOMPARE(camera.begin(), 0);
+    QFETCH(QString, firmware);
+    QFETCH(int, failSpeed);
+    QFETCH(int, result);
+    QFETCH(QStringList, speedCommands);
 
-    const QStringList attempt230 = {"RS", "RS", "RS", "BM 230400"};
-    const QStringList lastAttempt = {"RS", "RS", "RS", "BM 115200", "DM 0"};
-    QCOMPARE(fake->commands(), attempt230 + attempt230 + attempt230 + lastAttempt);
-    QCOMPARE(fake->commandSpeeds().mid(12), (QList<int>{115200, 115200, 19200, 19200, 115200}));
-    QCOMPARE(fake->currentSpeed(), 115200);
-    QCOMPARE(camera.getVersion(), 102);
+    fake = std::make_unique<FakeCamera>(firmware);
+    fake->setFailSpeed(failSpeed);
+    QVERIFY(fake->openClientPort());
+    QCOMPARE(camera.begin(), result);
+
+    QStringList expected;
+    for (const QString &speedCommand : speedCommands)
+        expected += threeResets + QStringList{speedCommand};
+    if (result == 0)
+        expected += "DM 0";
+    QCOMPARE(fake->commands(), expected);
+    if (result == 0) {
+        QCOMPARE(fake->commandSpeeds().mid(12), (QList<int>{115200, 115200, 19200, 19200, 115200}));
+        QCOMPARE(fake->currentSpeed(), 115200);
+        QCOMPARE(camera.getVersion(), 102);
+    } else {
+        QCOMPARE(camera.getVersion(), -2);
+    }
 }
 
 void ConnectionTest::firmwareVersions_data()
@@ -187,7 +213,9 @@ void ConnectionTest::silentCamera()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(cameraBegin(), -9);
-    QVERIFY2(timer.elapsed() >= 4 * 2250 - 10, qPrintable(QString::number(timer.elapsed())));
+    // Four attempts of 2250 ms each (room for a busy machine, not for a longer budget).
+    QVERIFY2(timer.elapsed() >= 4 * 2250 - 10 && timer.elapsed() < 4 * 2250 + 1500,
+             qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(cameraGetVersion(), -2);
     QCOMPARE(fake->commands(), threeResets + threeResets + threeResets + threeResets);
 }

@@ -191,7 +191,8 @@ void ProtocolCoreTest::frameHeader_data()
     QTest::newRow("1.01 stops after DAT:") << 101 << true << QByteArray("DAT:") << 0;
     QTest::newRow("1.02 stops after DAT: with a space") << 102 << true << QByteArray("DAT: ") << 0;
     QTest::newRow("1.03 does not stop after DAT:") << 103 << true << QByteArray("DAT:") << -9;
-    QTest::newRow("outside a connection") << 102 << false << QByteArray("DAT: ") << -9;
+    QTest::newRow("outside a connection, 1.02") << 102 << false << QByteArray("DAT: ") << -9;
+    QTest::newRow("outside a connection, 1.00") << 100 << false << QByteArray("DAT:") << -9;
 }
 
 void ProtocolCoreTest::frameHeader()
@@ -239,7 +240,10 @@ void ProtocolCoreTest::idleSilentCamera()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(camera.idleCamera(), -9);
-    QVERIFY2(timer.elapsed() >= 4 * 750 - 10, qPrintable(QString::number(timer.elapsed())));
+    // Four attempts of 750 ms each (the upper bound leaves room for a busy machine, not for a
+    // longer budget).
+    QVERIFY2(timer.elapsed() >= 4 * 750 - 10 && timer.elapsed() < 4 * 750 + 900,
+             qPrintable(QString::number(timer.elapsed())));
     QTRY_COMPARE(fake->idleCount(), 4);
     QCOMPARE(fake->written(), QByteArray("\0\0\0\rGV\r", 7).repeated(4));
 
@@ -284,11 +288,12 @@ void ProtocolCoreTest::vanishedPort()
     QVERIFY(fake->waitForCommands(1));
     fake->hangUp();
     QCOMPARE(result.result(), -9);
-    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
-    // Every operation after it fails straight away too, until the port is closed.
+    QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+    // Every operation after it fails straight away too (not after its 4 x 750 ms of attempts),
+    // until the port is closed.
     timer.restart();
     QCOMPARE(camera.idleCamera(), -9);
-    QVERIFY(timer.elapsed() < 30000);
+    QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
 }
 
 void ProtocolCoreTest::speedChangeKeepsReceivedBytes()
