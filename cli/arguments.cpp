@@ -20,8 +20,8 @@ int intArgument(const QByteArray &word, const QString &what, int minimum, int ma
 
 QByteArray textArgument(const QByteArray &word, const QString &what)
 {
-    if (word.contains('\r') || word.contains('\n'))
-        throw UsageError(QStringLiteral("%1: a carriage return or line feed cannot be sent to the camera").arg(what));
+    if (word.contains('\r'))
+        throw UsageError(QStringLiteral("%1: a carriage return cannot be sent inside a camera command").arg(what));
     if (word.contains('"'))
         throw UsageError(QStringLiteral("%1: a double quote cannot be sent inside the camera's quoted names and texts").arg(what));
     return word;

@@ -47,8 +47,13 @@ QByteArray cardText(const QByteArray &word, const QString &what)
     return textArgument(text, what);
 }
 
-void checkImageSuffix(const QString &command, const QString &fileName)
+// Checks, before any camera traffic, that the image can be written where it is asked for: a
+// frame can take a long time to arrive.
+void checkImageOutput(const QString &command, const QString &fileName)
 {
+    const QFileInfo folder(QFileInfo(fileName).absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        throw UsageError(QStringLiteral("%1: cannot write into the folder \"%2\"").arg(command, folder.filePath()));
     const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
     if (suffix.isEmpty())
         throw UsageError(QStringLiteral("%1: cannot tell an image format from \"%2\" (use a suffix such as .png or .bmp)")
@@ -155,7 +160,7 @@ int frameCommand(const Options &options, const QByteArrayList &words)
     const int h = intArgument(parser.value(hresOption).toLocal8Bit(), QStringLiteral("frame --hres"), 0, 3);
     const int v = intArgument(parser.value(vresOption).toLocal8Bit(), QStringLiteral("frame --vres"), 0, 3);
     const QString fileName = parser.value(outputOption);
-    checkImageSuffix(QStringLiteral("frame"), fileName);
+    checkImageOutput(QStringLiteral("frame"), fileName);
 
     Session session(options);
     if (const int status = session.open())
@@ -184,7 +189,7 @@ int bitmapCommand(const Options &options, const QByteArrayList &words)
     if (!parseOptions(parser, QStringLiteral("bitmap"), words).isEmpty() || !parser.isSet(outputOption))
         throw UsageError(QStringLiteral("usage: trakeye bitmap --output FILE"));
     const QString fileName = parser.value(outputOption);
-    checkImageSuffix(QStringLiteral("bitmap"), fileName);
+    checkImageOutput(QStringLiteral("bitmap"), fileName);
 
     Session session(options);
     if (const int status = session.open())

@@ -155,6 +155,8 @@ void CliTest::usageErrors_data()
                                       << QByteArray("outside 0..3");
     QTest::newRow("frame format") << QStringList{"frame", "--output", "picture.txt"}
                                   << QByteArray("cannot write \"txt\" images; the suffix can be one of: ");
+    QTest::newRow("frame into a missing folder") << QStringList{"frame", "--output", "/nonexistent/frame.png"}
+                                                 << QByteArray("cannot write into the folder");
     QTest::newRow("bitmap without suffix") << QStringList{"bitmap", "--output", "picture"}
                                            << QByteArray("cannot tell an image format from \"picture\"");
     QTest::newRow("get without name") << QStringList{"get"} << QByteArray("usage: trakeye get");
