@@ -6,7 +6,8 @@
 // prompt ":"), keeps every setting, and produces the data streams at the camera's frame rate until
 // a byte arrives from the host. Control commands (the button, the input pins, faults, status) come
 // from other threads through postControl() and are carried out on the camera thread between
-// bytes. The camera's line speed is 19200 after power-on and after "RS", changed by "BM".
+// bytes, and also while a long reply goes out; faults on the line (drop, garble, hangup) go to the
+// port at once. The camera's line speed is 19200 after power-on and after "RS", changed by "BM".
 
 #include "fatvolume.h"
 #include "scene.h"
@@ -52,8 +53,9 @@ public:
     // Queues a control command line (thread-safe); its output goes to `output`.
     void postControl(const QString &line);
     void setControlOutput(std::function<void(const QString &)> output);
-    // The port whose byte-level faults the control commands set (null: none).
-    void setPort(VirtualPort *port) { virtualPort = port; }
+    // The port whose byte-level faults the control commands set (null: none); it also carries out
+    // the control commands while a paced reply waits for the line. Set before the camera runs.
+    void setPort(VirtualPort *port);
     // The words of the control channel, for the help texts.
     static QStringList controlHelp();
     // Checks a control line; empty when it is valid, else the reason.
@@ -110,6 +112,7 @@ private:
     // --- Control (control.cpp) ---
     void runControls();
     void control(const QStringList &words);
+    bool lineFault(const QStringList &words); // drop, garble or hangup on the port (not null)
     QString status() const;
 
     Wire *wire;

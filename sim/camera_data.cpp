@@ -229,8 +229,9 @@ void VirtualCamera::sendFrame(int h, int v)
         batch += '\r';
         if (batch.size() >= kFrameBatchBytes || x == columns - 1) {
             if (!sendInterruptible(batch))
-                return; // the host broke in; its byte is handled as a normal one
+                return; // the host broke in (its byte is handled as a normal one), or the cable went
             batch.clear();
+            runControls(); // the button, status and the next command's faults need not wait for the frame
         }
     }
     prompt();

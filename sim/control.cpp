@@ -68,8 +68,19 @@ QString VirtualCamera::checkControl(const QString &text)
     return QStringLiteral("unknown command: %1").arg(words[0]);
 }
 
+void VirtualCamera::setPort(VirtualPort *port)
+{
+    virtualPort = port;
+    if (port)
+        port->setBetweenChunks([this] { runControls(); });
+}
+
 void VirtualCamera::postControl(const QString &text)
 {
+    // Faults on the line act at once, from this thread (the port guards them), so they also meet
+    // a long reply that is going out.
+    if (virtualPort && checkControl(text).isEmpty() && lineFault(text.simplified().split(' ')))
+        return;
     {
         std::lock_guard<std::mutex> lock(controlMutex);
         controls.append(text);
@@ -123,13 +134,10 @@ void VirtualCamera::control(const QStringList &w)
         servos[w[1] == "pan" ? 0 : 1].inputLevel = w[2].toInt();
     } else if (word == "status") {
         say(status());
-    } else if (word == "drop" || word == "garble") {
+    } else if (word == "drop" || word == "garble" || word == "hangup") {
         if (!virtualPort)
-            return say(QStringLiteral("no line to put faults on"));
-        if (word == "drop")
-            virtualPort->setDropProbability(w[1].toDouble());
-        else
-            virtualPort->setGarbleProbability(w[1].toDouble());
+            return say(word == "hangup" ? QStringLiteral("no line to pull") : QStringLiteral("no line to put faults on"));
+        lineFault(w);
     } else if (word == "stall") {
         stallMs = w[1].toInt();
     } else if (word == "nck") {
@@ -138,16 +146,25 @@ void VirtualCamera::control(const QStringList &w)
         errorNextCard = w[1].toInt();
     } else if (word == "longline") {
         longLineNext = true;
-    } else if (word == "hangup") {
-        if (!virtualPort)
-            return say(QStringLiteral("no line to pull"));
-        if (w[1].toInt() == 0)
-            virtualPort->pullCable();
-        else
-            virtualPort->hangUpAfter(w[1].toInt());
     } else if (word == "help") {
         say(controlHelp().join('\n'));
     }
+}
+
+bool VirtualCamera::lineFault(const QStringList &w)
+{
+    const QString &word = w[0];
+    if (word == "drop")
+        virtualPort->setDropProbability(w[1].toDouble());
+    else if (word == "garble")
+        virtualPort->setGarbleProbability(w[1].toDouble());
+    else if (word == "hangup" && w[1].toInt() == 0)
+        virtualPort->pullCable();
+    else if (word == "hangup")
+        virtualPort->hangUpAfter(w[1].toInt());
+    else
+        return false;
+    return true;
 }
 
 QString VirtualCamera::status() const

@@ -75,6 +75,7 @@ bool VirtualPort::createTerminal(QString *error)
     std::lock_guard<std::mutex> lock(fdMutex);
     masterFd = master;
     slaveFd = slave;
+    ++terminalGeneration;
     watchFd = watch;
     hostOpens = 0;
     hostPresent = watch < 0;
@@ -393,7 +394,18 @@ void VirtualPort::wake()
 bool VirtualPort::waitForInput(Clock::time_point until, bool forInput)
 {
     std::unique_lock<std::mutex> lock(inputMutex);
-    return inputChanged.wait_until(lock, until, [&] { return (forInput && !input.empty()) || halted; });
+    for (;;) {
+        if (!inputChanged.wait_until(lock, until, [&] { return (forInput && !input.empty()) || halted || woken; }))
+            return false;
+        if ((forInput && !input.empty()) || halted)
+            return true;
+        woken = false;
+        if (betweenChunks) {
+            lock.unlock();
+            betweenChunks();
+            lock.lock();
+        }
+    }
 }
 
 void VirtualPort::halt()
@@ -429,54 +441,58 @@ bool VirtualPort::sendAt(const QByteArray &bytes, int baud, bool interruptible, 
 {
     const int host = hostSpeed();
     trace("camera", bytes, baud, host);
-    QByteArray out = applyFaults(acrossLine(bytes, baud, host));
+    const QByteArray line = acrossLine(bytes, baud, host);
     // The new speed holds before the host can see the last bytes at the old one, so whatever it
     // sends in answer is heard at the new speed.
     if (switchTo > 0)
         cameraBaud = switchTo;
-    if (out.isEmpty() || !hostPresent)
-        return true; // nobody is listening: the bytes are lost
-    bool pull = false;
+    int terminal;
     {
-        std::lock_guard<std::mutex> lock(faultMutex);
-        if (hangUpCountdown >= 0) {
-            if (out.size() >= hangUpCountdown) {
-                out.truncate(hangUpCountdown);
-                pull = true;
-                hangUpCountdown = -1;
-            } else {
-                hangUpCountdown -= int(out.size());
-            }
-        }
+        std::lock_guard<std::mutex> lock(fdMutex);
+        terminal = terminalGeneration;
     }
-    bool complete = true;
-    if (pace <= 0) {
-        complete = writeAll(out.constData(), int(out.size()), interruptible);
-    } else {
-        const double bytesPerSecond = baud / 10.0 * pace;
-        const int chunk = std::max(1, int(bytesPerSecond * kChunkMs / 1000.0));
-        const auto now = Clock::now();
-        if (wireFree < now)
-            wireFree = now;
-        for (int pos = 0; pos < out.size() && complete; pos += chunk) {
-            // Waits for the line to be free; a host byte ends an interruptible send early.
-            if (waitForInput(wireFree, interruptible)) {
-                complete = false;
-                break;
-            }
-            const int size = std::min(chunk, int(out.size()) - pos);
-            complete = writeAll(out.constData() + pos, size, interruptible);
+    // Unpaced the reply goes out as one piece; paced in pieces of a few milliseconds, each when
+    // the line is free.
+    const double bytesPerSecond = baud / 10.0 * pace;
+    const int chunk = pace <= 0 ? std::max(1, int(line.size()))
+                                : std::max(1, int(bytesPerSecond * kChunkMs / 1000.0));
+    if (pace > 0 && wireFree < Clock::now())
+        wireFree = Clock::now();
+    for (int pos = 0; pos < line.size(); pos += chunk) {
+        if (!hostPresent)
+            return true; // nobody is listening: the rest is lost
+        const int size = std::min(chunk, int(line.size()) - pos);
+        if (pace > 0) {
+            // A host byte ends an interruptible send early.
+            if (waitForInput(wireFree, interruptible))
+                return false;
             wireFree += std::chrono::microseconds(int64_t(size * 1e6 / bytesPerSecond));
         }
+        // Faults meet each piece as it goes, so one set during a long reply hits the rest of it.
+        QByteArray out = applyFaults(line.mid(pos, size));
+        bool pull = false;
+        {
+            std::lock_guard<std::mutex> lock(faultMutex);
+            if (hangUpCountdown >= 0) {
+                if (out.size() >= hangUpCountdown) {
+                    out.truncate(hangUpCountdown);
+                    pull = true;
+                    hangUpCountdown = -1;
+                } else {
+                    hangUpCountdown -= int(out.size());
+                }
+            }
+        }
+        const bool written = writeAll(out.constData(), int(out.size()), interruptible, terminal);
+        if (pull)
+            pullCable();
+        if (!written || pull)
+            return false;
     }
-    if (pull) {
-        pullCable();
-        return false;
-    }
-    return complete;
+    return true;
 }
 
-bool VirtualPort::writeAll(const char *data, int size, bool interruptible)
+bool VirtualPort::writeAll(const char *data, int size, bool interruptible, int terminal)
 {
     auto lastProgress = Clock::now();
     int done = 0;
@@ -484,8 +500,8 @@ bool VirtualPort::writeAll(const char *data, int size, bool interruptible)
         if ((interruptible && inputWaiting()) || halted)
             return false;
         std::unique_lock<std::mutex> lock(fdMutex);
-        if (masterFd < 0)
-            return false;
+        if (masterFd < 0 || terminalGeneration != terminal)
+            return false; // the cable was pulled: what was left to send is lost
         const ssize_t n = ::write(masterFd, data + done, size_t(size - done));
         if (n > 0) {
             done += int(n);

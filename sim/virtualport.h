@@ -18,7 +18,9 @@
 //
 // Faults on the line: each byte may be dropped or garbled with a probability (repeatable from
 // the seed), and the cable can be pulled after a number of bytes: the pseudo-terminal is closed
-// (the host sees a hang-up) and a new one is advertised under the same link.
+// (the host sees a hang-up) and a new one is advertised under the same link. The faults may be set
+// from any thread and meet a reply in progress: they apply to each piece of it as it goes out, and
+// a pulled cable ends it (the rest is lost).
 
 #include "wire.h"
 
@@ -27,6 +29,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -56,6 +59,9 @@ public:
     int cablePulls() const { return pulls; }
     // Writes every chunk on the line to standard error, with the speeds it was judged at.
     void setTrace(bool on) { tracing = on; }
+    // Work for the sending thread while a paced reply waits for the line and wake() is called
+    // (the camera's control commands), so a long reply does not hold it up. Set before open().
+    void setBetweenChunks(std::function<void()> work) { betweenChunks = std::move(work); }
 
     // --- Wire ---
     int readByte(int timeoutMs) override;
@@ -75,8 +81,11 @@ private:
     void received(const QByteArray &bytes, int hostBaud);
     QByteArray applyFaults(const QByteArray &bytes);
     bool sendAt(const QByteArray &bytes, int baud, bool interruptible, int switchTo);
-    bool writeAll(const char *data, int size, bool interruptible);
-    // Waits until `until`; true when it ended early for a host byte (forInput) or a halt.
+    // Writes to the terminal of generation `terminal`; false when interrupted, halted or the
+    // cable was pulled meanwhile.
+    bool writeAll(const char *data, int size, bool interruptible, int terminal);
+    // Waits until `until`, running betweenChunks on each wake(); true when it ended early for a
+    // host byte (forInput) or a halt.
     bool waitForInput(std::chrono::steady_clock::time_point until, bool forInput);
 
     const double pace;
@@ -88,6 +97,7 @@ private:
     mutable std::mutex fdMutex; // guards the descriptors against the reader's re-creation
     int masterFd = -1;
     int slaveFd = -1;
+    int terminalGeneration = 0; // counts the terminals created: a pulled cable makes a new one
     int wakeRead = -1, wakeWrite = -1;
     int watchFd = -1;                     // inotify on the slave device: the host opening, closing
     std::atomic<bool> hostPresent{false}; // while nobody has the port open, replies go nowhere
@@ -108,6 +118,7 @@ private:
     std::condition_variable inputChanged;
     std::deque<char> input;
     bool woken = false;
+    std::function<void()> betweenChunks;
 
     std::mutex faultMutex;
     std::mt19937 random;

@@ -1,6 +1,6 @@
 // The virtual camera's line and connection against the real client: begin at every firmware,
 // the speed handshake, garbling at a wrong speed, the link in the runtime folder and its removal,
-// reconnecting, and the paced line.
+// reconnecting, the paced line and control commands during a long paced reply.
 #include "portlist.h"
 #include "simprocess.h"
 #include "trakeye.h"
@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 class TestSimLink : public QObject
 {
@@ -24,6 +26,8 @@ private slots:
     void linkIsListedAndRemoved_data();
     void linkIsListedAndRemoved();
     void pacedLine();
+    void controlsDuringLongFrame_data();
+    void controlsDuringLongFrame();
     void startUpFlagsAndPictures();
 };
 
@@ -172,6 +176,42 @@ void TestSimLink::pacedLine()
     timer.start();
     QCOMPARE(camera.sendFrame(3, 3, pixels.data(), 80, 0, 60, 0), 0);
     QVERIFY2(timer.elapsed() >= 80 * (5 + 120 + 1) * 1000 / 23040 - 20, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestSimLink::controlsDuringLongFrame_data()
+{
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<int>("result");
+    QTest::newRow("cable pulled now") << QByteArray("hangup 0") << int(TRAKEYE_TIMEOUT);
+    QTest::newRow("cable pulled after 2000 bytes") << QByteArray("hangup 2000") << int(TRAKEYE_TIMEOUT);
+    QTest::newRow("every byte dropped") << QByteArray("drop 1") << int(TRAKEYE_TIMEOUT);
+    QTest::newRow("every byte garbled") << QByteArray("garble 1") << int(TRAKEYE_UNEXPECTED_REPLY);
+}
+
+void TestSimLink::controlsDuringLongFrame()
+{
+    // A full frame at the camera's own pace takes 27 s (640 columns of 966 bytes at 23040 bytes a
+    // second). Control commands given once it has started act on it at once: the button and the
+    // status report, then a fault that cuts the frame short.
+    QFETCH(QByteArray, fault);
+    QFETCH(int, result);
+    SimProcess sim({}, QStringLiteral("real"));
+    QVERIFY(sim.connectClient());
+    camera.progressDone = 0;
+    camera.progressTotal = 0;
+    std::atomic<int> frame{1};
+    std::thread client([&frame] { frame = camera.sendFrame(0, 0, nullptr, 0, 0, 0, 0); });
+    QTRY_VERIFY_WITH_TIMEOUT(camera.progressDone.load() > 0, 10000);
+    const QString status = sim.control("press");
+    const bool pressed = status.contains("button pressed");
+    const uint64_t columnsAtStatus = camera.progressDone;
+    sim.process.write(fault + '\n');
+    QVERIFY(sim.process.waitForBytesWritten(5000));
+    client.join();
+    QVERIFY2(pressed, qPrintable(status));
+    QVERIFY2(columnsAtStatus < 640, qPrintable(QString::number(columnsAtStatus)));
+    QCOMPARE(frame.load(), result);
+    QVERIFY2(camera.progressDone < 640, qPrintable(QString::number(camera.progressDone)));
 }
 
 void TestSimLink::startUpFlagsAndPictures()
