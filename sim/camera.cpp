@@ -6,7 +6,6 @@
 #include <QThread>
 
 #include <cstdio>
-#include <thread>
 
 namespace sim {
 
@@ -99,7 +98,11 @@ double VirtualCamera::now() const
 
 void VirtualCamera::stop()
 {
-    stopping = true;
+    {
+        std::lock_guard<std::mutex> lock(controlMutex);
+        stopping = true;
+    }
+    controlsPosted.notify_all();
     wire->wake();
 }
 
@@ -292,8 +295,9 @@ void VirtualCamera::execute(const QByteArray &commandLine)
     // Faults for "the next command" skip the host's idle step ("GV"), so they hit a real command.
     if (words.first().toUpper() != "GV") {
         if (stallMs > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
+            const int ms = stallMs;
             stallMs = 0;
+            stall(ms);
         }
         if (longLineNext) {
             longLineNext = false;

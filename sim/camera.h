@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -111,6 +112,7 @@ private:
 
     // --- Control (control.cpp) ---
     void runControls();
+    void stall(int ms);
     void control(const QStringList &words);
     bool lineFault(const QStringList &words); // drop, garble or hangup on the port (not null)
     QString status() const;
@@ -174,12 +176,14 @@ private:
 
     // Faults for the next reply
     int stallMs = 0;
+    double stallEnds = 0; // while a stall holds up an answer
     bool nckNext = false;
     int errorNextCard = 0;
     bool longLineNext = false;
 
     // Control channel
     std::mutex controlMutex;
+    std::condition_variable controlsPosted; // a control command came, or stop()
     QStringList controls;
     std::function<void(const QString &)> controlOutput;
 };

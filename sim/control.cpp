@@ -5,6 +5,8 @@
 #include "virtualport.h"
 #include "wire.h"
 
+#include <cmath>
+
 namespace sim {
 
 namespace {
@@ -85,6 +87,7 @@ void VirtualCamera::postControl(const QString &text)
         std::lock_guard<std::mutex> lock(controlMutex);
         controls.append(text);
     }
+    controlsPosted.notify_all();
     wire->wake();
 }
 
@@ -109,6 +112,21 @@ void VirtualCamera::runControls()
         }
         control(text.simplified().split(' '));
     }
+}
+
+// Holds up an answer for `ms`, carrying out control commands meanwhile; stop() ends it at once.
+void VirtualCamera::stall(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    stallEnds = now() + ms / 1000.0;
+    std::unique_lock<std::mutex> lock(controlMutex);
+    while (controlsPosted.wait_until(lock, until, [this] { return stopping || !controls.isEmpty(); })
+           && !stopping) {
+        lock.unlock();
+        runControls();
+        lock.lock();
+    }
+    stallEnds = 0;
 }
 
 void VirtualCamera::control(const QStringList &w)
@@ -208,6 +226,19 @@ QString VirtualCamera::status() const
                  .arg(buttonDown ? QStringLiteral("pressed") : QStringLiteral("released"), onOff(ledOn))
                  .arg(ledFrequency)
                  .arg(onOff(monitor), onOff(monitorFreeze), onOff(monitorSignal), onOff(messages));
+    QStringList faults;
+    if (stallEnds > 0)
+        faults << QStringLiteral("answer stalled, %1 ms left").arg(std::max(0L, std::lround((stallEnds - now()) * 1000)));
+    if (stallMs > 0)
+        faults << QStringLiteral("next answer stalled %1 ms").arg(stallMs);
+    if (nckNext)
+        faults << QStringLiteral("next command refused");
+    if (longLineNext)
+        faults << QStringLiteral("next answer over-long");
+    if (errorNextCard != 0)
+        faults << QStringLiteral("next card command fails with %1").arg(errorNextCard);
+    if (!faults.isEmpty())
+        lines << faults.join(QStringLiteral(", "));
     lines << QStringLiteral("card %1, directory %2, %3 free sectors")
                  .arg(options.noCard ? QStringLiteral("absent")
                                      : cardMounted ? QStringLiteral("mounted") : QStringLiteral("unmounted"))

@@ -25,6 +25,8 @@ private slots:
     void hostOutOfStepFailsUntilItMatches();
     void linkIsListedAndRemoved_data();
     void linkIsListedAndRemoved();
+    void stopsAtOnceWhileStalled_data();
+    void stopsAtOnceWhileStalled();
     void pacedLine();
     void controlsDuringLongFrame_data();
     void controlsDuringLongFrame();
@@ -161,6 +163,30 @@ void TestSimLink::linkIsListedAndRemoved()
     QCOMPARE(sim.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sim.process.exitCode(), 0);
     QVERIFY(!QFileInfo(sim.link()).isSymLink());
+    QVERIFY(QDir(sim.runtimePath() + "/trakeye-ports").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                .isEmpty());
+}
+
+void TestSimLink::stopsAtOnceWhileStalled_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestSimLink::stopsAtOnceWhileStalled()
+{
+    // A stall of ten minutes holds up the answer, not the end of the program.
+    QFETCH(int, signal);
+    SimProcess sim;
+    QVERIFY(sim.connectClient());
+    sim.control("stall 600000");
+    QCOMPARE(camera.getButtonState(), int(TRAKEYE_TIMEOUT));
+    QTRY_VERIFY_WITH_TIMEOUT(sim.control().contains("answer stalled"), 10000);
+    ::kill(pid_t(sim.process.processId()), signal);
+    QVERIFY(sim.process.waitForFinished(10000));
+    QCOMPARE(sim.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim.process.exitCode(), 0);
     QVERIFY(QDir(sim.runtimePath() + "/trakeye-ports").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                 .isEmpty());
 }
