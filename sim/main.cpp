@@ -130,18 +130,6 @@ int main(int argc, char **argv)
         }
     }
 
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-                           + QStringLiteral("/trakeye-ports");
-    const QString link = folder + '/' + options.name;
-    // One camera per name: a second one would take over the first one's link.
-    QDir().mkpath(folder);
-    const QByteArray lockPath = (folder + "/." + options.name + ".lock").toLocal8Bit();
-    const int lockFd = ::open(lockPath.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (lockFd < 0 || flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-        std::fprintf(stderr, "trakeye-sim: a virtual camera named '%s' is already running\n",
-                     qPrintable(options.name));
-        return 1;
-    }
     sim::VirtualPort port(pace, options.seed);
     sim::VirtualCamera camera(&port, options);
     camera.setPort(&port);
@@ -152,8 +140,23 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "trakeye-sim: %s\n", qPrintable(problem));
         return 1;
     }
+
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                           + QStringLiteral("/trakeye-ports");
+    const QString link = folder + '/' + options.name;
+    // One camera per name: a second one would take over the first one's link. The lock is only
+    // removed by the camera that holds it, on every way out from here on.
+    QDir().mkpath(folder);
+    const QByteArray lockPath = (folder + "/." + options.name + ".lock").toLocal8Bit();
+    const int lockFd = ::open(lockPath.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (lockFd < 0 || flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        std::fprintf(stderr, "trakeye-sim: a virtual camera named '%s' is already running\n",
+                     qPrintable(options.name));
+        return 1;
+    }
     if (!port.open(link, &problem)) {
         std::fprintf(stderr, "trakeye-sim: %s\n", qPrintable(problem));
+        ::unlink(lockPath.constData());
         return 1;
     }
     for (const QString &control : startControls)

@@ -15,11 +15,8 @@ class SimProcess
 public:
     explicit SimProcess(const QStringList &arguments = {}, const QString &pace = QStringLiteral("off"))
     {
-        static int counter = 0;
-        name = QStringLiteral("test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        process.setProcessEnvironment(environment);
+        name = uniqueName();
+        process.setProcessEnvironment(environment());
         process.setProcessChannelMode(QProcess::SeparateChannels);
         if (qEnvironmentVariableIsSet("TRAKEYE_SIM_TRACE")) // the line, for a failing test
             process.setStandardErrorFile(QStringLiteral("%1/%2.trace").arg(qEnvironmentVariable("TRAKEYE_SIM_TRACE"), name));
@@ -45,6 +42,19 @@ public:
                 process.kill();
             process.waitForFinished(2000);
         }
+    }
+    // A camera name no other test uses, and the environment that gives a camera this one's
+    // private runtime directory (for the tests' own further trakeye-sim processes).
+    static QString uniqueName()
+    {
+        static int counter = 0;
+        return QStringLiteral("test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    }
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        return environment;
     }
     bool started() const { return !device.isEmpty(); }
     QString link() const { return runtime.path() + QStringLiteral("/trakeye-ports/") + name; }

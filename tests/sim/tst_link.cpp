@@ -31,6 +31,8 @@ private slots:
     void controlsDuringLongFrame_data();
     void controlsDuringLongFrame();
     void startUpFlagsAndPictures();
+    void failedStartLeavesNothing_data();
+    void failedStartLeavesNothing();
 };
 
 void TestSimLink::beginAtFirmware_data()
@@ -150,9 +152,7 @@ void TestSimLink::linkIsListedAndRemoved()
     QVERIFY2(ports.contains(sim.link()), qPrintable(ports.join(", ")));
     // A second camera of the same name refuses to start and leaves the link alone.
     QProcess twin;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", sim.runtimePath());
-    twin.setProcessEnvironment(environment);
+    twin.setProcessEnvironment(sim.environment());
     twin.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "off", "--name", sim.name});
     QVERIFY(twin.waitForFinished(5000));
     QCOMPARE(twin.exitCode(), 1);
@@ -257,12 +257,37 @@ void TestSimLink::startUpFlagsAndPictures()
     QCOMPARE(camera.sendFrame(3, 3, pixels.data(), 80, 0, 60, 0), 0);
     for (uint16_t p : pixels)
         QVERIFY2((p & 0x1F) >= 0x1C && (p >> 5) <= 2, qPrintable(QString::number(p, 16))); // blue, give or take noise
-    // A picture that does not load stops the program with a message.
+}
+
+void TestSimLink::failedStartLeavesNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("picture missing") << QStringList{"--scene", "none.png"} << QByteArray("no picture");
+    QTest::newRow("folder missing") << QStringList{"--scene", "/nonexistent"} << QByteArray("no picture");
+    QTest::newRow("empty folder") << QStringList{"--scene", "."} << QByteArray("no picture");
+}
+
+void TestSimLink::failedStartLeavesNothing()
+{
+    // A camera that cannot start says why and leaves neither a link nor its lock behind, so the
+    // next one of the name starts.
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    QTemporaryDir folder;
+    SimProcess sim; // its runtime directory, and one camera of another name running there
+    QVERIFY(sim.started());
     QProcess broken;
-    broken.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "off", "--scene", folder.filePath("none.png")});
+    broken.setProcessEnvironment(sim.environment());
+    broken.setWorkingDirectory(folder.path());
+    const QString name = SimProcess::uniqueName();
+    broken.start(QStringLiteral(TRAKEYE_SIM_PATH), QStringList{"--pace", "off", "--name", name} + arguments);
     QVERIFY(broken.waitForFinished(5000));
     QCOMPARE(broken.exitCode(), 1);
-    QVERIFY(broken.readAllStandardError().contains("no picture"));
+    QVERIFY(broken.readAllStandardError().contains(message));
+    const QStringList left = QDir(sim.runtimePath() + "/trakeye-ports")
+                                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(left, QStringList({"." + sim.name + ".lock", sim.name}));
 }
 
 QTEST_GUILESS_MAIN(TestSimLink)
