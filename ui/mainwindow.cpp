@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -34,6 +36,7 @@ MainWindow::MainWindow(QWidget *parent)
     registerIcons();
     ui->setupUi(this);
     ui->tabWidget->setCurrentIndex(0);
+    scrollFormOnSmallScreens();
 
     connect(&statusWatcher, &QFutureWatcher<int>::finished, this, &MainWindow::statusUpdate);
     connect(&packetWatcher, &QFutureWatcher<int>::finished, this, &MainWindow::getTypeDataPacket);
@@ -339,6 +342,38 @@ void MainWindow::showConnectionState(bool connected)
         page->setEnabled(connected);
     resetControls();
     setAxisBackground(connected);
+}
+
+// With a desktop's usual fonts the form needs more room than its 908 x 701, more than some
+// laptop screens have: the form (central widget and all it holds, unchanged) sits in a scroll area
+// so that the window can stay on the screen and the pages scroll instead.
+void MainWindow::scrollFormOnSmallScreens()
+{
+    QWidget *form = takeCentralWidget();
+    formScrollArea = new QScrollArea;
+    formScrollArea->setObjectName(QStringLiteral("formScrollArea"));
+    formScrollArea->setFrameShape(QFrame::NoFrame);
+    formScrollArea->setWidgetResizable(true);
+    formScrollArea->setWidget(form);
+    setCentralWidget(formScrollArea);
+}
+
+// On first show the window grows to show the whole form where the screen has room for it.
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (fittedToScreen)
+        return;
+    fittedToScreen = true;
+    const QSize needed = formScrollArea->widget()->minimumSizeHint() - formScrollArea->viewport()->size();
+    QSize wanted = size() + needed.expandedTo(QSize(0, 0));
+    if (const QScreen *display = screen()) {
+        // Leave room for the window's frame and title bar.
+        const QSize room = display->availableGeometry().size() - QSize(16, 48);
+        wanted = wanted.boundedTo(room);
+    }
+    if (wanted.width() > width() || wanted.height() > height())
+        resize(wanted.expandedTo(size()));
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -32,6 +32,8 @@ class QGraphicsScene;
 class QKeyEvent;
 class QLabel;
 class QResizeEvent;
+class QScrollArea;
+class QShowEvent;
 class QTreeWidgetItem;
 class Ui_MainWindow;
 
@@ -167,6 +169,7 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void resetControls();
@@ -174,6 +177,7 @@ private:
     void showConnected();
     void showAsleep();
     void showConnectionState(bool connected);
+    void scrollFormOnSmallScreens();
     void sleepCamera(const QString &title, int (*wrapper)());
     void stopStatusPoll();
     void setAxisBackground(bool active);
@@ -262,6 +266,10 @@ private:
     QFutureWatcher<int> commandWatcher;
     QFuture<int> commandFuture;
     int commandResult = 0;
+
+    // The scroll area around the form, and whether the first show has sized the window to it.
+    QScrollArea *formScrollArea = nullptr;
+    bool fittedToScreen = false;
 
     friend class MainWindowTest; // the window's tests look at its private state
 };

@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QtConcurrent>
 #include <qcustomplot.h>
@@ -515,6 +517,12 @@ void ConnectionTest::screenshots()
     connectWindow();
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+    // Large enough for the whole form, as on a desktop screen: no scroll bars in the pictures.
+    auto *scroller = qobject_cast<QScrollArea *>(mainWindow->centralWidget());
+    QVERIFY(scroller);
+    const QSize missing = scroller->widget()->minimumSizeHint() - scroller->viewport()->size();
+    mainWindow->resize(mainWindow->size() + missing.expandedTo(QSize(0, 0)));
+    QTRY_VERIFY(!scroller->verticalScrollBar()->isVisible() && !scroller->horizontalScrollBar()->isVisible());
     const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
     QVERIFY(QDir().mkpath(folder));
     const QStringList pages = {"viewing", "tracking", "options", "disk"};

@@ -10,6 +10,7 @@
 #include <QGraphicsView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
 #include <qcustomplot.h>
@@ -87,7 +88,15 @@ void FormTest::window()
     QCOMPARE(w->contextMenuPolicy(), Qt::PreventContextMenu);
     QCOMPARE(w->windowIcon().pixmap(64).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
              QImage(":/Icons/OptivaLogo.png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    QCOMPARE(w->centralWidget(), ui->centralWidget);
+    // The form's central widget, whole, inside the scroll area that keeps the window on small
+    // screens.
+    auto *scroller = qobject_cast<QScrollArea *>(w->centralWidget());
+    QVERIFY(scroller);
+    QCOMPARE(scroller->widget(), ui->centralWidget);
+    QVERIFY(scroller->widgetResizable());
+    // The window keeps its designed size on any screen: it never needs more than 908 x 701.
+    QVERIFY2(w->minimumSizeHint().width() <= 908 && w->minimumSizeHint().height() <= 701,
+             qPrintable(QStringLiteral("%1 x %2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
     QCOMPARE(ui->centralWidget->layout(), ui->centralLayout);
     QCOMPARE(ui->centralLayout->indexOf(ui->tabWidget), 0);
     QCOMPARE(w->menuBar(), ui->MenuBar);
