@@ -141,7 +141,9 @@ void VirtualCamera::reset()
     registers[0x0B] = 0x45;
     outputsMask = outputsValue = 0;
     stream = Stream::None;
+    // A rebooted camera mounts its card afresh, at the root.
     cardMounted = true;
+    card.changeDirectory("/");
 }
 
 void VirtualCamera::banner()

@@ -51,6 +51,7 @@ private slots:
     void refusals();
     void diskFigures();
     void dumps();
+    void formatAndUnmount_data();
     void formatAndUnmount();
     void noCard();
     void cardFromFolder();
@@ -208,14 +209,23 @@ void TestSimCard::dumps()
     QVERIFY(white > 20 && white < 800); // the ball
 }
 
+void TestSimCard::formatAndUnmount_data()
+{
+    QTest::addColumn<bool>("unmount"); // else the host begins again, which resets the camera
+    QTest::newRow("unmounted") << true;
+    QTest::newRow("camera reset") << false;
+}
+
 void TestSimCard::formatAndUnmount()
 {
+    QFETCH(bool, unmount);
     QCOMPARE(camera.printLine("KEEP.TXT", "x"), 0);
     QCOMPARE(camera.makeDirectory("SUB"), 0);
     QCOMPARE(camera.changeDirectory("SUB"), 0);
-    QCOMPARE(camera.unmountDisk(), 0);
-    // The next card command mounts the card again, at its root.
-    QVERIFY(names().contains("KEEP.TXT"));
+    QCOMPARE(unmount ? camera.unmountDisk() : camera.begin(), 0);
+    // The next card command finds the card at its root.
+    const QStringList found = names();
+    QVERIFY2(found.contains("KEEP.TXT") && found.contains("SUB") && !found.contains(".."), qPrintable(found.join(' ')));
     QCOMPARE(camera.formatDisk(), 0);
     QVERIFY(names().isEmpty());
 }

@@ -204,7 +204,7 @@ void TestInterpreter::speedChange()
 
 void TestInterpreter::resetRestoresDefaults()
 {
-    exchange("BM 115200\r\rST 1 2 3 4 5 6\rPM 1\r");
+    exchange("BM 115200\r\rST 1 2 3 4 5 6\rPM 1\rMK \"SUB\"\rCD \"SUB\"\r");
     QCOMPARE(wire->baud, 115200);
     QCOMPARE(exchange("RS\r"), QByteArray("ACK\r"));
     QCOMPARE(wire->baud, 19200);
@@ -218,6 +218,7 @@ void TestInterpreter::resetRestoresDefaults()
     QVERIFY(wire->output.startsWith("\rTrakeye v1.02\r"));
     exchange("DM 0\r");
     QCOMPARE(exchange("GT\r"), QByteArray("ACK\r130 255 0 90 0 90\r:"));
+    QCOMPARE(exchange("LS\r"), QByteArray("ACK\r\"SUB         \" ____D_\r:")); // the card afresh, at its root
 }
 
 void TestInterpreter::streamsStopOnAnyByte()
