@@ -280,17 +280,7 @@ void MainWindow::resetControls()
     lastLineMode = false;
     lastHistogramTracking = false;
 
-    ui->regAddressSpinBox->setValue(0);
-    ui->regValueSpinBox->setValue(0);
-    lastRegisterAddress = 0;
-    lastRegisterValue = 0;
-
-    ui->StatusCGroupBox->setChecked(false);
-    for (QLabel *label : {ui->userButtonStateValue, ui->userButtonDurationValue, ui->userButtonPressedValue,
-                          ui->userButtonReleasedValue, ui->panInputValue, ui->tiltInputValue,
-                          ui->panServoPositionValue, ui->tiltServoPositionValue})
-        label->setNum(0);
-    statusPollActive = false;
+    resetRegisterAndStatus();
 
     for (QLabel *label : {ui->volumeLabelValue, ui->fileSystemTypeValue, ui->diskSignatureValue,
                           ui->volumeIdentificationValue, ui->countOfDataSectorsValue, ui->sectorsPerClusterValue,
@@ -317,6 +307,22 @@ void MainWindow::setAxisBackground(bool active)
     background.fill(QApplication::palette().color(active ? QPalette::Active : QPalette::Disabled, QPalette::Base));
     plot->axisRect()->setBackground(background);
     plot->replot();
+}
+
+// The register controls and the status poll's display at their defaults, the poll stopped
+// (part of the control reset, and of waking from sleep).
+void MainWindow::resetRegisterAndStatus()
+{
+    ui->regAddressSpinBox->setValue(0);
+    ui->regValueSpinBox->setValue(0);
+    lastRegisterAddress = 0;
+    lastRegisterValue = 0;
+    ui->StatusCGroupBox->setChecked(false);
+    for (QLabel *label : {ui->userButtonStateValue, ui->userButtonDurationValue, ui->userButtonPressedValue,
+                          ui->userButtonReleasedValue, ui->panInputValue, ui->tiltInputValue,
+                          ui->panServoPositionValue, ui->tiltServoPositionValue})
+        label->setNum(0);
+    statusPollActive = false;
 }
 
 void MainWindow::showDisconnected()

@@ -176,8 +176,10 @@ private:
     void showDisconnected();
     void showConnected();
     void showAsleep();
+    void resetRegisterAndStatus();
     void showConnectionState(bool connected);
     void scrollFormOnSmallScreens();
+    void connectCamera(const QString &title, int (*wrapper)());
     void sleepCamera(const QString &title, int (*wrapper)());
     void stopStatusPoll();
     void setAxisBackground(bool active);

@@ -21,14 +21,7 @@ void MainWindow::begin()
         if (!tryEnterBusy(title))
             return;
         stopStatusPoll();
-        commandFuture = QtConcurrent::run(cameraReset);
-        if (waitForCommand(title)) {
-            showConnected();
-        } else {
-            showDisconnected();
-            serialPort.close();
-        }
-        returnToReady();
+        connectCamera(title, cameraReset);
         return;
     }
 
@@ -69,7 +62,14 @@ void MainWindow::begin()
     }
 
     // The camera's begin sets the baud rate.
-    commandFuture = QtConcurrent::run(cameraBegin);
+    connectCamera(title, cameraBegin);
+}
+
+// Runs begin or reset on the open port: connected on success, otherwise disconnected with the port
+// closed; then ready again.
+void MainWindow::connectCamera(const QString &title, int (*wrapper)())
+{
+    commandFuture = QtConcurrent::run(wrapper);
     if (waitForCommand(title)) {
         showConnected();
     } else {
@@ -126,16 +126,7 @@ void MainWindow::showAsleep()
     ui->contrastSlider->setValue(0);
     lastBrightness = 0;
     lastContrast = 0;
-    ui->regAddressSpinBox->setValue(0);
-    ui->regValueSpinBox->setValue(0);
-    lastRegisterAddress = 0;
-    lastRegisterValue = 0;
-    ui->StatusCGroupBox->setChecked(false);
-    for (QLabel *label : {ui->userButtonStateValue, ui->userButtonDurationValue, ui->userButtonPressedValue,
-                          ui->userButtonReleasedValue, ui->panInputValue, ui->tiltInputValue,
-                          ui->panServoPositionValue, ui->tiltServoPositionValue})
-        label->setNum(0);
-    statusPollActive = false;
+    resetRegisterAndStatus();
 }
 
 void MainWindow::showConnected()
