@@ -16,6 +16,9 @@ constexpr int kLineLimit = 255; // longer command lines are refused
 constexpr double kSpeedConfirmSeconds = 1.0;
 // After "RS" the camera reboots for this long: what arrives meanwhile is lost, then the banner.
 constexpr double kRebootSeconds = 0.1;
+// The MSG line after the banner stays well inside the 255 characters a host's reply buffer holds,
+// however long the camera's name or its scene's.
+constexpr int kBannerMessageLimit = 200;
 
 const Thresholds kDefaultThresholds = {130, 255, 0, 90, 0, 90}; // the red ball
 
@@ -149,7 +152,17 @@ void VirtualCamera::reset()
 void VirtualCamera::banner()
 {
     send("\rTrakeye v" + options.firmware + "\r");
-    send("MSG virtual camera '" + options.name.toUtf8() + "', scene: " + scene.description().toUtf8() + "\r");
+    QByteArray text = "MSG virtual camera '" + options.name.toUtf8() + "', scene: " + scene.description().toUtf8();
+    if (text.size() > kBannerMessageLimit) {
+        text.truncate(kBannerMessageLimit - 3);
+        // Cut before a character, not inside one.
+        while ((uchar(text.back()) & 0xC0) == 0x80)
+            text.chop(1);
+        if (uchar(text.back()) >= 0xC0)
+            text.chop(1);
+        text += "...";
+    }
+    send(text + "\r");
     prompt();
 }
 

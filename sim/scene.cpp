@@ -69,7 +69,10 @@ bool Scene::loadPictures(const QString &path, QString *error)
             *error = QStringLiteral("no picture could be read from %1").arg(path);
         return false;
     }
-    source = path;
+    // Named by the file or folder alone: the banner's line has no room for a long path.
+    source = QFileInfo(QDir::cleanPath(info.absoluteFilePath())).fileName();
+    if (source.isEmpty())
+        source = QStringLiteral("/");
     return true;
 }
 

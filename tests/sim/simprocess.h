@@ -15,13 +15,15 @@ class SimProcess
 public:
     explicit SimProcess(const QStringList &arguments = {}, const QString &pace = QStringLiteral("off"))
     {
-        name = uniqueName();
+        // A name given in the arguments is used as it is.
+        const int named = arguments.indexOf(QStringLiteral("--name"));
+        name = named >= 0 ? arguments.value(named + 1) : uniqueName();
         process.setProcessEnvironment(environment());
         process.setProcessChannelMode(QProcess::SeparateChannels);
         if (qEnvironmentVariableIsSet("TRAKEYE_SIM_TRACE")) // the line, for a failing test
             process.setStandardErrorFile(QStringLiteral("%1/%2.trace").arg(qEnvironmentVariable("TRAKEYE_SIM_TRACE"), name));
         process.start(QStringLiteral(TRAKEYE_SIM_PATH),
-                      QStringList{"--pace", pace, "--name", name}
+                      QStringList{"--pace", pace} + (named >= 0 ? QStringList() : QStringList{"--name", name})
                           + (qEnvironmentVariableIsSet("TRAKEYE_SIM_TRACE") ? QStringList{"--trace"} : QStringList())
                           + arguments);
         // The start line names the pseudo-terminal once the link is in place.

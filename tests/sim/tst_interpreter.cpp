@@ -18,6 +18,7 @@ class TestInterpreter : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void banner_data();
     void banner();
     void replies_data();
     void replies();
@@ -88,13 +89,32 @@ QByteArray TestInterpreter::streamUntil(int packets, char type)
     return wire->output;
 }
 
+void TestInterpreter::banner_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("message"); // the MSG line, or its start when it is cut
+    QTest::newRow("default") << QString() << QByteArray("MSG virtual camera 'virtual-camera', scene: rendered ball");
+    QTest::newRow("long name") << QString(300, 'n') << "MSG virtual camera '" + QByteArray(177, 'n') + "...";
+    QTest::newRow("long name of two-byte letters") << QString(150, QChar(0xE9))
+                                                   << "MSG virtual camera '" + QString(88, QChar(0xE9)).toUtf8() + "...";
+}
+
 void TestInterpreter::banner()
 {
+    // The MSG line fits a host's 255-character reply buffer, and a name is cut between letters.
+    QFETCH(QString, name);
+    QFETCH(QByteArray, message);
+    CameraOptions options;
+    if (!name.isEmpty())
+        options.name = name;
+    restart(options);
     wire->output.clear();
     camera->powerOn();
     QVERIFY(wire->output.startsWith("\rTrakeye v1.02\r"));
-    QVERIFY(wire->output.contains("\rMSG "));
-    QVERIFY(wire->output.endsWith(":"));
+    const QByteArray line = wire->output.split('\r').value(2);
+    QCOMPARE(line, message);
+    QVERIFY(line.size() <= 200);
+    QVERIFY(wire->output.endsWith("\r:"));
     QCOMPARE(wire->baud, 19200);
 }
 

@@ -31,6 +31,8 @@ private slots:
     void controlsDuringLongFrame_data();
     void controlsDuringLongFrame();
     void startUpFlagsAndPictures();
+    void longNamesStillConnect_data();
+    void longNamesStillConnect();
     void failedStartLeavesNothing_data();
     void failedStartLeavesNothing();
 };
@@ -257,6 +259,47 @@ void TestSimLink::startUpFlagsAndPictures()
     QCOMPARE(camera.sendFrame(3, 3, pixels.data(), 80, 0, 60, 0), 0);
     for (uint16_t p : pixels)
         QVERIFY2((p & 0x1F) >= 0x1C && (p >> 5) <= 2, qPrintable(QString::number(p, 16))); // blue, give or take noise
+}
+
+void TestSimLink::longNamesStillConnect_data()
+{
+    QTest::addColumn<int>("nameLength"); // the client's port takes link names up to about 200
+    QTest::addColumn<int>("folderDepth"); // folders of 100 characters around the picture
+    QTest::addColumn<int>("pictureNameLength");
+    QTest::addColumn<bool>("sceneIsFolder");
+    QTest::newRow("long name") << 200 << 0 << 40 << false;
+    QTest::newRow("long path to a picture") << 0 << 6 << 8 << false;
+    QTest::newRow("long picture name") << 0 << 1 << 240 << false;
+    QTest::newRow("long folder name and path") << 0 << 6 << 8 << true;
+    QTest::newRow("everything long") << 200 << 6 << 240 << false;
+}
+
+void TestSimLink::longNamesStillConnect()
+{
+    // The banner names the camera and its scene; however long they are, a host can begin.
+    QFETCH(int, nameLength);
+    QFETCH(int, folderDepth);
+    QFETCH(int, pictureNameLength);
+    QFETCH(bool, sceneIsFolder);
+    QTemporaryDir top;
+    QString folder = top.path();
+    for (int i = 0; i < folderDepth; ++i)
+        folder += '/' + QString(100, QChar('a' + i));
+    QVERIFY(QDir().mkpath(folder));
+    const QString picture = folder + '/' + QString(pictureNameLength - 4, 'p') + ".png";
+    QImage image(64, 48, QImage::Format_RGB888);
+    image.fill(Qt::gray);
+    QVERIFY(image.save(picture));
+    QStringList arguments{"--scene", sceneIsFolder ? folder : picture};
+    if (nameLength > 0) {
+        const QString name = SimProcess::uniqueName();
+        arguments << "--name" << name + QString(nameLength - name.size(), 'n');
+    }
+    SimProcess sim(arguments);
+    QVERIFY(sim.started());
+    QVERIFY(sim.openClientPort());
+    QCOMPARE(camera.begin(), 0);
+    QCOMPARE(camera.getButtonState(), 0);
 }
 
 void TestSimLink::failedStartLeavesNothing_data()
