@@ -125,14 +125,13 @@ void VirtualCamera::streamFrame()
     bool sent = true;
     switch (stream) {
     case Stream::Track:
-        if (switchingMode)
-            sendStatisticsPacket(image, lineMode);
-        sendTrackingPacket(image, lineMode);
-        break;
     case Stream::Mean:
-        sendStatisticsPacket(image, lineMode);
-        if (switchingMode)
+        // Switching mode alternates the two packets frame by frame, the stream's own type first.
+        if ((stream == Stream::Track) != (switchingMode && switchingPhase))
             sendTrackingPacket(image, lineMode);
+        else
+            sendStatisticsPacket(image, lineMode);
+        switchingPhase = switchingMode && !switchingPhase;
         break;
     case Stream::Histogram:
         sendHistogramPacket(image, lineMode);

@@ -25,6 +25,7 @@ private slots:
     void trackWindow();
     void lineModeBitmaps();
     void pollModeEndsStream();
+    void switchingMode_data();
     void switchingMode();
     void statistics();
     void histograms_data();
@@ -239,17 +240,26 @@ void TestSimCommands::pollModeEndsStream()
     QCOMPARE(camera.getTypeSDataPacket(&s), int(TRAKEYE_NOT_STREAMING));
 }
 
+void TestSimCommands::switchingMode_data()
+{
+    QTest::addColumn<bool>("tracking"); // the stream starts with trackColor, else with getMean
+    QTest::newRow("tracking stream") << true;
+    QTest::newRow("statistics stream") << false;
+}
+
 void TestSimCommands::switchingMode()
 {
+    // The packets alternate, the stream's own first, in the order the window reads them.
+    QFETCH(bool, tracking);
     QCOMPARE(camera.switchingMode(1), 0);
-    QCOMPARE(camera.trackColor(), 0);
+    QCOMPARE(tracking ? camera.trackColor() : camera.getMean(), 0);
     Trakeye_statistics_data_t s{};
     Trakeye_tracking_data_t t{};
-    QCOMPARE(camera.getTypeSDataPacket(&s), 0);
-    QCOMPARE(camera.getTypeTDataPacket(&t), 0);
-    QCOMPARE(camera.getTypeSDataPacket(&s), 0);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE((i % 2 == 0) == tracking ? camera.getTypeTDataPacket(&t) : camera.getTypeSDataPacket(&s), 0);
     QVERIFY(s.redMean > 0);
     QVERIFY(t.pixels > 0);
+    QCOMPARE(camera.switchingMode(0), 0);
 }
 
 void TestSimCommands::statistics()

@@ -28,6 +28,8 @@ private slots:
     void streamsStopOnAnyByte();
     void streamModes_data();
     void streamModes();
+    void switchingAlternates_data();
+    void switchingAlternates();
     void histogramSizes_data();
     void histogramSizes();
     void frames_data();
@@ -42,6 +44,7 @@ private slots:
 
 private:
     QByteArray exchange(const QByteArray &bytes);
+    static QByteArray packetTypes(QByteArray data, QByteArray *rest = nullptr);
     QByteArray streamUntil(int packets, char type);
     void restart(const CameraOptions &options);
 
@@ -71,6 +74,30 @@ QByteArray TestInterpreter::exchange(const QByteArray &bytes)
     for (char c : bytes)
         camera->receive(static_cast<unsigned char>(c));
     return wire->output;
+}
+
+// The types of the whole packets in a stream's output: text lines by their first letter, and F
+// for "F " with 600 raw bytes and a CR. `rest` gets what follows them.
+QByteArray TestInterpreter::packetTypes(QByteArray data, QByteArray *rest)
+{
+    QByteArray types;
+    while (!data.isEmpty() && data != ":") {
+        if (data.startsWith("F ")) {
+            if (data.size() < 603 || data[602] != '\r')
+                break;
+            types += 'F';
+            data.remove(0, 603);
+            continue;
+        }
+        const int end = data.indexOf('\r');
+        if (end <= 0)
+            break;
+        types += data[0];
+        data.remove(0, end + 1);
+    }
+    if (rest)
+        *rest = data;
+    return types;
 }
 
 // Runs the camera until `packets` lines starting with `type` have been sent.
@@ -274,9 +301,9 @@ void TestInterpreter::streamModes_data()
     QTest::addColumn<QByteArray>("pattern"); // packet types in order, F for a bitmap packet
     QTest::newRow("poll tracking") << QByteArray("PM 1") << QByteArray("TC") << QByteArray("T");
     QTest::newRow("poll line mode") << QByteArray("PM 1\rLM 1") << QByteArray("TC") << QByteArray("TF");
-    QTest::newRow("poll switching") << QByteArray("PM 1\rSM 1") << QByteArray("GM") << QByteArray("ST");
-    QTest::newRow("poll switching line") << QByteArray("PM 1\rSM 1\rLM 1") << QByteArray("TC 0 255 0 255 0 255")
-                                         << QByteArray("SFTF");
+    QTest::newRow("poll switching statistics") << QByteArray("PM 1\rSM 1") << QByteArray("GM") << QByteArray("S");
+    QTest::newRow("poll switching tracking line") << QByteArray("PM 1\rSM 1\rLM 1") << QByteArray("TC 0 255 0 255 0 255")
+                                                  << QByteArray("TF");
     QTest::newRow("poll statistics line") << QByteArray("PM 1\rLM 1") << QByteArray("GM") << QByteArray("SF");
     QTest::newRow("poll histogram line") << QByteArray("PM 1\rLM 1") << QByteArray("GH 1 2") << QByteArray("HF");
     QTest::newRow("poll window") << QByteArray("PM 1") << QByteArray("TW 30 30 30") << QByteArray("T");
@@ -294,24 +321,43 @@ void TestInterpreter::streamModes()
     timer.start();
     while (!wire->output.endsWith(':') && timer.elapsed() < 5000)
         camera->step(5);
-    // Walk the packets: text lines, and "F " with 600 raw bytes and a CR.
-    QByteArray data = wire->output;
-    QByteArray types;
-    while (!data.isEmpty() && data != ":") {
-        if (data.startsWith("F ")) {
-            QVERIFY(data.size() >= 603);
-            QCOMPARE(data[602], '\r');
-            types += 'F';
-            data.remove(0, 603);
-            continue;
-        }
-        const int end = data.indexOf('\r');
-        QVERIFY(end > 0);
-        types += data[0];
-        data.remove(0, end + 1);
+    QByteArray rest;
+    QCOMPARE(packetTypes(wire->output, &rest), pattern);
+    QCOMPARE(rest, QByteArray(":")); // poll mode ends with the prompt
+}
+
+void TestInterpreter::switchingAlternates_data()
+{
+    QTest::addColumn<QByteArray>("setup");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("pattern"); // the first packets of the stream, F for a bitmap packet
+    QTest::newRow("tracking") << QByteArray("SM 1") << QByteArray("TC") << QByteArray("TSTSTS");
+    QTest::newRow("window") << QByteArray("SM 1") << QByteArray("TW 30 30 30") << QByteArray("TSTS");
+    QTest::newRow("statistics") << QByteArray("SM 1") << QByteArray("GM") << QByteArray("STSTST");
+    QTest::newRow("tracking line") << QByteArray("SM 1\rLM 1") << QByteArray("TC") << QByteArray("TFSFTFSF");
+    QTest::newRow("histogram is not switched") << QByteArray("SM 1") << QByteArray("GH 0 2") << QByteArray("HHHH");
+    QTest::newRow("switching off") << QByteArray("SM 0") << QByteArray("GM") << QByteArray("SSSS");
+}
+
+void TestInterpreter::switchingAlternates()
+{
+    QFETCH(QByteArray, setup);
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, pattern);
+    // The first stream ends after one frame; the next starts with its own type again.
+    for (int frames : {1, 0}) {
+        exchange(setup + '\r');
+        QCOMPARE(exchange(command + '\r'), QByteArray("ACK\r"));
+        wire->output.clear();
+        const int wanted = frames > 0 ? frames : int(pattern.size());
+        QElapsedTimer timer;
+        timer.start();
+        while (packetTypes(wire->output).size() < wanted && timer.elapsed() < 10000)
+            camera->step(5);
+        QVERIFY(packetTypes(wire->output).size() >= wanted);
+        QVERIFY(pattern.startsWith(packetTypes(wire->output).left(pattern.size())));
+        exchange(QByteArray(1, '\0')); // ends the stream
     }
-    QCOMPARE(types, pattern);
-    QCOMPARE(data, QByteArray(":")); // poll mode ends with the prompt
 }
 
 void TestInterpreter::histogramSizes_data()
