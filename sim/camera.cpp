@@ -85,11 +85,10 @@ bool VirtualCamera::prepare(QString *errorText)
     if (!options.scenePath.isEmpty() && !scene.loadPictures(options.scenePath, errorText))
         return false;
     if (!options.cardFolder.isEmpty()) {
-        QStringList skipped;
+        QList<FatSkipped> skipped;
         card.importFolder(options.cardFolder, &skipped);
-        for (const QString &file : skipped)
-            std::fprintf(stderr, "trakeye-sim: warning: %s is not an 8.3 name; left off the card\n",
-                         qPrintable(file));
+        for (const FatSkipped &file : skipped)
+            std::fprintf(stderr, "trakeye-sim: warning: %s\n", qPrintable(FatVolume::skippedText(file)));
     }
     return true;
 }

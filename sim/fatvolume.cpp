@@ -118,17 +118,23 @@ void FatVolume::assignLayout()
     info.clusters = info.dataSectors / kSectorsPerCluster;
 }
 
-void FatVolume::importFolder(const QString &folder, QStringList *skipped)
+void FatVolume::importFolder(const QString &folder, QList<FatSkipped> *skipped)
 {
+    auto skip = [skipped](FatSkipped::Reason reason, const QString &path, const QByteArray &name = {}) {
+        if (skipped)
+            skipped->append({reason, path, name});
+    };
     std::function<void(const QString &, Node *)> add = [&](const QString &hostDir, Node *dir) {
         const QFileInfoList entries = QDir(hostDir).entryInfoList(
             QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::DirsFirst);
         for (const QFileInfo &entry : entries) {
             const QByteArray name = entry.fileName().toLatin1().toUpper();
-            if (entry.fileName().toLatin1() != entry.fileName().toLocal8Bit()
-                || !validShortName(name) || dir->child(name)) {
-                if (skipped)
-                    skipped->append(entry.filePath());
+            if (entry.fileName().toLatin1() != entry.fileName().toLocal8Bit() || !validShortName(name)) {
+                skip(FatSkipped::NotShortName, entry.filePath());
+                continue;
+            }
+            if (dir->child(name)) {
+                skip(FatSkipped::SameName, entry.filePath(), name);
                 continue;
             }
             auto node = std::make_unique<Node>();
@@ -142,8 +148,7 @@ void FatVolume::importFolder(const QString &folder, QStringList *skipped)
             } else {
                 QFile file(entry.filePath());
                 if (!file.open(QIODevice::ReadOnly)) {
-                    if (skipped)
-                        skipped->append(entry.filePath());
+                    skip(FatSkipped::Unreadable, entry.filePath());
                     continue;
                 }
                 node->attributes = FatArchive;
@@ -153,6 +158,20 @@ void FatVolume::importFolder(const QString &folder, QStringList *skipped)
         }
     };
     add(folder, root.get());
+}
+
+QString FatVolume::skippedText(const FatSkipped &file)
+{
+    switch (file.reason) {
+    case FatSkipped::NotShortName:
+        return QStringLiteral("%1 is not an 8.3 name; left off the card").arg(file.path);
+    case FatSkipped::SameName:
+        return QStringLiteral("%1 would be %2 on the card, the name of a file before it; left off the card")
+            .arg(file.path, QString::fromLatin1(file.name));
+    case FatSkipped::Unreadable:
+        return QStringLiteral("%1 cannot be read; left off the card").arg(file.path);
+    }
+    return file.path;
 }
 
 FatVolume::Resolved FatVolume::resolve(const QByteArray &path, bool wantParent) const

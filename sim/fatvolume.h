@@ -40,6 +40,14 @@ struct FatInformation {
     uint32_t clusters = 0;
 };
 
+// A host file that importFolder() left off the card, and why.
+struct FatSkipped {
+    enum Reason { NotShortName, SameName, Unreadable };
+    Reason reason;
+    QString path;
+    QByteArray name; // SameName: the card's name, taken by a file before it
+};
+
 class FatVolume
 {
 public:
@@ -52,9 +60,12 @@ public:
     static QByteArray attributeText(uint8_t attributes);
 
     void format();
-    // Adds the files of a host folder (recursively); names that are not 8.3 are skipped and
+    // Adds the files of a host folder (recursively); names that are not 8.3, names that are
+    // already on the card once upper-cased, and files that cannot be read are skipped and
     // reported in `skipped`.
-    void importFolder(const QString &folder, QStringList *skipped);
+    void importFolder(const QString &folder, QList<FatSkipped> *skipped);
+    // The warning for a skipped file: what was left off and why.
+    static QString skippedText(const FatSkipped &file);
 
     QList<FatListing> list() const;        // the current directory, in creation order
     QByteArray currentPath() const;        // "/" or "/DIR/SUB"

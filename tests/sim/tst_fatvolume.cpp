@@ -20,7 +20,8 @@ private slots:
     void filesAndAttributes();
     void moveAndPaths();
     void spaceFigures();
-    void importSkipsLongNames();
+    void importSkips_data();
+    void importSkips();
     void freeNames();
 };
 
@@ -208,24 +209,43 @@ void TestFatVolume::spaceFigures()
     QVERIFY(card.information().volumeId != info.volumeId);
 }
 
-void TestFatVolume::importSkipsLongNames()
+void TestFatVolume::importSkips_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("long name") << "a rather long name.txt" << int(FatSkipped::NotShortName)
+                               << "a rather long name.txt is not an 8.3 name; left off the card";
+    QTest::newRow("long extension") << "notes.text" << int(FatSkipped::NotShortName)
+                                    << "notes.text is not an 8.3 name; left off the card";
+    QTest::newRow("same name upper-cased") << "Short.Txt" << int(FatSkipped::SameName)
+                                           << "Short.Txt would be SHORT.TXT on the card, the name of a file before it; "
+                                              "left off the card";
+}
+
+void TestFatVolume::importSkips()
+{
+    QFETCH(QString, file);
+    QFETCH(int, reason);
+    QFETCH(QString, warning);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     auto write = [&](const QString &name, const QByteArray &bytes) {
-        QFile file(folder.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        QFile out(folder.filePath(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
     };
-    write("short.txt", "abc");
-    write("a rather long name.txt", "x");
+    write("SHORT.TXT", "abc");
+    write(file, "x");
     QVERIFY(QDir(folder.path()).mkdir("pics"));
     write("pics/ONE.BMP", "BM");
     FatVolume card;
-    QStringList skipped;
+    QList<FatSkipped> skipped;
     card.importFolder(folder.path(), &skipped);
     QCOMPARE(skipped.size(), 1);
-    QVERIFY(skipped[0].endsWith("a rather long name.txt"));
+    QCOMPARE(int(skipped[0].reason), reason);
+    QCOMPARE(skipped[0].path, folder.filePath(file));
+    QCOMPARE(FatVolume::skippedText(skipped[0]), folder.filePath(warning));
     QByteArray content;
     QCOMPARE(card.read("SHORT.TXT", &content), 0);
     QCOMPARE(content, QByteArray("abc"));
