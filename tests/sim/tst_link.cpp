@@ -209,11 +209,14 @@ void TestSimLink::pacedLine()
 void TestSimLink::controlsDuringLongFrame_data()
 {
     QTest::addColumn<QByteArray>("fault");
-    QTest::addColumn<int>("result");
-    QTest::newRow("cable pulled now") << QByteArray("hangup 0") << int(TRAKEYE_TIMEOUT);
-    QTest::newRow("cable pulled after 2000 bytes") << QByteArray("hangup 2000") << int(TRAKEYE_TIMEOUT);
-    QTest::newRow("every byte dropped") << QByteArray("drop 1") << int(TRAKEYE_TIMEOUT);
-    QTest::newRow("every byte garbled") << QByteArray("garble 1") << int(TRAKEYE_UNEXPECTED_REPLY);
+    QTest::addColumn<QList<int>>("results");
+    const QList<int> timeout{TRAKEYE_TIMEOUT};
+    QTest::newRow("cable pulled now") << QByteArray("hangup 0") << timeout;
+    QTest::newRow("cable pulled after 2000 bytes") << QByteArray("hangup 2000") << timeout;
+    QTest::newRow("every byte dropped") << QByteArray("drop 1") << timeout;
+    // A garbled column ends without its CR; one whose header is garbled may run on past 255 bytes.
+    QTest::newRow("every byte garbled") << QByteArray("garble 1")
+                                        << QList<int>{TRAKEYE_UNEXPECTED_REPLY, TRAKEYE_REPLY_OVERFLOW};
 }
 
 void TestSimLink::controlsDuringLongFrame()
@@ -222,7 +225,7 @@ void TestSimLink::controlsDuringLongFrame()
     // second). Control commands given once it has started act on it at once: the button and the
     // status report, then a fault that cuts the frame short.
     QFETCH(QByteArray, fault);
-    QFETCH(int, result);
+    QFETCH(QList<int>, results);
     SimProcess sim({}, QStringLiteral("real"));
     QVERIFY(sim.connectClient());
     camera.progressDone = 0;
@@ -238,7 +241,7 @@ void TestSimLink::controlsDuringLongFrame()
     client.join();
     QVERIFY2(pressed, qPrintable(status));
     QVERIFY2(columnsAtStatus < 640, qPrintable(QString::number(columnsAtStatus)));
-    QCOMPARE(frame.load(), result);
+    QVERIFY2(results.contains(frame.load()), qPrintable(QString::number(frame.load())));
     QVERIFY2(camera.progressDone < 640, qPrintable(QString::number(camera.progressDone)));
 }
 
