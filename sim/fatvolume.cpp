@@ -295,15 +295,24 @@ int FatVolume::makeDirectory(const QByteArray &path)
     return 0;
 }
 
+// An existing entry that may be changed: not "." or "..", not the root. Returns its error code.
+int FatVolume::resolveChangeable(const QByteArray &path, Resolved *entry) const
+{
+    *entry = resolve(path, false);
+    if (entry->error)
+        return entry->error;
+    if (!entry->node)
+        return -22;
+    if (entry->dotEntry || entry->node == root.get())
+        return -20;
+    return 0;
+}
+
 int FatVolume::remove(const QByteArray &path)
 {
-    const Resolved r = resolve(path, false);
-    if (r.error)
-        return r.error;
-    if (!r.node)
-        return -22;
-    if (r.dotEntry || r.node == root.get())
-        return -20;
+    Resolved r;
+    if (const int error = resolveChangeable(path, &r))
+        return error;
     if (r.node->contains(current))
         return -20; // the current directory (or one above it) stays
     if (r.node->attributes & FatReadOnly)
@@ -321,13 +330,9 @@ int FatVolume::remove(const QByteArray &path)
 
 int FatVolume::move(const QByteArray &from, const QByteArray &to)
 {
-    const Resolved source = resolve(from, false);
-    if (source.error)
-        return source.error;
-    if (!source.node)
-        return -22;
-    if (source.dotEntry || source.node == root.get())
-        return -20;
+    Resolved source;
+    if (const int error = resolveChangeable(from, &source))
+        return error;
     const Resolved target = resolve(to, true);
     if (target.error)
         return target.error == -22 ? -23 : target.error;
@@ -352,13 +357,9 @@ int FatVolume::move(const QByteArray &from, const QByteArray &to)
 
 int FatVolume::changeAttributes(const QByteArray &path, const QByteArray &field)
 {
-    const Resolved r = resolve(path, false);
-    if (r.error)
-        return r.error;
-    if (!r.node)
-        return -22;
-    if (r.dotEntry || r.node == root.get())
-        return -20;
+    Resolved r;
+    if (const int error = resolveChangeable(path, &r))
+        return error;
     const bool wantsDirectory = field.size() > 4 && field[4] == 'D';
     if (wantsDirectory && !r.node->isDirectory())
         return -26;

@@ -90,6 +90,7 @@ private:
     struct Node;
     struct Resolved;
     Resolved resolve(const QByteArray &path, bool wantParent) const;
+    int resolveChangeable(const QByteArray &path, Resolved *entry) const;
     uint32_t clustersOf(const Node &node) const;
     void assignLayout();
 
