@@ -308,6 +308,20 @@ int FatVolume::resolveChangeable(const QByteArray &path, Resolved *entry) const
     return 0;
 }
 
+// Unlinks `child` from `directory` and hands it over.
+std::unique_ptr<FatVolume::Node> FatVolume::takeChild(Node *directory, Node *child)
+{
+    auto &siblings = directory->children;
+    for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+        if (it->get() == child) {
+            std::unique_ptr<Node> node = std::move(*it);
+            siblings.erase(it);
+            return node;
+        }
+    }
+    return nullptr;
+}
+
 int FatVolume::remove(const QByteArray &path)
 {
     Resolved r;
@@ -319,12 +333,7 @@ int FatVolume::remove(const QByteArray &path)
         return -21;
     if (r.node->isDirectory() && !r.node->children.empty())
         return -25;
-    auto &siblings = r.directory->children;
-    for (auto it = siblings.begin(); it != siblings.end(); ++it)
-        if (it->get() == r.node) {
-            siblings.erase(it);
-            break;
-        }
+    takeChild(r.directory, r.node);
     return 0;
 }
 
@@ -342,16 +351,10 @@ int FatVolume::move(const QByteArray &from, const QByteArray &to)
         return -20; // a directory cannot move into itself
     if (int(target.directory->children.size()) >= kMaxEntries)
         return -17;
-    auto &siblings = source.directory->children;
-    for (auto it = siblings.begin(); it != siblings.end(); ++it)
-        if (it->get() == source.node) {
-            std::unique_ptr<Node> node = std::move(*it);
-            siblings.erase(it);
-            node->name = target.leaf;
-            node->parent = target.directory;
-            target.directory->children.push_back(std::move(node));
-            break;
-        }
+    std::unique_ptr<Node> node = takeChild(source.directory, source.node);
+    node->name = target.leaf;
+    node->parent = target.directory;
+    target.directory->children.push_back(std::move(node));
     return 0;
 }
 

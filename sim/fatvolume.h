@@ -91,6 +91,7 @@ private:
     struct Resolved;
     Resolved resolve(const QByteArray &path, bool wantParent) const;
     int resolveChangeable(const QByteArray &path, Resolved *entry) const;
+    static std::unique_ptr<Node> takeChild(Node *directory, Node *child);
     uint32_t clustersOf(const Node &node) const;
     void assignLayout();
 
