@@ -5,6 +5,7 @@
 
 #include "globals.h"
 #include "myqgraphicsscene.h"
+#include "transferprogress.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -48,6 +49,8 @@ MainWindow::MainWindow(QWidget *parent)
     programVersionLabel = new QLabel(tr("TrakeyeGUI Version 1.00 "));
     ui->StatusBar->addWidget(connectionLabel);
     ui->StatusBar->addWidget(statusLabel);
+    transferProgress = new TransferProgress;
+    ui->StatusBar->addWidget(transferProgress);
     ui->StatusBar->addPermanentWidget(cameraVersionLabel);
     ui->StatusBar->addPermanentWidget(programVersionLabel);
 

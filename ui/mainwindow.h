@@ -35,6 +35,7 @@ class QResizeEvent;
 class QScrollArea;
 class QShowEvent;
 class QTreeWidgetItem;
+class TransferProgress;
 class Ui_MainWindow;
 
 class MainWindow : public QMainWindow
@@ -224,6 +225,8 @@ private:
     QLabel *statusLabel = nullptr;
     QLabel *cameraVersionLabel = nullptr;
     QLabel *programVersionLabel = nullptr;
+    // The progress of a long transfer (frame columns, card file bytes); hidden while none runs.
+    TransferProgress *transferProgress = nullptr;
 
     // Image view
     MyQGraphicsScene *imageScene = nullptr;
