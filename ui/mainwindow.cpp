@@ -5,6 +5,7 @@
 
 #include "globals.h"
 #include "myqgraphicsscene.h"
+#include "settingstable.h"
 #include "transferprogress.h"
 #include "ui_mainwindow.h"
 
@@ -37,6 +38,7 @@ MainWindow::MainWindow(QWidget *parent)
     registerIcons();
     ui->setupUi(this);
     ui->tabWidget->setCurrentIndex(0);
+    buildSettingsTable();
     scrollFormOnSmallScreens();
 
     connect(&statusWatcher, &QFutureWatcher<int>::finished, this, &MainWindow::statusUpdate);
@@ -197,93 +199,9 @@ void MainWindow::resetControls()
     statisticsAxesPending = true;
     histogramAxesPending = true;
 
-    ui->agcCheckBox->setChecked(true);
-    ui->awbCheckBox->setChecked(true);
-    for (QCheckBox *box : {ui->hmCheckBox, ui->vfCheckBox, ui->bwCheckBox, ui->ngCheckBox, ui->tmCheckBox, ui->ctCheckBox})
-        box->setChecked(false);
-
-    ui->brightnessSlider->setValue(0);
-    ui->contrastSlider->setValue(0);
-    ui->brightnessValue->setNum(0);
-    ui->contrastValue->setNum(0);
-    lastBrightness = 0;
-    lastContrast = 0;
-
-    ui->panGroupBox->setChecked(false);
-    ui->tiltGroupBox->setChecked(false);
-    ui->panDial->setValue(1500);
-    ui->tiltDial->setValue(1500);
-    ui->panValue->setNum(1500);
-    ui->tiltValue->setNum(1500);
-    lastPanServoPosition = 1500;
-    lastTiltServoPosition = 1500;
-
-    ui->redMinSpinBox->setValue(0);
-    ui->redMaxSpinBox->setValue(255);
-    ui->greenMinSpinBox->setValue(0);
-    ui->greenMaxSpinBox->setValue(255);
-    ui->blueMinSpinBox->setValue(0);
-    ui->blueMaxSpinBox->setValue(255);
-    ui->xMinSpinBox->setValue(0);
-    ui->yMinSpinBox->setValue(0);
-    ui->xMaxSpinBox->setValue(159);
-    ui->yMaxSpinBox->setValue(119);
-    const int defaultParameters[6] = {0, 255, 0, 255, 0, 255};
-    std::copy(std::begin(defaultParameters), std::end(defaultParameters), lastTrackingParameters);
-    const int defaultWindow[4] = {0, 0, 159, 119};
-    std::copy(std::begin(defaultWindow), std::end(defaultWindow), lastTrackingWindow);
-
-    ui->m0RadioButton->setChecked(false);
-    ui->m1RadioButton->setChecked(true);
-    ui->mfCheckBox->setChecked(true);
-    ui->msCheckBox->setChecked(false);
-    lastMonitorOff = false;
-    lastMonitorOn = true;
-
-    ui->APGroupBox->setChecked(false);
-    ui->ATGroupBox->setChecked(false);
-    ui->APReversedCheckBox->setChecked(false);
-    ui->ATReversedCheckBox->setChecked(false);
-    ui->APPGainSpinBox->setValue(400);
-    ui->APDGainSpinBox->setValue(100);
-    ui->ATPGainSpinBox->setValue(400);
-    ui->ATDGainSpinBox->setValue(100);
-    lastPanGains[0] = 400;
-    lastPanGains[1] = 100;
-    lastTiltGains[0] = 400;
-    lastTiltGains[1] = 100;
-
-    ui->PPOGroupBox->setChecked(false);
-    ui->TPOGroupBox->setChecked(false);
-    ui->PPOLowRadioButton->setChecked(true);
-    ui->PPOHighRadioButton->setChecked(false);
-    ui->TPOLowRadioButton->setChecked(true);
-    ui->TPOHighRadioButton->setChecked(false);
-    lastPanPinLow = true;
-    lastPanPinHigh = false;
-    lastTiltPinLow = true;
-    lastTiltPinHigh = false;
-
-    ui->LEDCGroupBox->setChecked(true);
-    ui->LEDFrequencySpinBox->setValue(0);
-    lastLEDFrequency = 0;
-
-    ui->invertedFilterOffButton->setChecked(true);
-    ui->invertedFilterOnButton->setChecked(false);
-    ui->noiseFilterSpinBox->setValue(0);
-    lastInvertedFilterOff = true;
-    lastInvertedFilterOn = false;
-    lastNoiseFilter = 0;
-
-    for (QCheckBox *box : {ui->pollModeCheckBox, ui->switchingModeCheckBox, ui->lineModeCheckBox,
-                           ui->histogramTrackingCheckBox})
-        box->setChecked(false);
-    lastPollMode = false;
-    lastSwitchingMode = false;
-    lastLineMode = false;
-    lastHistogramTracking = false;
-
-    resetRegisterAndStatus();
+    // The Options page: the settings table's initial values, the status poll's display cleared.
+    resetSettingsPanel(false);
+    resetStatusDisplay();
 
     for (QLabel *label : {ui->volumeLabelValue, ui->fileSystemTypeValue, ui->diskSignatureValue,
                           ui->volumeIdentificationValue, ui->countOfDataSectorsValue, ui->sectorsPerClusterValue,
@@ -310,22 +228,6 @@ void MainWindow::setAxisBackground(bool active)
     background.fill(QApplication::palette().color(active ? QPalette::Active : QPalette::Disabled, QPalette::Base));
     plot->axisRect()->setBackground(background);
     plot->replot();
-}
-
-// The register controls and the status poll's display at their defaults, the poll stopped
-// (part of the control reset, and of waking from sleep).
-void MainWindow::resetRegisterAndStatus()
-{
-    ui->regAddressSpinBox->setValue(0);
-    ui->regValueSpinBox->setValue(0);
-    lastRegisterAddress = 0;
-    lastRegisterValue = 0;
-    ui->StatusCGroupBox->setChecked(false);
-    for (QLabel *label : {ui->userButtonStateValue, ui->userButtonDurationValue, ui->userButtonPressedValue,
-                          ui->userButtonReleasedValue, ui->panInputValue, ui->tiltInputValue,
-                          ui->panServoPositionValue, ui->tiltServoPositionValue})
-        label->setNum(0);
-    statusPollActive = false;
 }
 
 void MainWindow::showDisconnected()

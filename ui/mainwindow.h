@@ -23,6 +23,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <memory>
+
 class MyQGraphicsScene;
 class QCPBars;
 class QCPStatisticalBox;
@@ -37,6 +39,8 @@ class QShowEvent;
 class QTreeWidgetItem;
 class TransferProgress;
 class Ui_MainWindow;
+struct SettingRow;
+struct SettingsTable;
 
 class MainWindow : public QMainWindow
 {
@@ -177,14 +181,24 @@ private:
     void showDisconnected();
     void showConnected();
     void showAsleep();
-    void resetRegisterAndStatus();
     void showConnectionState(bool connected);
     void scrollFormOnSmallScreens();
     void connectCamera(const QString &title, int (*wrapper)());
     void sleepCamera(const QString &title, int (*wrapper)());
     void stopStatusPoll();
+    void startStatusQuery();
+    void resetStatusDisplay();
     void setAxisBackground(bool active);
     void openHelpPage(const char *path, const char *title, const char *text);
+
+    // The camera settings panel (mainwindow_settings.cpp, mainwindow_settingstable.cpp)
+    void buildSettingsTable();
+    void resetSettingsPanel(bool wakeOnly);
+    void runSetting(const char *slot);
+    void runValueSetting(const SettingRow &row, const QString &title);
+    void runSwitchSetting(const SettingRow &row, const QString &title);
+    void runPairSetting(const SettingRow &row, const QString &title);
+    void runReadBackSetting(const SettingRow &row, const QString &title);
 
     // The command execution model (mainwindow_execution.cpp)
     bool tryEnterBusy(const QString &title);
@@ -197,23 +211,26 @@ private:
     int histogramChannel = 0;
     int histogramBinsIndex = 0;
 
-    // The settings the camera last accepted
+    // The settings the camera last accepted (their initial values are the settings table's, set by
+    // the control reset). The streaming display reads the mode flags.
     int lastBrightness = 0, lastContrast = 0;
-    int lastPanServoPosition = 1500, lastTiltServoPosition = 1500;
-    int lastTrackingParameters[6] = {0, 255, 0, 255, 0, 255}; // red min/max, green min/max, blue min/max
-    int lastTrackingWindow[4] = {0, 0, 159, 119};             // x min, y min, x max, y max
-    bool lastMonitorOff = false, lastMonitorOn = true;
-    int lastPanGains[2] = {400, 100}; // proportional, derivative
-    int lastTiltGains[2] = {400, 100};
-    bool lastPanPinLow = true, lastPanPinHigh = false, lastTiltPinLow = true, lastTiltPinHigh = false;
+    int lastPanServoPosition = 0, lastTiltServoPosition = 0;
+    int lastTrackingParameters[6] = {}; // red min/max, green min/max, blue min/max
+    int lastTrackingWindow[4] = {};     // x min, y min, x max, y max
+    bool lastMonitorOff = false, lastMonitorOn = false;
+    int lastPanGains[2] = {}; // proportional, derivative
+    int lastTiltGains[2] = {};
+    bool lastPanPinLow = false, lastPanPinHigh = false, lastTiltPinLow = false, lastTiltPinHigh = false;
     int lastLEDFrequency = 0;
-    bool lastInvertedFilterOff = true, lastInvertedFilterOn = false;
+    bool lastInvertedFilterOff = false, lastInvertedFilterOn = false;
     int lastNoiseFilter = 0;
     bool lastPollMode = false, lastSwitchingMode = false, lastLineMode = false, lastHistogramTracking = false;
     int lastRegisterAddress = 0, lastRegisterValue = 0;
+    std::unique_ptr<SettingsTable> settings;
 
     // Status poll and streams
     bool statusPollActive = false;
+    bool statusQueryPending = false; // a query has been started and its result not yet handled
     int statusStep = 0;
     int activeStream = 0;  // 0 none (or stop requested), 1 histogram, 2 statistics, 3 tracking
     int pendingPacket = 0; // 0 bitmap, 1 histogram, 2 statistics, 3 tracking

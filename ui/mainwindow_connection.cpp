@@ -114,19 +114,12 @@ void MainWindow::sleepCamera(const QString &title, int (*wrapper)())
     returnToReady();
 }
 
-// A sleeping camera wakes with its image settings and the status poll at their defaults; servos,
-// tracking values, modes and the card page keep their state.
+// A sleeping camera wakes with its image settings, the register controls and the status poll at
+// their defaults; servos, tracking values, modes and the card page keep their state.
 void MainWindow::showAsleep()
 {
-    ui->agcCheckBox->setChecked(true);
-    ui->awbCheckBox->setChecked(true);
-    for (QCheckBox *box : {ui->hmCheckBox, ui->vfCheckBox, ui->bwCheckBox, ui->ngCheckBox, ui->tmCheckBox, ui->ctCheckBox})
-        box->setChecked(false);
-    ui->brightnessSlider->setValue(0);
-    ui->contrastSlider->setValue(0);
-    lastBrightness = 0;
-    lastContrast = 0;
-    resetRegisterAndStatus();
+    resetSettingsPanel(true);
+    resetStatusDisplay();
 }
 
 void MainWindow::showConnected()

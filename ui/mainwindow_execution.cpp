@@ -59,5 +59,6 @@ void MainWindow::stopStatusPoll()
     statusPollActive = false;
     ui->StatusCGroupBox->setChecked(false);
     // The handler of the query in flight shows its value and then ends this loop.
-    statusLoop.exec(QEventLoop::AllEvents);
+    if (statusQueryPending)
+        statusLoop.exec(QEventLoop::AllEvents);
 }

@@ -30,6 +30,43 @@ public:
     static QFuture<int> &statusFuture(MainWindow *window) { return window->statusFuture; }
     static QFutureWatcher<int> &statusWatcher(MainWindow *window) { return window->statusWatcher; }
     static bool statusPollActive(MainWindow *window) { return window->statusPollActive; }
+    // The settings the window remembers, by member name ("lastPanGains[1]"); booleans as 0 or 1.
+    static QMap<QString, int *> rememberedInts(MainWindow *w)
+    {
+        QMap<QString, int *> values{{"lastBrightness", &w->lastBrightness},
+                                    {"lastContrast", &w->lastContrast},
+                                    {"lastPanServoPosition", &w->lastPanServoPosition},
+                                    {"lastTiltServoPosition", &w->lastTiltServoPosition},
+                                    {"lastLEDFrequency", &w->lastLEDFrequency},
+                                    {"lastNoiseFilter", &w->lastNoiseFilter},
+                                    {"lastRegisterAddress", &w->lastRegisterAddress},
+                                    {"lastRegisterValue", &w->lastRegisterValue}};
+        for (int i = 0; i < 6; ++i)
+            values.insert(QStringLiteral("lastTrackingParameters[%1]").arg(i), &w->lastTrackingParameters[i]);
+        for (int i = 0; i < 4; ++i)
+            values.insert(QStringLiteral("lastTrackingWindow[%1]").arg(i), &w->lastTrackingWindow[i]);
+        for (int i = 0; i < 2; ++i) {
+            values.insert(QStringLiteral("lastPanGains[%1]").arg(i), &w->lastPanGains[i]);
+            values.insert(QStringLiteral("lastTiltGains[%1]").arg(i), &w->lastTiltGains[i]);
+        }
+        return values;
+    }
+    static QMap<QString, bool *> rememberedBools(MainWindow *w)
+    {
+        return {{"lastMonitorOff", &w->lastMonitorOff},
+                {"lastMonitorOn", &w->lastMonitorOn},
+                {"lastPanPinLow", &w->lastPanPinLow},
+                {"lastPanPinHigh", &w->lastPanPinHigh},
+                {"lastTiltPinLow", &w->lastTiltPinLow},
+                {"lastTiltPinHigh", &w->lastTiltPinHigh},
+                {"lastInvertedFilterOff", &w->lastInvertedFilterOff},
+                {"lastInvertedFilterOn", &w->lastInvertedFilterOn},
+                {"lastPollMode", &w->lastPollMode},
+                {"lastSwitchingMode", &w->lastSwitchingMode},
+                {"lastLineMode", &w->lastLineMode},
+                {"lastHistogramTracking", &w->lastHistogramTracking}};
+    }
+    static int statusStep(MainWindow *window) { return window->statusStep; }
     static bool statisticsAxesPending(MainWindow *window) { return window->statisticsAxesPending; }
     static bool histogramAxesPending(MainWindow *window) { return window->histogramAxesPending; }
 };
