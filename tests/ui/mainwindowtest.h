@@ -67,6 +67,7 @@ public:
                 {"lastHistogramTracking", &w->lastHistogramTracking}};
     }
     static int statusStep(MainWindow *window) { return window->statusStep; }
+    static int statusResult(MainWindow *window) { return window->statusResult; }
     static bool statisticsAxesPending(MainWindow *window) { return window->statisticsAxesPending; }
     static bool histogramAxesPending(MainWindow *window) { return window->histogramAxesPending; }
 };

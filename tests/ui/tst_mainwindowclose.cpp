@@ -23,6 +23,8 @@ private slots:
     void cleanup();
     void destroyWithQueryInFlight();
     void closeDuringCommand();
+    void closeWhilePolling_data();
+    void closeWhilePolling();
 
 private:
     std::unique_ptr<FakeCamera> fake;
@@ -104,6 +106,49 @@ void CloseTest::closeDuringCommand()
     QVERIFY(busyMutex.tryLock());
     busyMutex.unlock();
     mainWindow.reset();
+}
+
+void CloseTest::closeWhilePolling_data()
+{
+    QTest::addColumn<bool>("unchecking");
+    QTest::newRow("query in flight") << false;
+    QTest::newRow("unchecking waits for the query") << true;
+}
+
+void CloseTest::closeWhilePolling()
+{
+    // The status poll runs and its query gets no answer; the user closes the window, in the
+    // middle of unchecking the box in the second case.
+    QFETCH(bool, unchecking);
+    ModalAnswerer answerer;
+    mainWindow->show();
+    ui->tabWidget->setCurrentWidget(ui->Options);
+    QTimer::singleShot(0, ui->StatusCGroupBox, [this] { QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space); });
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, mainWindow.get(), [&] {
+        if (fake->commands().isEmpty())
+            return;
+        watch.stop();
+        if (unchecking) {
+            QTimer::singleShot(50, mainWindow.get(), [this] { mainWindow->close(); });
+            QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space);
+        } else {
+            mainWindow->close();
+        }
+    });
+    watch.start(10);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    deadline.start(60000);
+    QCOMPARE(QApplication::exec(), 0);
+
+    mainWindow.reset();
+    QVERIFY(answerer.seen().isEmpty());
+    QVERIFY(!serialPort.isOpen());
+    QVERIFY(busyMutex.tryLock());
+    busyMutex.unlock();
+    QCOMPARE(fake->commands().value(0), QStringLiteral("GB"));
 }
 
 TRAKEYE_UI_TEST_MAIN(CloseTest)

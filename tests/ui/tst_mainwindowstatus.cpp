@@ -1,0 +1,277 @@
+// The status monitor against the pseudo-terminal camera: the order of the eight queries and the
+// label each answer lands in, stopping the poll by unchecking its box or by an action that must not
+// overlap it, a failing query and a pulled cable; and, against the virtual camera, settings run
+// between the poll's queries.
+
+#include "connectedwindow.h"
+#include "resulttext.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QProcess>
+#include <QtConcurrent>
+
+class StatusTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pollsInOrder();
+    void uncheckWaitsForQueryInFlight();
+    void failingQueryStopsPoll_data();
+    void failingQueryStopsPoll();
+    void actionStopsPollFirst_data();
+    void actionStopsPollFirst();
+    void busyRefusalPutsBoxBack();
+    void settingsRunBetweenQueries();
+
+private:
+    void clickStatusBox() { QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space); }
+    QLabel *labelOf(const QString &command) const;
+
+    std::unique_ptr<ConnectedWindow> connected;
+    MainWindow *window = nullptr;
+    Ui_MainWindow *ui = nullptr;
+    FakeCamera *fake = nullptr;
+};
+
+void StatusTest::init()
+{
+    connected = std::make_unique<ConnectedWindow>();
+    QVERIFY2(connected->connect(), qPrintable(connected->failure));
+    window = connected->window.get();
+    ui = connected->ui;
+    fake = connected->fake.get();
+    ui->tabWidget->setCurrentWidget(ui->Options);
+}
+
+void StatusTest::cleanup()
+{
+    connected.reset();
+}
+
+QLabel *StatusTest::labelOf(const QString &command) const
+{
+    const QMap<QString, QLabel *> labels{
+        {"GB", ui->userButtonStateValue},   {"GD", ui->userButtonDurationValue}, {"GP", ui->userButtonPressedValue},
+        {"GR", ui->userButtonReleasedValue}, {"PI", ui->panInputValue},          {"TI", ui->tiltInputValue},
+        {"GS 0", ui->panServoPositionValue}, {"GS 1", ui->tiltServoPositionValue}};
+    return labels.value(command);
+}
+
+static QByteArray valueReply(int value)
+{
+    return "ACK\r" + QByteArray::number(value) + "\r:";
+}
+
+void StatusTest::pollsInOrder()
+{
+    // Query i is answered with 100 + i, so every label tells which answer it shows.
+    for (int i = 0; i < 200; ++i)
+        fake->queueReply(valueReply(100 + i));
+    ModalAnswerer answerer;
+    clickStatusBox();
+    QVERIFY(MainWindowTest::statusPollActive(window));
+    QCOMPARE(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "));
+    QTRY_VERIFY_WITH_TIMEOUT(fake->commands().size() >= 12, 20000);
+    clickStatusBox();
+    QVERIFY(!MainWindowTest::statusPollActive(window));
+    QVERIFY(!ui->StatusCGroupBox->isChecked());
+    QCOMPARE(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "));
+    QVERIFY(answerer.boxes().isEmpty());
+
+    const QStringList cycle{"GB", "GD", "GP", "GR", "PI", "TI", "GS 0", "GS 1"};
+    const QStringList commands = fake->commands();
+    for (int i = 0; i < commands.size(); ++i)
+        QCOMPARE(commands.at(i), cycle.at(i % cycle.size()));
+    // Each label shows the last answer to its query; the query in flight was answered too.
+    for (const QString &query : cycle)
+        QCOMPARE(labelOf(query)->text(), QString::number(100 + commands.lastIndexOf(query)));
+
+    // No query follows once the poll has stopped.
+    QTest::qWait(300);
+    QCOMPARE(fake->commands().size(), commands.size());
+}
+
+void StatusTest::uncheckWaitsForQueryInFlight()
+{
+    fake->queueReply(FakeCamera::Reply{{valueReply(1), 400}});
+    clickStatusBox();
+    QVERIFY(fake->waitForCommands(1));
+    clickStatusBox(); // returns once the answer in flight has been shown
+    QCOMPARE(ui->userButtonStateValue->text(), QStringLiteral("1"));
+    QCOMPARE(fake->commands(), QStringList{"GB"});
+    QVERIFY(!ui->StatusCGroupBox->isChecked());
+    QCOMPARE(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "));
+}
+
+void StatusTest::failingQueryStopsPoll_data()
+{
+    QTest::addColumn<bool>("hangUp");
+    QTest::addColumn<int>("code");
+    QTest::newRow("camera rejects") << false << -3;
+    QTest::newRow("cable pulled") << true << -9;
+}
+
+void StatusTest::failingQueryStopsPoll()
+{
+    QFETCH(bool, hangUp);
+    QFETCH(int, code);
+
+    for (int i = 0; i < 3; ++i)
+        fake->queueReply(valueReply(7));
+    if (hangUp)
+        fake->queueReply(FakeCamera::Reply{{"AC", 0}});
+    else
+        fake->queueReply("NCK\r:");
+    ModalAnswerer answerer;
+    clickStatusBox();
+    if (hangUp) {
+        // The poll's queries are started on this thread, so wait with its events running.
+        QTRY_VERIFY_WITH_TIMEOUT(fake->commands().size() >= 4, 20000);
+        fake->hangUp();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!MainWindowTest::statusPollActive(window), 20000);
+    QVERIFY(!ui->StatusCGroupBox->isChecked());
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes().at(0).title, QStringLiteral("Get Status Update Error"));
+    QCOMPARE(answerer.boxes().at(0).text, trakeyeResultText(code));
+    // The labels keep what was shown.
+    QCOMPARE(ui->userButtonStateValue->text(), QStringLiteral("7"));
+    QCOMPARE(ui->userButtonReleasedValue->text(), QStringLiteral("0"));
+    QCOMPARE(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "));
+    if (!hangUp) {
+        QCOMPARE(fake->commands().size(), 4);
+        return;
+    }
+    // After the pulled cable the next action fails at once too, with one message of its own.
+    answerer.clear();
+    ui->ngCheckBox->click();
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes().at(0).title, QStringLiteral("Negative Mode Error"));
+    QVERIFY(!ui->ngCheckBox->isChecked());
+    QVERIFY(!MainWindowTest::statusPollActive(window));
+}
+
+void StatusTest::actionStopsPollFirst_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("command"); // the action's first command after the poll's last query
+    QTest::newRow("reset") << "actionBegin" << QByteArray() << "RS";
+    QTest::newRow("end") << "actionEnd" << QByteArray() << "";
+    QTest::newRow("sleep lightly") << "actionSleep_Lightly" << QByteArray("ACK\r") << "SL";
+    QTest::newRow("sleep deeply") << "actionSleep_Deeply" << QByteArray("ACK\r") << "SD";
+}
+
+void StatusTest::actionStopsPollFirst()
+{
+    QFETCH(QString, action);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, command);
+
+    // The poll's query is answered late; the action must wait for that answer before it sends.
+    fake->queueReply(FakeCamera::Reply{{valueReply(5), 400}});
+    if (!reply.isEmpty())
+        fake->queueReply(reply);
+    clickStatusBox();
+    QVERIFY(fake->waitForCommands(1));
+    ModalAnswerer answerer;
+    window->findChild<QAction *>(action)->trigger();
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+    // The late answer was shown before the action went on, so the action's own display (the
+    // control reset, or waking from sleep) has cleared it, not the other way round.
+    QCOMPARE(MainWindowTest::statusResult(window), 5);
+    QCOMPARE(ui->userButtonStateValue->text(), QStringLiteral("0"));
+    QVERIFY(!MainWindowTest::statusPollActive(window));
+    QVERIFY(!ui->StatusCGroupBox->isChecked());
+    const QStringList commands = fake->commands();
+    QCOMPARE(commands.value(0), QStringLiteral("GB"));
+    for (const QString &later : commands.mid(1))
+        QVERIFY2(labelOf(later) == nullptr, qPrintable(commands.join(' ')));
+    if (!command.isEmpty())
+        QVERIFY2(commands.mid(1).contains(command), qPrintable(commands.join(' ')));
+}
+
+void StatusTest::busyRefusalPutsBoxBack()
+{
+    ModalAnswerer answerer;
+    QVERIFY(busyMutex.tryLock());
+    clickStatusBox();
+    busyMutex.unlock();
+    QVERIFY(!ui->StatusCGroupBox->isChecked());
+    QVERIFY(!MainWindowTest::statusPollActive(window));
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes().at(0).title, QStringLiteral("Get Status Update Error"));
+    QVERIFY(fake->written().isEmpty());
+
+    // And while polling, a refused uncheck leaves the poll running.
+    for (int i = 0; i < 200; ++i)
+        fake->queueReply(valueReply(3));
+    clickStatusBox();
+    QVERIFY(busyMutex.tryLock());
+    clickStatusBox();
+    busyMutex.unlock();
+    QVERIFY(ui->StatusCGroupBox->isChecked());
+    QVERIFY(MainWindowTest::statusPollActive(window));
+    const int sent = fake->commands().size();
+    QTRY_VERIFY(fake->commands().size() > sent + 2);
+    clickStatusBox();
+    QVERIFY(!MainWindowTest::statusPollActive(window));
+}
+
+// Against the virtual camera, which answers every command: settings clicked while the poll runs
+// are sent between its queries, and both go on working.
+void StatusTest::settingsRunBetweenQueries()
+{
+    connected.reset();
+    QProcess sim;
+    QTemporaryDir simRuntime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", simRuntime.path());
+    sim.setProcessEnvironment(environment);
+    sim.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "real", "--name", "status-test", "--press"});
+    const QString simLink = simRuntime.path() + "/trakeye-ports/status-test";
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(simLink), 20000);
+    QDir().mkpath(virtualPortFolder());
+    const QString link = virtualPortFolder() + "/virtual-camera";
+    QFile::remove(link);
+    QVERIFY(QFile::link(QFile::symLinkTarget(simLink), link));
+
+    MainWindow mainWindow;
+    ui = MainWindowTest::ui(&mainWindow);
+    ModalAnswerer answerer;
+    answerer.chooseItem(link);
+    ui->actionBegin->trigger();
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+
+    QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space);
+    // The pressed button and the servos at their centre show up.
+    QTRY_COMPARE_WITH_TIMEOUT(ui->userButtonStateValue->text(), QStringLiteral("1"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->panServoPositionValue->text(), QStringLiteral("1500"), 20000);
+    for (QAbstractButton *box : QList<QAbstractButton *>{ui->ngCheckBox, ui->hmCheckBox, ui->ngCheckBox}) {
+        const int step = MainWindowTest::statusStep(&mainWindow);
+        box->click();
+        QTRY_VERIFY_WITH_TIMEOUT(MainWindowTest::statusStep(&mainWindow) != step, 20000);
+    }
+    ui->brightnessSlider->setValue(40);
+    ui->brightnessApplyPushButton->click();
+    QVERIFY(!ui->ngCheckBox->isChecked());
+    QVERIFY(ui->hmCheckBox->isChecked());
+    QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space);
+    QVERIFY(!MainWindowTest::statusPollActive(&mainWindow));
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+    QCOMPARE(*MainWindowTest::rememberedInts(&mainWindow)["lastBrightness"], 40);
+
+    ui->actionEnd->trigger();
+    QVERIFY(answerer.boxes().isEmpty());
+    sim.terminate();
+    sim.waitForFinished(5000);
+    QFile::remove(link);
+}
+
+TRAKEYE_UI_TEST_MAIN(StatusTest)
+#include "tst_mainwindowstatus.moc"
