@@ -58,7 +58,7 @@ int Trakeye::sendFrame(int horizontalResolution, int verticalResolution, uint16_
             }
             if (readWithTimeout() != carriageReturn)
                 return TRAKEYE_UNEXPECTED_REPLY;
-            progressDone.store(x + 1, std::memory_order_relaxed);
+            progressDone.store(x + 1, std::memory_order_release); // after the column's pixels: readers may draw them
         }
         expectPrompt(); // on the last column's budget
         return TRAKEYE_OK;

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include "globals.h"
+#include "imagelayers.h"
 #include "myqgraphicsscene.h"
 #include "settingstable.h"
 #include "transferprogress.h"
@@ -53,6 +54,10 @@ MainWindow::MainWindow(QWidget *parent)
     ui->StatusBar->addWidget(statusLabel);
     transferProgress = new TransferProgress;
     ui->StatusBar->addWidget(transferProgress);
+    pixelLabel = new QLabel;
+    // As wide as its longest text, so the status bar does not shift while the mouse moves.
+    pixelLabel->setMinimumWidth(pixelLabel->fontMetrics().horizontalAdvance(QStringLiteral("x 639, y 479: R 255 G 255 B 255 ")));
+    ui->StatusBar->addWidget(pixelLabel);
     ui->StatusBar->addPermanentWidget(cameraVersionLabel);
     ui->StatusBar->addPermanentWidget(programVersionLabel);
 
@@ -64,6 +69,10 @@ MainWindow::MainWindow(QWidget *parent)
     ui->imageView->setScene(imageScene);
     lastSelectionArea = imageScene->selectionArea();
     connect(imageScene, &QGraphicsScene::selectionChanged, this, &MainWindow::changedSelection);
+    imageLayers = new ImageLayers(ui, imageScene, frameItem, bitmapItem, selectionItem, &lastSelectionArea, this);
+    ui->imageView->viewport()->setMouseTracking(true); // the pixel read-out follows the mouse
+    connect(imageScene, &MyQGraphicsScene::pointerMoved, this, &MainWindow::showPixelUnderMouse);
+    connect(imageScene, &MyQGraphicsScene::pointerLeft, pixelLabel, &QLabel::clear);
 
     trackingScene = new QGraphicsScene;
     trackingItem = trackingScene->addPixmap(QPixmap());
@@ -136,8 +145,8 @@ void MainWindow::resetControls()
     ui->actionClear_Frame->setEnabled(false);
     ui->actionClear_Bitmap->setEnabled(false);
 
-    bitmapItem->setPixmap(QPixmap());
-    frameItem->setPixmap(QPixmap());
+    imageLayers->reset(); // both layers empty
+    pixelLabel->clear();
 
     for (QComboBox *box : {ui->sfHResComboBox, ui->sfVResComboBox, ui->dfHResComboBox, ui->dfVResComboBox})
         box->setCurrentIndex(0);

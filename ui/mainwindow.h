@@ -36,6 +36,7 @@ class QLabel;
 class QResizeEvent;
 class QScrollArea;
 class QShowEvent;
+class ImageLayers;
 class QTreeWidgetItem;
 class TransferProgress;
 class Ui_MainWindow;
@@ -190,6 +191,7 @@ private:
     void resetStatusDisplay();
     void setAxisBackground(bool active);
     void openHelpPage(const char *path, const char *title, const char *text);
+    void showPixelUnderMouse(const QPointF &scenePosition);
 
     // The camera settings panel (mainwindow_settings.cpp, mainwindow_settingstable.cpp)
     void buildSettingsTable();
@@ -244,6 +246,8 @@ private:
     QLabel *programVersionLabel = nullptr;
     // The progress of a long transfer (frame columns, card file bytes); hidden while none runs.
     TransferProgress *transferProgress = nullptr;
+    // The frame pixel under the mouse and its colour, while the mouse is over the picture.
+    QLabel *pixelLabel = nullptr;
 
     // Image view
     MyQGraphicsScene *imageScene = nullptr;
@@ -251,6 +255,7 @@ private:
     QGraphicsPixmapItem *frameItem = nullptr;
     QGraphicsRectItem *selectionItem = nullptr;
     QPainterPath lastSelectionArea;
+    ImageLayers *imageLayers = nullptr; // the layers' state and logic (mainwindow_image.cpp)
 
     // Tracking view
     QGraphicsScene *trackingScene = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // MyQGraphicsScene: the image view's scene. No item in it is selectable, so Qt never emits
 // selectionChanged() by itself; this scene emits it after every mouse press and release, which is
-// what drives the window's rubber-band selection logic.
+// what drives the window's rubber-band selection logic. It also reports where the mouse is, so the
+// window can show the pixel under it.
 
 #include <QGraphicsScene>
 
@@ -13,7 +14,13 @@ public:
     using QGraphicsScene::QGraphicsScene;
     ~MyQGraphicsScene() override;
 
+signals:
+    void pointerMoved(const QPointF &scenePosition);
+    void pointerLeft();
+
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    bool event(QEvent *event) override;
 };

@@ -1,7 +1,10 @@
 #pragma once
 // Test access to the window's private state, and the main() of the window's test programs.
 
+#include "imagelayers.h"
 #include "mainwindow.h"
+#include "myqgraphicsscene.h"
+#include "transferprogress.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -70,6 +73,15 @@ public:
     static int statusResult(MainWindow *window) { return window->statusResult; }
     static bool statisticsAxesPending(MainWindow *window) { return window->statisticsAxesPending; }
     static bool histogramAxesPending(MainWindow *window) { return window->histogramAxesPending; }
+    // The image view's scene, its three layers, their logic, and the status bar's transfer
+    // progress and pixel read-out.
+    static MyQGraphicsScene *imageScene(MainWindow *window) { return window->imageScene; }
+    static QGraphicsPixmapItem *frameItem(MainWindow *window) { return window->frameItem; }
+    static QGraphicsPixmapItem *bitmapItem(MainWindow *window) { return window->bitmapItem; }
+    static QGraphicsRectItem *selectionItem(MainWindow *window) { return window->selectionItem; }
+    static ImageLayers *imageLayers(MainWindow *window) { return window->imageLayers; }
+    static TransferProgress *transferProgress(MainWindow *window) { return window->transferProgress; }
+    static QLabel *pixelLabel(MainWindow *window) { return window->pixelLabel; }
 };
 
 // Each test program gets a runtime directory of its own, so that the virtual camera links a test
