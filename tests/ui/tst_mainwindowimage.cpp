@@ -120,6 +120,7 @@ private slots:
     void pixelUnderMouse();
     void thresholds_data();
     void thresholds();
+    void trackSelection_data();
     void trackSelection();
     void trackSelectionCancelledOrEmpty_data();
     void trackSelectionCancelledOrEmpty();
@@ -593,9 +594,24 @@ void ImageTest::thresholds()
     QCOMPARE(QList<int>(thresholds.begin(), thresholds.end()), expected);
 }
 
+void ImageTest::trackSelection_data()
+{
+    // How the camera answers the thresholds; the apply failing puts the spin boxes back, and the
+    // bitmap is fetched all the same.
+    QTest::addColumn<QByteArray>("applyReply");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::addColumn<QStringList>("boxTitles");
+    QTest::newRow("applied") << QByteArray("ACK\r:") << QList<int>{97, 113, 60, 60, 30, 30} << QStringList();
+    QTest::newRow("apply refused") << QByteArray("NCK\r:") << QList<int>{0, 255, 0, 255, 0, 255}
+                                   << QStringList{"Tracking Parameters Apply Error"};
+}
+
 void ImageTest::trackSelection()
 {
-    // A 40 x 30 picture whose left half is (100, 60, 30) and right half (110, 60, 30).
+    QFETCH(QByteArray, applyReply);
+    QFETCH(QList<int>, shown);
+    QFETCH(QStringList, boxTitles);
+    // A 40 x 30 picture; the selected 20 x 10 pixels are red 100 on the left and red 110 on the right.
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(qRgb(0, 200, 0));
     for (int y = 10; y < 20; ++y)
@@ -610,6 +626,7 @@ void ImageTest::trackSelection()
 
     QByteArray bits(600, '\0');
     bits[0] = '\x80';
+    fake->queueReply(applyReply);
     fake->queueReply(bitmapReply(bits));
     ModalAnswerer answerer;
     answerer.chooseItem(QStringLiteral("50"));
@@ -623,16 +640,19 @@ void ImageTest::trackSelection()
     QVERIFY(seen[0].flags.testFlag(Qt::WindowTitleHint));
     QVERIFY(seen[0].flags.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(!seen[0].flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+    QStringList titles;
+    for (const ModalAnswerer::Seen &box : answerer.boxes())
+        titles << box.title;
+    QCOMPARE(titles, boxTitles);
 
-    const QList<int> shown{ui->redMinSpinBox->value(),   ui->redMaxSpinBox->value(),  ui->greenMinSpinBox->value(),
-                           ui->greenMaxSpinBox->value(), ui->blueMinSpinBox->value(), ui->blueMaxSpinBox->value()};
-    QCOMPARE(shown, (QList<int>{97, 113, 60, 60, 30, 30}));
-    // The new bitmap is fetched and laid over the frame.
-    QVERIFY(fake->commands().contains(QStringLiteral("SB")));
-    QCOMPARE(fake->commands().last(), QStringLiteral("SB"));
+    // The thresholds go to the camera; then the new bitmap is fetched and laid over the frame.
+    QCOMPARE(fake->commands(), (QStringList{"ST 97 113 60 60 30 30", "SB"}));
+    const QList<int> values{ui->redMinSpinBox->value(),   ui->redMaxSpinBox->value(),  ui->greenMinSpinBox->value(),
+                            ui->greenMaxSpinBox->value(), ui->blueMinSpinBox->value(), ui->blueMaxSpinBox->value()};
+    QCOMPARE(values, shown);
     QVERIFY(!bitmapItem->pixmap().isNull());
     QCOMPARE(bitmapItem->transform(), QTransform::fromScale(0.5, 0.5));
+    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
 }
 
 void ImageTest::trackSelectionCancelledOrEmpty_data()

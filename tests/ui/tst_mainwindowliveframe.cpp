@@ -223,7 +223,12 @@ void LiveFrameTest::ballFrameBitmapAndSelection()
     qInfo("%s", qPrintable(thresholds));
     QVERIFY2(ui->redMinSpinBox->value() > 100, qPrintable(thresholds));
     QVERIFY2(ui->greenMaxSpinBox->value() < 200, qPrintable(thresholds));
-    QVERIFY(!MainWindowTest::bitmapItem(mainWindow.get())->pixmap().isNull());
+    const QImage bitmap = MainWindowTest::bitmapItem(mainWindow.get())->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    int tracked = 0;
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            tracked += qAlpha(bitmap.pixel(x, y)) != 0;
+    QVERIFY(tracked > 0); // the ball's bright red
     screenshot(QStringLiteral("viewing-after-track-selection"));
 }
 
