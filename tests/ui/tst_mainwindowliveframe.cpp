@@ -89,6 +89,7 @@ void LiveFrameTest::connectWindow(const QStringList &simArguments, const QString
 void LiveFrameTest::screenshot(const QString &name)
 {
     QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
+    QCoreApplication::sendPostedEvents(); // the status bar's layout catches up with its texts
     QVERIFY(mainWindow->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/%1.png").arg(name)));
 }
 
