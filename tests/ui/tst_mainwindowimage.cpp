@@ -113,6 +113,8 @@ private slots:
     void bitmapFollowsFrame();
     void clearLayers();
     void opacities();
+    void busyRefusal();
+    void resizeRefits();
     void dumps_data();
     void dumps();
     void selectionByDrag_data();
@@ -443,6 +445,56 @@ void ImageTest::opacities()
     QCOMPARE(ui->dfVResComboBox->currentIndex(), 0);
 }
 
+void ImageTest::busyRefusal()
+{
+    // A frame that takes a while: each action clicked meanwhile is refused under its own title
+    // and changes nothing; the frame then arrives as usual.
+    // Four pieces of 20 columns, 400 ms apart: within each column's one-second budget.
+    const QByteArray whole = frameReply(80, 60);
+    const int block = 5 + 60 * 2 + 1;
+    FakeCamera::Reply slow{{whole.left(4), 0}};
+    for (int piece = 0; piece < 4; ++piece)
+        slow.append({whole.mid(4 + piece * 20 * block, piece == 3 ? -1 : 20 * block), 400});
+    ui->sfHResComboBox->setCurrentIndex(3);
+    ui->sfVResComboBox->setCurrentIndex(3);
+    fake->queueReply(slow);
+    ModalAnswerer answerer;
+    QTimer::singleShot(150, ui->actionSend_Bitmap, &QAction::trigger);
+    QTimer::singleShot(200, ui->actionDump_Frame, &QAction::trigger);
+    QTimer::singleShot(250, ui->actionSend_Frame, &QAction::trigger);
+    ui->actionSend_Frame->trigger();
+
+    QStringList titles;
+    for (const ModalAnswerer::Seen &box : answerer.boxes()) {
+        titles << box.title;
+        QCOMPARE(box.text, QStringLiteral("Please wait until the graphical user interface is not busy"));
+    }
+    QCOMPARE(titles, (QStringList{"Send Bitmap Error", "Dump Frame Error", "Send Frame Error"}));
+    QCOMPARE(fake->commands(), QStringList{"SF 3 3"});
+    QCOMPARE(rgb(frameItem->pixmap()), patternImage(80, 60));
+    QVERIFY(bitmapItem->pixmap().isNull());
+    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+}
+
+void ImageTest::resizeRefits()
+{
+    mainWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+    openPicture(patternImage(160, 120));
+    // The picture fills the view as far as its shape allows, before and after the window grows.
+    const auto fills = [this] {
+        const QRect shown = ui->imageView->mapFromScene(QRectF(0, 0, 160, 120)).boundingRect();
+        const QSize room = ui->imageView->viewport()->size();
+        return QRect(QPoint(-1, -1), room + QSize(2, 2)).contains(shown)
+               && (room.width() - shown.width() <= 8 || room.height() - shown.height() <= 8);
+    };
+    QVERIFY(fills());
+    const QSize before = ui->imageView->viewport()->size();
+    mainWindow->resize(mainWindow->size() + QSize(300, 200));
+    QTRY_VERIFY(ui->imageView->viewport()->size() != before);
+    QTRY_VERIFY(fills());
+}
+
 void ImageTest::dumps_data()
 {
     QTest::addColumn<bool>("bitmap");
@@ -465,13 +517,16 @@ void ImageTest::dumps()
     ui->dfVResComboBox->setCurrentIndex(2);
     ui->sfHResComboBox->setCurrentIndex(3);
     fake->queueReply(reply);
+    // The card listing that a successful dump refreshes: an empty folder.
+    for (int i = 0; i < 4; ++i)
+        fake->queueReply(QByteArray("ACK\r:"));
     ModalAnswerer answerer;
     (bitmap ? ui->actionDump_Bitmap : ui->actionDump_Frame)->trigger();
     QVERIFY(fake->waitForCommands(1));
     QCOMPARE(fake->commands().first(), command);
     if (errorTitle.isEmpty()) {
         // Success refreshes the card listing, which asks the camera on its own.
-        QVERIFY(answerer.boxes().isEmpty() || answerer.boxes()[0].title != QStringLiteral("Dump Frame Error"));
+        QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title));
     } else {
         QCOMPARE(answerer.boxes().size(), 1);
         QCOMPARE(answerer.boxes()[0].title, errorTitle);
