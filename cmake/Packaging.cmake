@@ -1,0 +1,67 @@
+# Installation (GNUInstallDirs) and the Debian packages (cpack -G DEB from the build folder).
+#
+# Two components, one package each:
+#   gui  -> trakeye-gui: the window, the command-line tool, the desktop entry, the icons, the
+#           AppStream metainfo and the manual pages of both programs;
+#   sim  -> trakeye-sim: the virtual camera and its manual page.
+# The runtime libraries of each package come from dpkg-shlibdeps; what the window loads as plugins
+# or data (the platform plugins, Qt's translations) is named by hand.
+
+include(GNUInstallDirs)
+
+# The application's identity on the desktop: desktop entry, icon and metainfo share the ID.
+set(TRAKEYE_APP_ID "org.example.trakeye.TrakeyeGUI")
+set(TRAKEYE_HOMEPAGE "https://trakeye.example.org")
+
+install(TARGETS trakeye-gui trakeye_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT gui)
+install(TARGETS trakeye-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT sim)
+
+add_subdirectory(data)
+add_subdirectory(man)
+
+set(CPACK_PACKAGE_NAME "trakeye-gui")
+set(CPACK_PACKAGE_VENDOR "TrakeyeGUI developers")
+set(CPACK_PACKAGE_CONTACT "TrakeyeGUI developers <trakeye@example.org>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_HOMEPAGE_URL ${TRAKEYE_HOMEPAGE})
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR "DEB")
+set(CPACK_COMPONENTS_ALL gui sim)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION "electronics")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TRAKEYE_HOMEPAGE})
+
+set(CPACK_DEBIAN_GUI_PACKAGE_NAME "trakeye-gui")
+# Without a platform plugin the window cannot open; the rest adds Wayland, Qt's own German (and
+# other) texts for the standard dialogs, and TIFF among the image formats.
+set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-image-formats-plugins, qt6-wayland")
+set(CPACK_DEBIAN_GUI_PACKAGE_SUGGESTS "trakeye-sim")
+set(CPACK_COMPONENT_GUI_DISPLAY_NAME "TrakeyeGUI")
+# Each description: the summary line, then the long text (CPack indents it as Debian wants).
+set(CPACK_DEBIAN_GUI_DESCRIPTION
+"control software for the Trakeye colour-tracking camera
+TrakeyeGUI drives and watches a Trakeye colour-tracking camera board over a
+serial port: it connects, sets every camera option, streams tracking results,
+colour statistics and histograms, captures frames and the tracking bitmap, and
+manages the camera's micro SD card.
+
+The package also holds trakeye, a command-line tool that scripts the camera
+from a shell.")
+
+set(CPACK_DEBIAN_SIM_PACKAGE_NAME "trakeye-sim")
+set(CPACK_DEBIAN_SIM_PACKAGE_SECTION "devel")
+set(CPACK_COMPONENT_SIM_DISPLAY_NAME "Trakeye virtual camera")
+set(CPACK_DEBIAN_SIM_DESCRIPTION
+"virtual Trakeye camera on a pseudo-terminal
+trakeye-sim plays a Trakeye colour-tracking camera board on a pseudo-terminal,
+so that TrakeyeGUI, the trakeye tool and scripts can be used and tested
+without the hardware. It renders a scene or shows given pictures, keeps a
+micro SD card in memory and injects line faults on request.")
+
+include(CPack)
