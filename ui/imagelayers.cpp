@@ -47,6 +47,8 @@ void ImageLayers::setSelection(const QRect &rectangle, bool enabled)
 
 void ImageLayers::showFrame(const QPixmap &picture)
 {
+    if (live->isRunning())
+        layersChangedDuringLive = true;
     frameItem->setPixmap(picture);
     frame = picture.toImage();
     ui->actionSave_Frame->setEnabled(true);
@@ -74,6 +76,8 @@ void ImageLayers::showBitmap(const QPixmap &bitmap)
 
 void ImageLayers::clearFrame()
 {
+    if (live->isRunning())
+        layersChangedDuringLive = true;
     frameItem->setPixmap(QPixmap());
     frame = QImage();
     ui->actionSave_Frame->setEnabled(false);
@@ -135,6 +139,7 @@ void ImageLayers::startLiveFrame(const uint16_t *buffer, int width, int height, 
 {
     sceneRectBeforeLive = scene->sceneRect();
     bitmapTransformBeforeLive = bitmapItem->transform();
+    layersChangedDuringLive = false;
     live->start(frameItem, buffer, width, height, columns, total);
     if (!bitmapItem->pixmap().isNull())
         scaleBitmapTo(QSizeF(width, height));
@@ -148,8 +153,17 @@ void ImageLayers::finishLiveFrame(bool keep)
     live->stop();
     if (keep)
         return;
-    bitmapItem->setTransform(bitmapTransformBeforeLive);
-    fitTo(sceneRectBeforeLive);
+    if (!layersChangedDuringLive) {
+        bitmapItem->setTransform(bitmapTransformBeforeLive);
+        fitTo(sceneRectBeforeLive);
+    } else if (!frameItem->pixmap().isNull()) {
+        // The frame layer opened meanwhile: the bitmap over it at its size.
+        scaleBitmapTo(frameItem->boundingRect().size());
+        fitTo(frameItem->sceneBoundingRect());
+    } else if (!bitmapItem->pixmap().isNull()) {
+        bitmapItem->setTransform(QTransform());
+        fitTo(bitmapItem->sceneBoundingRect());
+    }
 }
 
 QString ImageLayers::pixelText(const QPointF &scenePosition) const

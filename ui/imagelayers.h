@@ -56,7 +56,7 @@ public:
     // Shows a frame while it arrives: `buffer` of width x height RGB565 values fills column by
     // column and `columns` counts the complete ones of `total`. The view is fitted to the new
     // frame's size meanwhile. finishLiveFrame() ends it; with `keep` false the view returns to what
-    // it was.
+    // it was, or fits the layers as they are now if a picture was opened or cleared meanwhile.
     void startLiveFrame(const uint16_t *buffer, int width, int height, const std::atomic<uint64_t> *columns,
                         const std::atomic<uint64_t> *total);
     void finishLiveFrame(bool keep);
@@ -84,4 +84,5 @@ private:
     LiveFrame *live = nullptr;
     QRectF sceneRectBeforeLive;
     QTransform bitmapTransformBeforeLive;
+    bool layersChangedDuringLive = false;
 };

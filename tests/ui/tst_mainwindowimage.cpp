@@ -109,6 +109,7 @@ private slots:
     void sendFrame();
     void failedFrameLeavesView_data();
     void failedFrameLeavesView();
+    void openedWhileFrameFails();
     void sendBitmapAlone();
     void bitmapFollowsFrame();
     void clearLayers();
@@ -137,7 +138,11 @@ private slots:
 private:
     void connectWindow();
     // Runs one Send Frame of `width` x `height` answered with `reply`.
-    void fetchFrame(int horizontal, int vertical, const QByteArray &reply);
+    void fetchFrame(int horizontal, int vertical, const FakeCamera::Reply &reply);
+    void fetchFrame(int horizontal, int vertical, const QByteArray &reply)
+    {
+        fetchFrame(horizontal, vertical, FakeCamera::Reply{{reply, 0}});
+    }
     void fetchBitmap(const QByteArray &bits);
     // Writes a picture to a file and opens it as the frame.
     void openPicture(const QImage &picture);
@@ -200,7 +205,7 @@ void ImageTest::connectWindow()
     fake->clearWritten();
 }
 
-void ImageTest::fetchFrame(int horizontal, int vertical, const QByteArray &reply)
+void ImageTest::fetchFrame(int horizontal, int vertical, const FakeCamera::Reply &reply)
 {
     ui->sfHResComboBox->setCurrentIndex(horizontal);
     ui->sfVResComboBox->setCurrentIndex(vertical);
@@ -310,6 +315,27 @@ void ImageTest::failedFrameLeavesView()
     QVERIFY(frameItem->childItems().isEmpty());
     QVERIFY(MainWindowTest::transferProgress(mainWindow.get())->isHidden());
     QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+}
+
+void ImageTest::openedWhileFrameFails()
+{
+    // A picture opened while a frame arrives (opening takes no busy lock) is what the view shows
+    // when that frame then fails.
+    fetchFrame(3, 3, frameReply(80, 60));
+    const QString name = folder->filePath(QStringLiteral("opened.png"));
+    QVERIFY(patternImage(500, 300).save(name));
+    dialogs.name = name;
+    const QByteArray partial = frameReply(160, 120, 40);
+    FakeCamera::Reply slow{{partial.left(4 + 20 * (5 + 240 + 1)), 0}, {partial.mid(4 + 20 * (5 + 240 + 1)), 800}};
+    QTimer::singleShot(150, ui->actionOpen, &QAction::trigger);
+    ModalAnswerer answerer;
+    fetchFrame(2, 2, slow);
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Send Frame Error"));
+    QCOMPARE(dialogs.asked, 1);
+    QCOMPARE(frameItem->pixmap().size(), QSize(500, 300));
+    QCOMPARE(scene->sceneRect(), QRectF(0, 0, 500, 300));
+    QVERIFY(frameItem->childItems().isEmpty());
 }
 
 void ImageTest::sendBitmapAlone()
