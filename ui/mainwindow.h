@@ -192,6 +192,10 @@ private:
     void setAxisBackground(bool active);
     void openHelpPage(const char *path, const char *title, const char *text);
     void showPixelUnderMouse(const QPointF &scenePosition);
+    // Disk page helpers (mainwindow_disk.cpp)
+    void clearDiskPage();
+    void showRowAttributes(const QTreeWidgetItem *row);
+    void runCardCommand(const QString &title, const QFuture<int> &future);
 
     // The camera settings panel (mainwindow_settings.cpp, mainwindow_settingstable.cpp)
     void buildSettingsTable();
