@@ -37,6 +37,7 @@ struct CameraOptions {
     bool noCard = false;
     uint32_t seed = 1;
     QString name = QStringLiteral("virtual-camera");
+    double fps = 30; // stream frames a second; 0: as fast as the line (or the host) takes them
 };
 
 class VirtualCamera
@@ -94,6 +95,7 @@ private:
     enum class Stream { None, Track, Mean, Histogram };
     bool dataCommand(const QByteArray &name, const QList<long> &args);
     Image trackingImage();
+    const Image &streamImage();
     TrackingResult currentTracking(const Image &image) const;
     void streamFrame();
     void sendTrackingPacket(const Image &image, bool lineMode);
@@ -170,6 +172,8 @@ private:
     double nextFrameAt = 0;
     long frameCount = 0;
     bool switchingPhase = false;
+    Image streamPicture; // the sensor's latest picture, for streams faster than the sensor
+    double streamPictureAt = -1;
 
     // Card
     bool cardMounted = true;

@@ -13,7 +13,7 @@ namespace sim {
 
 namespace {
 
-constexpr double kFramePeriod = 1.0 / 30.0; // the sensor's frame rate
+constexpr double kSensorRate = 30.0;         // pictures a second
 constexpr int kFrameBatchBytes = 64 * 1024;  // frames go out in batches of whole columns
 
 QByteArray numbers(char type, std::initializer_list<int> values)
@@ -36,6 +36,20 @@ Image VirtualCamera::frameAt(int width, int height)
 Image VirtualCamera::trackingImage()
 {
     return frameAt(160, 120);
+}
+
+// The sensor makes 30 pictures a second. A stream asked for more frames (--fps above that, or 0)
+// sends packets of the latest picture again until the next one is due, so the camera's own
+// rendering does not limit how fast it can stream.
+const Image &VirtualCamera::streamImage()
+{
+    const double t = now();
+    if ((options.fps > 0 && options.fps <= kSensorRate) || streamPictureAt < 0
+        || t - streamPictureAt >= 1.0 / kSensorRate) {
+        streamPicture = trackingImage();
+        streamPictureAt = t;
+    }
+    return streamPicture;
 }
 
 TrackingResult VirtualCamera::currentTracking(const Image &image) const
@@ -63,6 +77,7 @@ bool VirtualCamera::dataCommand(const QByteArray &name, const QList<long> &a)
         stream = kind;
         switchingPhase = false;
         nextFrameAt = now();
+        streamPictureAt = -1; // a new stream starts with a new picture
     };
     if (name == "TC") {
         if (a.size() == 6) {
@@ -120,7 +135,7 @@ bool VirtualCamera::dataCommand(const QByteArray &name, const QList<long> &a)
 
 void VirtualCamera::streamFrame()
 {
-    const Image image = trackingImage();
+    const Image &image = streamImage();
     ++frameCount;
     bool sent = true;
     switch (stream) {
@@ -147,8 +162,9 @@ void VirtualCamera::streamFrame()
         prompt();
         return;
     }
-    // Keep the sensor's cadence; a slow line simply makes every frame late.
-    nextFrameAt += kFramePeriod;
+    // Keep the sensor's cadence; a slow line simply makes every frame late. Without a frame
+    // rate the next frame is due at once, so the line (or the host) sets the pace.
+    nextFrameAt += options.fps > 0 ? 1.0 / options.fps : 0.0;
     const double t = now();
     if (nextFrameAt < t)
         nextFrameAt = t;

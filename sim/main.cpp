@@ -1,6 +1,6 @@
 // trakeye-sim: a virtual Trakeye camera on a pseudo-terminal.
 //
-// Usage: trakeye-sim [--name NAME] [--pace real|off|N] [--firmware TEXT] [--scene FILE|FOLDER]
+// Usage: trakeye-sim [--name NAME] [--pace real|off|N] [--fps N] [--firmware TEXT] [--scene FILE|FOLDER]
 //                    [--card FOLDER | --no-card] [--seed N] [--CONTROL ARGS...]
 // It prints the pseudo-terminal's path, advertises it as a link in the "trakeye-ports" folder of
 // the runtime directory and runs until SIGINT or SIGTERM, reading control commands on standard
@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -32,6 +33,7 @@ void usage(FILE *to)
                  "Usage: trakeye-sim [options] [control flags]\n"
                  "  --name NAME          link name in the runtime folder trakeye-ports (default virtual-camera)\n"
                  "  --pace real|off|N    reply at the camera's line speed, as fast as possible, or N times real\n"
+                 "  --fps N              stream frames a second (default 30; 0: as fast as the line)\n"
                  "  --firmware TEXT      version text of the banner and of GV (default 1.02)\n"
                  "  --scene FILE|FOLDER  show these pictures instead of the rendered scene\n"
                  "  --card FOLDER        put these files on the card at start (8.3 names only)\n"
@@ -94,6 +96,14 @@ int main(int argc, char **argv)
             pace = value == "real" ? 1.0 : value == "off" ? 0.0 : value.toDouble(&ok);
             if (!ok || pace < 0) {
                 std::fprintf(stderr, "trakeye-sim: --pace takes real, off or a positive factor\n");
+                return 2;
+            }
+        } else if (arg == "--fps") {
+            next(&value);
+            bool ok = false;
+            options.fps = value.toDouble(&ok);
+            if (!ok || options.fps < 0 || !std::isfinite(options.fps)) {
+                std::fprintf(stderr, "trakeye-sim: --fps takes a number of frames a second, 0 for no limit\n");
                 return 2;
             }
         } else if (arg == "--firmware") {
