@@ -8,6 +8,7 @@
 #include "myqgraphicsscene.h"
 #include "settingstable.h"
 #include "transferprogress.h"
+#include "streamdisplay.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -58,6 +59,8 @@ MainWindow::MainWindow(QWidget *parent)
     // As wide as its longest text, so the status bar does not shift while the mouse moves.
     pixelLabel->setMinimumWidth(pixelLabel->fontMetrics().horizontalAdvance(QStringLiteral("x 639, y 479: R 255 G 255 B 255 ")));
     ui->StatusBar->addWidget(pixelLabel);
+    packetRateLabel = new QLabel; // a stream's packet rate
+    ui->StatusBar->addWidget(packetRateLabel);
     ui->StatusBar->addPermanentWidget(cameraVersionLabel);
     ui->StatusBar->addPermanentWidget(programVersionLabel);
 
@@ -121,6 +124,9 @@ MainWindow::MainWindow(QWidget *parent)
         b.box->setWhiskerBarPen(pen);
         b.box->setOutlierStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, pen, QBrush(b.pen), 6));
     }
+    streamDisplay = new StreamDisplay(this, {ui->colorTrackingView, trackingScene, trackingItem, &trackingPixmap},
+                                      StatisticsDisplay(plot, redBox, greenBox, blueBox, histogramBars),
+                                      packetRateLabel);
 
     showDisconnected();
 }
@@ -131,6 +137,8 @@ MainWindow::~MainWindow()
     // the records, buffers and watchers that are about to be destroyed.
     serialPort.close();
     QThreadPool::globalInstance()->waitForDone();
+    if (streamHoldsBusyLock) // a stream was running: nobody else will release its lock
+        busyMutex.unlock();
     delete trackingScene;
     delete imageScene;
     delete ui;

@@ -33,12 +33,14 @@ class QGraphicsRectItem;
 class QGraphicsScene;
 class QKeyEvent;
 class QLabel;
+class QPushButton;
 class QResizeEvent;
 class QScrollArea;
 class QShowEvent;
 class ImageLayers;
 class QTreeWidgetItem;
 class TransferProgress;
+class StreamDisplay;
 class Ui_MainWindow;
 struct SettingRow;
 struct SettingsTable;
@@ -206,6 +208,19 @@ private:
     void runPairSetting(const SettingRow &row, const QString &title);
     void runReadBackSetting(const SettingRow &row, const QString &title);
 
+    // Streams (mainwindow_streaming.cpp)
+    bool enterStream(const QString &title);
+    void beginStream(const QString &title, int kind, QPushButton *stopButton);
+    void startPacketRead(int kind);
+    void stopStream();
+    void disableStopButtons();
+    void finishStream();
+    void holdValueLabelSizes(bool hold);
+    void showTrackingPacket();
+    void drawTrackingView();
+    void showStatisticsPacket();
+    void showHistogramPacket();
+
     // The command execution model (mainwindow_execution.cpp)
     bool tryEnterBusy(const QString &title);
     bool waitForCommand(const QString &title);
@@ -271,6 +286,12 @@ private:
     QCPStatisticalBox *greenBox = nullptr;
     QCPStatisticalBox *blueBox = nullptr;
     QCPBars *histogramBars = nullptr;
+
+    // A stream's drawing and packet rate (owned by the window as its child), the status bar's
+    // rate text, and whether a stream holds the busy lock (from its start to its idle command).
+    StreamDisplay *streamDisplay = nullptr;
+    QLabel *packetRateLabel = nullptr;
+    bool streamHoldsBusyLock = false;
 
     // Records the camera fills
     Trakeye_tracking_data_t trackingData = {};

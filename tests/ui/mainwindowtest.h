@@ -5,12 +5,14 @@
 #include "mainwindow.h"
 #include "myqgraphicsscene.h"
 #include "transferprogress.h"
+#include "streamdisplay.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <qcustomplot.h>
 
 class MainWindowTest
 {
@@ -82,6 +84,16 @@ public:
     static ImageLayers *imageLayers(MainWindow *window) { return window->imageLayers; }
     static TransferProgress *transferProgress(MainWindow *window) { return window->transferProgress; }
     static QLabel *pixelLabel(MainWindow *window) { return window->pixelLabel; }
+    // Streams: the tracking view's picture, the plot's plottables and the stream's drawing.
+    static QPixmap trackingPicture(MainWindow *window) { return window->trackingItem->pixmap(); }
+    static QCPStatisticalBox *box(MainWindow *window, int channel)
+    {
+        return channel == 0 ? window->redBox : channel == 1 ? window->greenBox : window->blueBox;
+    }
+    static QCPBars *histogramBars(MainWindow *window) { return window->histogramBars; }
+    static QLabel *packetRateLabel(MainWindow *window) { return window->packetRateLabel; }
+    static StreamDisplay *streamDisplay(MainWindow *window) { return window->streamDisplay; }
+    static int activeStream(MainWindow *window) { return window->activeStream; }
 };
 
 // Each test program gets a runtime directory of its own, so that the virtual camera links a test

@@ -1,0 +1,242 @@
+// How the window keeps up with a stream: the real MainWindow, offscreen, against trakeye-sim
+// --fps 0 (a frame as soon as the last one is out), once at the camera's line pace and once
+// unpaced, for tracking packets (plain and in line mode), statistics and 64-bin histograms.
+//
+// Each case streams for a warm-up second and then `seconds` more; one table row per case:
+//   - packets shown a second (every packet the window handled: labels set, drawing requested);
+//   - the most the line carries of that kind at 230400 baud (ten bits a byte), from the length
+//     of the packets shown (sampled from the labels and the plot once a second);
+//   - the window process's CPU time over the case, in % of one core (GUI thread and workers);
+//   - the longest GUI-thread stall: the worst lateness of a 1 ms timer on the GUI thread;
+//   - drawings a second, and the largest receive backlog (bytes waiting in the port's queue).
+//
+//   build/bench/bench_stream_gui [seconds]     (default 10)
+
+#include "globals.h"
+#include "mainwindowtest.h"
+#include "modalanswerer.h"
+#include "portlist.h"
+#include "simprocess.h"
+#include "wrappers.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+constexpr double lineBytesPerSecond = 230400.0 / 10.0;
+constexpr int bitmapPacketBytes = 2 + 600 + 1; // "F ", the bitmap, CR
+
+double cpuSeconds()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The length of a packet line with these numbers: the letter, a blank and the digits of each, CR.
+int lineLength(const QStringList &numbers)
+{
+    int length = 2;
+    for (const QString &n : numbers)
+        length += 1 + n.size();
+    return length;
+}
+
+// Runs the event loop as the program does (QTest::qWait would sleep between its rounds).
+void runFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Case {
+    const char *name;
+    const char *start, *stop;
+    bool line;
+    char kind; // 'T', 'S' or 'H'
+};
+
+struct Row {
+    double shownPerSecond = 0, lineMaximum = 0, cpuPercent = 0, stallMs = 0, drawingsPerSecond = 0;
+    qint64 backlog = 0;
+};
+
+class Bench
+{
+public:
+    explicit Bench(int seconds) : seconds(seconds) {}
+
+    bool connect(const QString &pace);
+    Row run(const Case &c);
+    void disconnect();
+
+private:
+    double packetBytes(const Case &c) const;
+
+    int seconds;
+    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<MainWindow> window;
+    Ui_MainWindow *ui = nullptr;
+    QString link;
+};
+
+bool Bench::connect(const QString &pace)
+{
+    sim = std::make_unique<SimProcess>(QStringList{"--fps", "0"}, pace);
+    if (!sim->started())
+        return false;
+    QDir().mkpath(virtualPortFolder());
+    link = virtualPortFolder() + "/bench-camera";
+    QFile::remove(link);
+    QFile::link(sim->link(), link);
+
+    window = std::make_unique<MainWindow>();
+    ui = MainWindowTest::ui(window.get());
+    window->show();
+    auto *scroller = qobject_cast<QScrollArea *>(window->centralWidget());
+    const QSize missing = scroller->widget()->minimumSizeHint() - scroller->viewport()->size();
+    window->resize(window->size() + missing.expandedTo(QSize(0, 0)));
+    ui->tabWidget->setCurrentWidget(ui->Tracking);
+    ModalAnswerer answerer;
+    answerer.chooseItem(link);
+    ui->actionBegin->trigger();
+    runFor(100);
+    return MainWindowTest::connectionLabel(window.get())->text() == QLatin1String("Connected ");
+}
+
+void Bench::disconnect()
+{
+    ui->actionEnd->trigger();
+    window.reset();
+    serialPort.close();
+    sim.reset();
+    QFile::remove(link);
+}
+
+double Bench::packetBytes(const Case &c) const
+{
+    QStringList numbers;
+    if (c.kind == 'T') {
+        for (QLabel *label : {ui->centroidMXValue, ui->centroidMYValue, ui->boundingBoxX1Value, ui->boundingBoxY1Value,
+                              ui->boundingBoxX2Value, ui->boundingBoxY2Value, ui->pixelsValue, ui->confidenceValue})
+            numbers << label->text();
+    } else if (c.kind == 'S') {
+        for (QLabel *label : {ui->redMeanValue, ui->greenMeanValue, ui->blueMeanValue, ui->redMedianValue,
+                              ui->greenMedianValue, ui->blueMedianValue, ui->redModeValue, ui->greenModeValue,
+                              ui->blueModeValue, ui->redStdevValue, ui->greenStdevValue, ui->blueStdevValue})
+            numbers << label->text();
+    } else {
+        const auto data = MainWindowTest::histogramBars(window.get())->data();
+        for (auto it = data->constBegin(); it != data->constEnd(); ++it)
+            numbers << QString::number(qRound(it->value * 255));
+    }
+    return lineLength(numbers);
+}
+
+Row Bench::run(const Case &c)
+{
+    Row row;
+    if (ui->lineModeCheckBox->isChecked() != c.line)
+        ui->lineModeCheckBox->click(); // the Options page's box sets the camera's line mode
+    ui->GHBinsComboBox->setCurrentIndex(6);
+    StreamDisplay *display = MainWindowTest::streamDisplay(window.get());
+
+    // The stall probe: a 1 ms timer whose every late tick is GUI-thread time spent elsewhere.
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(1);
+    QElapsedTimer sinceTick;
+    qint64 worstNs = 0;
+    bool measuring = false;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (measuring && sinceTick.isValid())
+            worstNs = std::max(worstNs, sinceTick.nsecsElapsed() - 1000000);
+        sinceTick.start();
+    });
+    // Once a second: the packet length (from what is shown) and the receive backlog.
+    double bytesSum = 0;
+    int bytesSamples = 0;
+    QTimer sampler;
+    sampler.setInterval(100);
+    int ticks = 0;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        row.backlog = std::max(row.backlog, serialPort.bytesAvailable());
+        if (++ticks % 10 == 0) {
+            bytesSum += packetBytes(c);
+            ++bytesSamples;
+        }
+    });
+
+    window->findChild<QPushButton *>(c.start)->click();
+    probe.start();
+    runFor(1000); // warm-up: the first packets and the plot's first set-up
+    measuring = true;
+    sinceTick.invalidate();
+    const quint64 packetsBefore = display->packetsShown();
+    const int drawingsBefore = display->drawings();
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    sampler.start();
+    runFor(seconds * 1000);
+    const double elapsed = clock.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds() - cpuBefore;
+    const quint64 packets = display->packetsShown() - packetsBefore;
+    const int drawings = display->drawings() - drawingsBefore;
+    measuring = false;
+    sampler.stop();
+    probe.stop();
+    window->findChild<QPushButton *>(c.stop)->click();
+
+    row.shownPerSecond = packets / elapsed;
+    row.cpuPercent = 100.0 * cpu / elapsed;
+    row.stallMs = worstNs / 1e6;
+    row.drawingsPerSecond = drawings / elapsed;
+    const double bytes = bytesSamples ? bytesSum / bytesSamples : packetBytes(c);
+    // In line mode every tracking packet brings its bitmap packet: two packets shown per pair.
+    row.lineMaximum = c.line ? 2 * lineBytesPerSecond / (bytes + bitmapPacketBytes) : lineBytesPerSecond / bytes;
+    return row;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QApplication application(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+
+    const Case cases[] = {{"T", "TCStartPushButton", "TCStopPushButton", false, 'T'},
+                          {"T, line mode", "TCStartPushButton", "TCStopPushButton", true, 'T'},
+                          {"S", "GMStartPushButton", "GMStopPushButton", false, 'S'},
+                          {"H, 64 bins", "GHStartPushButton", "GHStopPushButton", false, 'H'}};
+    std::printf("| Pace | Stream | Packets shown/s | Line maximum/s | CPU %% of a core | Longest stall ms "
+                "| Drawings/s | Largest backlog bytes |\n|---|---|---|---|---|---|---|---|\n");
+    for (const char *pace : {"real", "off"}) {
+        Bench bench(seconds);
+        if (!bench.connect(QString::fromLatin1(pace))) {
+            std::fprintf(stderr, "could not connect to the virtual camera at --pace %s\n", pace);
+            return 1;
+        }
+        for (const Case &c : cases) {
+            const Row r = bench.run(c);
+            std::printf("| %s | %s | %.0f | %.0f | %.1f | %.1f | %.0f | %lld |\n", pace, c.name, r.shownPerSecond,
+                        r.lineMaximum, r.cpuPercent, r.stallMs, r.drawingsPerSecond, (long long)r.backlog);
+            std::fflush(stdout);
+        }
+        bench.disconnect();
+    }
+    return 0;
+}

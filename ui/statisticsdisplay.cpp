@@ -1,0 +1,123 @@
+#include "statisticsdisplay.h"
+
+#include <QCoreApplication>
+#include <qcustomplot.h>
+
+#include <algorithm>
+
+namespace {
+// The two-sided 90 % and 50 % points of a normal distribution, in standard deviations.
+constexpr double whiskerDeviations = 1.645;
+constexpr double quartileDeviations = 0.674;
+
+QString trMainWindow(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+} // namespace
+
+StatisticsDisplay::StatisticsDisplay(QCustomPlot *plot, QCPStatisticalBox *redBox, QCPStatisticalBox *greenBox,
+                                     QCPStatisticalBox *blueBox, QCPBars *histogramBars)
+    : plot(plot), boxes{redBox, greenBox, blueBox}, bars(histogramBars)
+{
+}
+
+StatisticsDisplay::Box StatisticsDisplay::box(int mean, int median, int deviation)
+{
+    const double m = mean, s = deviation;
+    return {std::max(0.0, m - whiskerDeviations * s), std::max(0.0, m - quartileDeviations * s), double(median),
+            std::min(255.0, m + quartileDeviations * s), std::min(255.0, m + whiskerDeviations * s)};
+}
+
+void StatisticsDisplay::setUpAxes(const char *xLabel, const char *yLabel, double yMaximum)
+{
+    plot->xAxis->setLabel(trMainWindow(xLabel));
+    plot->yAxis->setLabel(trMainWindow(yLabel));
+    plot->yAxis->setRange(0, yMaximum);
+    plot->xAxis->setTicks(true);
+    plot->xAxis->setTickLabels(true);
+    plot->yAxis->setTicks(true);
+    plot->yAxis->setTickLabels(true);
+    plot->yAxis->grid()->setVisible(true);
+    plot->yAxis->grid()->setSubGridVisible(true);
+    plot->setInteraction(QCP::iRangeDrag, false);
+    plot->setInteraction(QCP::iRangeZoom, false);
+}
+
+void StatisticsDisplay::setUpStatistics()
+{
+    setUpAxes(QT_TRANSLATE_NOOP("MainWindow", "Channels"), QT_TRANSLATE_NOOP("MainWindow", "Value"), 1);
+    plot->xAxis->setRange(0, 1);
+}
+
+void StatisticsDisplay::setUpHistogram(int binsIndex)
+{
+    setUpAxes(QT_TRANSLATE_NOOP("MainWindow", "Bins"), QT_TRANSLATE_NOOP("MainWindow", "Percentage"),
+              1.0 / (1 << binsIndex));
+}
+
+// The text ticker keeps its ticks, so they are set only when the display changes kind.
+void StatisticsDisplay::showTicks(int kind)
+{
+    if (ticksShown == kind)
+        return;
+    ticksShown = kind;
+    QVector<double> positions;
+    QVector<QString> labels;
+    if (kind == 0) {
+        positions = {0, 1, 2};
+        labels = {trMainWindow("Red Box"), trMainWindow("Green Box"), trMainWindow("Blue Box")};
+    } else {
+        const int width = 256 / kind;
+        for (int i = 0; i < kind; ++i) {
+            positions.append(i);
+            labels.append(trMainWindow("%1 to %2").arg(width * i).arg(width * i + width - 1));
+        }
+    }
+    plot->xAxis->ticker().staticCast<QCPAxisTickerText>()->setTicks(positions, labels);
+}
+
+void StatisticsDisplay::showStatistics(const Trakeye_statistics_data_t &data)
+{
+    for (QCPStatisticalBox *b : boxes)
+        b->data()->clear();
+    bars->data()->clear();
+    const int means[3] = {data.redMean, data.greenMean, data.blueMean};
+    const int medians[3] = {data.redMedian, data.greenMedian, data.blueMedian};
+    const int modes[3] = {data.redMode, data.greenMode, data.blueMode};
+    const int deviations[3] = {data.redStdev, data.greenStdev, data.blueStdev};
+    for (int c = 0; c < 3; ++c) {
+        const Box b = box(means[c], medians[c], deviations[c]);
+        // The mode is shown as the box's one outlier.
+        boxes[c]->addData(c, b.minimum, b.lowerQuartile, b.median, b.upperQuartile, b.maximum,
+                          QVector<double>{double(modes[c])});
+    }
+    showTicks(0);
+    for (QCPStatisticalBox *b : boxes)
+        b->rescaleAxes(true);
+    plot->replot();
+}
+
+void StatisticsDisplay::showHistogram(int channel, int binsIndex, const unsigned char *bins)
+{
+    const int count = 1 << binsIndex;
+    for (QCPStatisticalBox *b : boxes)
+        b->data()->clear();
+    bars->data()->clear();
+    for (int i = 0; i < count; ++i)
+        bars->addData(i, bins[i] / 255.0);
+    showTicks(count);
+
+    static const struct {
+        Qt::GlobalColor pen, brush;
+    } colours[3] = {{Qt::darkRed, Qt::red}, {Qt::darkGreen, Qt::green}, {Qt::darkBlue, Qt::blue}};
+    if (channel >= 0 && channel < 3) {
+        QPen pen(colours[channel].pen);
+        pen.setCosmetic(true);
+        bars->setPen(pen);
+        bars->setBrush(QBrush(colours[channel].brush, Qt::SolidPattern));
+    }
+    bars->rescaleKeyAxis(false);
+    bars->rescaleValueAxis(true);
+    plot->replot();
+}

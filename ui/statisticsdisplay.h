@@ -1,0 +1,42 @@
+#pragma once
+// StatisticsDisplay: the statistics plot of the Tracking page. It shows either the colour
+// statistics of an S packet as three box plots or a histogram of an H packet as bars, on the
+// plottables the window made at start-up; nothing here allocates a plottable or a ticker.
+
+#include "trakeye_records.h"
+
+class QCPBars;
+class QCPStatisticalBox;
+class QCustomPlot;
+
+class StatisticsDisplay
+{
+public:
+    StatisticsDisplay(QCustomPlot *plot, QCPStatisticalBox *redBox, QCPStatisticalBox *greenBox,
+                      QCPStatisticalBox *blueBox, QCPBars *histogramBars);
+
+    // A channel's box: the normal distribution's 5 % and 95 % points as whiskers and its 25 % and
+    // 75 % points as the box, from the mean and the standard deviation, kept within 0..255.
+    struct Box {
+        double minimum, lowerQuartile, median, upperQuartile, maximum;
+    };
+    static Box box(int mean, int median, int deviation);
+
+    // Axis labels, ranges, ticks and grid for the boxes; dragging and zooming off.
+    void setUpStatistics();
+    void showStatistics(const Trakeye_statistics_data_t &data);
+
+    // The same for a histogram of 2^binsIndex bins: the value axis starts at 0..1/bins.
+    void setUpHistogram(int binsIndex);
+    // `bins` holds 2^binsIndex values 0..255; `channel` 0, 1 or 2 colours the bars.
+    void showHistogram(int channel, int binsIndex, const unsigned char *bins);
+
+private:
+    void setUpAxes(const char *xLabel, const char *yLabel, double yMaximum);
+    void showTicks(int kind);
+
+    QCustomPlot *plot;
+    QCPStatisticalBox *boxes[3];
+    QCPBars *bars;
+    int ticksShown = -1; // the x ticks now on the ticker: 0 the three boxes, N a histogram of N bins
+};
