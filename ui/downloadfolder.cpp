@@ -1,5 +1,6 @@
 #include "downloadfolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -26,51 +27,68 @@ bool isPlainFileName(const QString &name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-QString prepare()
+namespace {
+QString refuse(QString *problem, const QString &reason)
+{
+    if (problem)
+        *problem = reason;
+    return QString();
+}
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+} // namespace
+
+QString prepare(QString *problem)
 {
     const QString folder = path();
     if (folder.isEmpty())
-        return QString();
+        return refuse(problem, translated("The system gives this user no runtime directory for the download folder."));
     // Fails harmlessly when the folder exists; what is there is checked below either way.
     QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QFileInfo info(folder);
-    if (info.isSymLink() || !info.isDir())
-        return QString();
+    if (info.isSymLink())
+        return refuse(problem, translated("The download folder %1 is a link, so it is not used.").arg(folder));
+    if (!info.isDir())
+        return refuse(problem, translated("The download folder %1 cannot be created.").arg(folder));
 #ifdef Q_OS_UNIX
     if (info.ownerId() != uint(::geteuid()))
-        return QString();
+        return refuse(problem, translated("The download folder %1 belongs to another user, so it is not used.").arg(folder));
 #endif
     const QFile::Permissions shared = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
         | QFile::WriteOther | QFile::ExeOther;
     if (info.permissions() & shared)
-        return QString();
+        return refuse(problem, translated("The download folder %1 is open to other users, so it is not used.").arg(folder));
     return folder;
 }
 
-QString save(const QString &name, const QByteArray &bytes)
+QString save(const QString &name, const QByteArray &bytes, QString *problem)
 {
     if (!isPlainFileName(name))
-        return QString();
-    const QString folder = prepare();
+        return refuse(problem, translated("The card file's name \"%1\" is not a plain file name.").arg(name));
+    const QString folder = prepare(problem);
     if (folder.isEmpty())
         return QString();
     const QString target = QDir::cleanPath(folder + QDir::separator() + name);
 
     // QSaveFile would write through a link to wherever it points; the copy replaces the link.
     if (QFileInfo(target).isSymLink() && !QFile::remove(target))
-        return QString();
+        return refuse(problem, translated("%1 is a link that cannot be removed.").arg(target));
 
     // The bytes go to a temporary file beside the target, which replaces the target only when
     // every byte is written; on failure the temporary file is removed.
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
-        return QString();
+        return refuse(problem, translated("%1: %2").arg(target, file.errorString()));
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const bool written = file.write(bytes) == bytes.size();
+    const QString writeError = file.errorString();
     if (!written)
         file.cancelWriting();
     if (!file.commit() || !written)
-        return QString();
+        return refuse(problem, translated("%1: %2").arg(target, written ? file.errorString() : writeError));
     return target;
 }
 

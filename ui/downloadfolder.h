@@ -18,12 +18,12 @@ bool isPlainFileName(const QString &name);
 
 // Creates the folder when missing (owner-only permissions) and checks it: a folder that is a
 // link, belongs to another user or is open to the group or to others is not used. Returns the
-// folder's path, or an empty string when it cannot be used.
-QString prepare();
+// folder's path, or an empty string when it cannot be used, with the reason in `problem`.
+QString prepare(QString *problem = nullptr);
 
 // Writes the bytes as the file `name` in the folder, replacing an earlier copy; a link found at
 // that name is removed, never followed. On success returns the copy's path; on any failure an
-// empty string, and no partial file is left under the name.
-QString save(const QString &name, const QByteArray &bytes);
+// empty string with the reason in `problem`, and no partial file is left under the name.
+QString save(const QString &name, const QByteArray &bytes, QString *problem = nullptr);
 
 } // namespace DownloadFolder

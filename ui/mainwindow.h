@@ -198,6 +198,7 @@ private:
     void clearDiskPage();
     void showRowAttributes(const QTreeWidgetItem *row);
     void runCardCommand(const QString &title, const QFuture<int> &future);
+    void showTransferError(const QString &text, const QString &reason);
 
     // The camera settings panel (mainwindow_settings.cpp, mainwindow_settingstable.cpp)
     void buildSettingsTable();

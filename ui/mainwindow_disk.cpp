@@ -251,8 +251,15 @@ void MainWindow::filePrint(QTreeWidgetItem *item)
     // A size that does not parse or is too large, a name that cannot be one file in the
     // download folder, or a folder that is not the user's alone is refused before anything is
     // sent, rather than after a transfer that can take most of a minute.
-    if (!downloadSize(item, &size) || !DownloadFolder::isPlainFileName(name) || DownloadFolder::prepare().isEmpty()) {
-        QMessageBox::critical(this, title, tr("Unable to open file"), QMessageBox::Ok);
+    QString problem;
+    if (!downloadSize(item, &size))
+        problem = tr("The card file's size is not known, or it is larger than 1 MiB.");
+    else if (!DownloadFolder::isPlainFileName(name))
+        problem = tr("The card file's name \"%1\" is not a plain file name.").arg(name);
+    else
+        DownloadFolder::prepare(&problem);
+    if (!problem.isEmpty()) {
+        showTransferError(tr("Unable to open file"), problem);
         returnToReady();
         return;
     }
@@ -273,12 +280,21 @@ void MainWindow::filePrint(QTreeWidgetItem *item)
     }
 
     // The listing's size governs what is written, whatever size the camera reported.
-    const QString copy = DownloadFolder::save(name, buffer);
+    const QString copy = DownloadFolder::save(name, buffer, &problem);
     if (copy.isEmpty())
-        QMessageBox::critical(this, title, tr("Unable to open file"), QMessageBox::Ok);
+        showTransferError(tr("Unable to open file"), problem);
     else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(copy)))
-        QMessageBox::critical(this, title, tr("Unable to close file"), QMessageBox::Ok);
+        showTransferError(tr("Unable to close file"),
+                          tr("The copy is saved as %1, but the desktop could not open it.").arg(copy));
     returnToReady();
+}
+
+// A failed download's box: the fixed text, and the reason in its details.
+void MainWindow::showTransferError(const QString &text, const QString &reason)
+{
+    QMessageBox box(QMessageBox::Critical, tr("File Transfer Error"), text, QMessageBox::Ok, this);
+    box.setDetailedText(reason);
+    box.exec();
 }
 
 void MainWindow::printLine()

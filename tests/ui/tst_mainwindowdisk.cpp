@@ -576,14 +576,6 @@ void DiskTest::virtualCameraCard()
     ui()->PLPushButton->click();
     QCOMPARE(f.names(), (QStringList{"DATA.BIN", "NEWDIR", "NOTE.TXT", "PHOTOS", "README.TXT"}));
 
-    // Into the folder and back.
-    ui()->diskView->setCurrentItem(f.row("PHOTOS"));
-    ui()->CDPRPushButton->click();
-    QCOMPARE(f.names(), (QStringList{".", "..", "BALL.TXT"}));
-    ui()->diskView->setCurrentItem(f.row(".."));
-    ui()->CDPRPushButton->click();
-    QCOMPARE(f.names().size(), 5);
-
     ui()->DIRefreshButton->click();
     ui()->DSRefreshButton->click();
     QCOMPARE(ui()->volumeLabelValue->text(), QStringLiteral("VIRTUAL CAM"));
@@ -602,6 +594,22 @@ void DiskTest::virtualCameraCard()
     QTRY_VERIFY(!scroller->verticalScrollBar()->isVisible() && !scroller->horizontalScrollBar()->isVisible());
     ui()->tabWidget->setCurrentWidget(ui()->Disk);
     QCoreApplication::processEvents();
+
+    // Into the folder by a double click (the listing replaces the row being clicked) and back.
+    const auto doubleClick = [this](const QString &name) {
+        QTreeWidgetItem *row = f.row(name);
+        QVERIFY(row);
+        const QPoint centre = ui()->diskView->visualItemRect(row).center();
+        QTest::mouseClick(ui()->diskView->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(ui()->diskView->viewport(), Qt::LeftButton, {}, centre);
+    };
+    doubleClick("PHOTOS");
+    QTRY_COMPARE(f.names(), (QStringList{".", "..", "BALL.TXT"}));
+    doubleClick("..");
+    QTRY_COMPARE(f.names().size(), 5);
+    ui()->diskView->setCurrentItem(f.row("README.TXT"));
+    QCoreApplication::processEvents();
+
     const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(f.window->grab().save(folder + "/mainwindow-disk-card.png"));

@@ -184,6 +184,7 @@ void DownloadTest::refusedBeforeAnyCommand()
     download(name, listedSize, nullptr);
     QCOMPARE(boxTexts(), QStringList{"Unable to open file"});
     QCOMPARE(boxes[0].buttons, int(QMessageBox::Ok));
+    QVERIFY(!boxes[0].detailText.isEmpty());
     QVERIFY(f.fake->commands().isEmpty());
     QVERIFY(urls.isEmpty());
     QVERIFY(!QFileInfo::exists(DownloadFolder::path() + "/../EVIL.TXT"));
@@ -219,16 +220,18 @@ void DownloadTest::replacesAPlantedLink()
 void DownloadTest::refusedFolder_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("open to others") << "open";
-    QTest::newRow("open to the group") << "group";
-    QTest::newRow("a link") << "link";
-    QTest::newRow("a plain file") << "file";
-    QTest::newRow("another user's") << "owner";
+    QTest::addColumn<QString>("reason"); // in the box's details
+    QTest::newRow("open to others") << "open" << "is open to other users";
+    QTest::newRow("open to the group") << "group" << "is open to other users";
+    QTest::newRow("a link") << "link" << "is a link";
+    QTest::newRow("a plain file") << "file" << "cannot be created";
+    QTest::newRow("another user's") << "owner" << "belongs to another user";
 }
 
 void DownloadTest::refusedFolder()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     const QString folder = DownloadFolder::path();
     QTemporaryDir elsewhere; // private to us, like the real folder
     if (kind == "link") {
@@ -252,6 +255,7 @@ void DownloadTest::refusedFolder()
     const QByteArray bytes("card bytes");
     download("LOG.TXT", "10", &bytes);
     QCOMPARE(boxTexts(), QStringList{"Unable to open file"});
+    QVERIFY2(boxes[0].detailText.contains(folder + " " + reason), qPrintable(boxes[0].detailText));
     QVERIFY(f.fake->commands().isEmpty()); // refused before the transfer
     QVERIFY(urls.isEmpty());
     QVERIFY(!QFileInfo::exists(elsewhere.filePath("LOG.TXT")));
@@ -294,6 +298,7 @@ void DownloadTest::failedWriteLeavesNoPartialFile()
     std::signal(SIGXFSZ, oldHandler);
 
     QCOMPARE(boxTexts(), QStringList{"Unable to open file"});
+    QVERIFY(boxes[0].detailText.startsWith(copyPath("LOG.TXT") + ": "));
     QCOMPARE(urls.size(), 1);
     QCOMPARE(readFile(copyPath("LOG.TXT")), earlier);
     QCOMPARE(QDir(DownloadFolder::path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -324,6 +329,7 @@ void DownloadTest::desktopRefuses()
     const QByteArray bytes("card bytes");
     download("LOG.TXT", "10", &bytes);
     QCOMPARE(boxTexts(), QStringList{"Unable to close file"});
+    QVERIFY(boxes[0].detailText.contains(copyPath("LOG.TXT"))); // where the user finds the copy
     QCOMPARE(readFile(copyPath("LOG.TXT")), bytes); // the copy stays in place
 }
 
