@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QThreadPool>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 // The documentation site of the help pages.
@@ -41,7 +42,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     ui->tabWidget->setCurrentIndex(0);
     buildSettingsTable();
-    scrollFormOnSmallScreens();
+    scrollPagesOnSmallScreens();
+    addKeyboardShortcuts();
 
     connect(&statusWatcher, &QFutureWatcher<int>::finished, this, &MainWindow::statusUpdate);
     connect(&packetWatcher, &QFutureWatcher<int>::finished, this, &MainWindow::getTypeDataPacket);
@@ -51,10 +53,13 @@ MainWindow::MainWindow(QWidget *parent)
     statusLabel = new QLabel(tr("Ready "));
     cameraVersionLabel = new QLabel;
     programVersionLabel = new QLabel(tr("TrakeyeGUI Version 1.00 "));
+    setUpCancelAndNotices();
     ui->StatusBar->addWidget(connectionLabel);
     ui->StatusBar->addWidget(statusLabel);
+    ui->StatusBar->addWidget(noticeLabel);
     transferProgress = new TransferProgress;
     ui->StatusBar->addWidget(transferProgress);
+    ui->StatusBar->addWidget(cancelButton);
     pixelLabel = new QLabel;
     // As wide as its longest text, so the status bar does not shift while the mouse moves.
     pixelLabel->setMinimumWidth(pixelLabel->fontMetrics().horizontalAdvance(QStringLiteral("x 639, y 479: R 255 G 255 B 255 ")));
@@ -249,6 +254,7 @@ void MainWindow::setAxisBackground(bool active)
 
 void MainWindow::showDisconnected()
 {
+    connectionLabel->setToolTip(QString());
     cameraVersionLabel->setText(tr("Trakeye Version 0.00 "));
     showConnectionState(false);
 }
@@ -262,7 +268,7 @@ void MainWindow::showConnectionState(bool connected)
     const QString beginText = connected ? tr("Reset") : tr("Begin");
     ui->actionBegin->setText(beginText);
     ui->actionBegin->setIconText(beginText);
-    ui->actionBegin->setToolTip(beginText);
+    showShortcutInToolTip(ui->actionBegin);
     for (QAction *action : {ui->actionEnd, ui->actionSleep_Lightly, ui->actionSleep_Deeply, ui->actionDump_Frame,
                             ui->actionDump_Bitmap, ui->actionSend_Frame, ui->actionSend_Bitmap})
         action->setEnabled(connected);
@@ -272,36 +278,60 @@ void MainWindow::showConnectionState(bool connected)
     setAxisBackground(connected);
 }
 
-// With a desktop's usual fonts the form needs more room than its 908 x 701, more than some
-// laptop screens have: the form (central widget and all it holds, unchanged) sits in a scroll area
-// so that the window can stay on the screen and the pages scroll instead.
-void MainWindow::scrollFormOnSmallScreens()
+// With a desktop's usual fonts the pages need more room than the form's 908 x 701, more than some
+// laptop screens have. So each page scrolls on its own: its layout, with every widget in it, moves
+// onto a content widget inside a scroll area that fills the page. The tab bar, the tool bar and
+// the status bar stay in view, and the page objects stay the tab widget's pages.
+void MainWindow::scrollPagesOnSmallScreens()
 {
-    QWidget *form = takeCentralWidget();
-    formScrollArea = new QScrollArea;
-    formScrollArea->setObjectName(QStringLiteral("formScrollArea"));
-    formScrollArea->setFrameShape(QFrame::NoFrame);
-    formScrollArea->setWidgetResizable(true);
-    formScrollArea->setWidget(form);
-    setCentralWidget(formScrollArea);
+    // Moving widgets to a new parent changes the keyboard focus chain: note it and set it again.
+    QList<QWidget *> focusChain;
+    for (QWidget *widget = ui->imageView; !focusChain.contains(widget); widget = widget->nextInFocusChain())
+        focusChain.append(widget);
+    for (QWidget *page : {ui->Viewing, ui->Tracking, ui->Options, ui->Disk}) {
+        auto *content = new QWidget;
+        content->setObjectName(page->objectName() + QStringLiteral("Content"));
+        content->setLayout(page->layout()); // takes the layout and its widgets over from the page
+        auto *scroller = new QScrollArea;
+        scroller->setObjectName(page->objectName() + QStringLiteral("ScrollArea"));
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        scroller->setWidget(content);
+        // Let the tab's own background show through.
+        scroller->viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->addWidget(scroller);
+        pageScrollAreas.append(scroller);
+    }
+    for (int i = 0; i + 1 < focusChain.size(); ++i)
+        if (focusChain[i]->focusPolicy() != Qt::NoFocus && focusChain[i + 1]->focusPolicy() != Qt::NoFocus)
+            setTabOrder(focusChain[i], focusChain[i + 1]);
 }
 
-// On first show the window grows to show the whole form where the screen has room for it.
+// On first show the window grows to show the largest page whole where the screen has room for
+// it, and never beyond the screen's available area.
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (fittedToScreen)
         return;
     fittedToScreen = true;
-    const QSize needed = formScrollArea->widget()->minimumSizeHint() - formScrollArea->viewport()->size();
-    QSize wanted = size() + needed.expandedTo(QSize(0, 0));
+    // Every page lies in the same place; the current one has its geometry already.
+    const QSize room = pageScrollAreas.at(ui->tabWidget->currentIndex())->viewport()->size();
+    QSize needed(0, 0);
+    for (const QScrollArea *scroller : pageScrollAreas)
+        needed = needed.expandedTo(scroller->widget()->minimumSizeHint() - room);
+    QSize wanted = size() + needed;
     if (const QScreen *display = screen()) {
         // Leave room for the window's frame and title bar.
-        const QSize room = display->availableGeometry().size() - QSize(16, 48);
-        wanted = wanted.boundedTo(room);
-    }
-    if (wanted.width() > width() || wanted.height() > height())
+        const QSize available = display->availableGeometry().size() - QSize(16, 48);
+        wanted = wanted.boundedTo(available);
+        resize(size().boundedTo(available).expandedTo(wanted));
+    } else if (wanted.width() > width() || wanted.height() > height()) {
         resize(wanted.expandedTo(size()));
+    }
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -318,11 +348,47 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
         removeEntry();
 }
 
+// Keyboard access: the menus open with Alt and their mnemonic, and the frequent actions have
+// shortcuts, which the menus show and the tool-tips name.
+void MainWindow::addKeyboardShortcuts()
+{
+    ui->menuFile->setTitle(tr("&File"));
+    ui->menuHelp->setTitle(tr("&Help"));
+    const struct {
+        QAction *action;
+        QKeySequence keys;
+    } shortcuts[] = {
+        {ui->actionBegin, QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {ui->actionEnd, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {ui->actionSend_Frame, QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {ui->actionSend_Bitmap, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
+        {ui->actionOpen, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {ui->actionExit, QKeySequence(QKeySequence::Quit)},
+        {ui->actionTrakeye_Documents, QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto &entry : shortcuts) {
+        entry.action->setShortcut(entry.keys);
+        showShortcutInToolTip(entry.action);
+    }
+}
+
+void MainWindow::showShortcutInToolTip(QAction *action)
+{
+    QString tip = action->iconText();
+    if (!action->shortcut().isEmpty())
+        tip += QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText));
+    action->setToolTip(tip);
+}
+
 void MainWindow::openHelpPage(const char *path, const char *title, const char *text)
 {
     const QUrl url(QString::fromLatin1(documentationHost) + QString::fromLatin1(path));
-    if (!QDesktopServices::openUrl(url))
-        QMessageBox::critical(this, tr(title), tr(text), QMessageBox::Ok);
+    if (QDesktopServices::openUrl(url))
+        return;
+    // The address goes into the details, so that the user can copy it into a browser.
+    QMessageBox box(QMessageBox::Critical, tr(title), tr(text), QMessageBox::Ok, this);
+    box.setDetailedText(url.toString());
+    box.exec();
 }
 
 void MainWindow::documentsHelp()

@@ -22,6 +22,7 @@
 #include <QMainWindow>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTimer>
 
 #include <memory>
 
@@ -185,8 +186,12 @@ private:
     void showConnected();
     void showAsleep();
     void showConnectionState(bool connected);
-    void scrollFormOnSmallScreens();
+    void scrollPagesOnSmallScreens();
+    void addKeyboardShortcuts();
+    void showShortcutInToolTip(QAction *action);
     void connectCamera(const QString &title, int (*wrapper)());
+    QString choosePort(const QStringList &ports);
+    QString openFailureText(const QString &port);
     void sleepCamera(const QString &title, int (*wrapper)());
     void stopStatusPoll();
     void startStatusQuery();
@@ -221,6 +226,16 @@ private:
     void drawTrackingView();
     void showStatisticsPacket();
     void showHistogramPacket();
+
+    // Cancelling a long operation and noticing a lost port (mainwindow_portloss.cpp)
+    void cancelOperation();
+    void watchPort();
+    void showPortLossAfterAction();
+    void showPortLost(const QString &notice, int milliseconds = 0);
+    bool portLossExplainsFailure() const;
+    void setUpCancelAndNotices();
+    void showNotice(const QString &text, int milliseconds = 0);
+    bool isBusy() const;
 
     // The command execution model (mainwindow_execution.cpp)
     bool tryEnterBusy(const QString &title);
@@ -258,6 +273,15 @@ private:
     int pendingPacket = 0; // 0 bitmap, 1 histogram, 2 statistics, 3 tracking
     bool statisticsAxesPending = true, histogramAxesPending = true;
     bool trackingPending = false;
+
+    // Cancel and the status bar's notices (mainwindow_portloss.cpp)
+    QPushButton *cancelButton = nullptr;
+    QTimer cancelDelay;   // shows Cancel once a command has run for a while
+    QTimer portWatch;     // notices a lost port while no operation runs
+    QTimer noticeTimer;   // clears a passing notice
+    QLabel *noticeLabel = nullptr;
+    bool cancelRequested = false;
+    bool commandInFlight = false;
 
     Ui_MainWindow *ui = nullptr;
     QLabel *connectionLabel = nullptr;
@@ -320,8 +344,8 @@ private:
     QFuture<int> commandFuture;
     int commandResult = 0;
 
-    // The scroll area around the form, and whether the first show has sized the window to it.
-    QScrollArea *formScrollArea = nullptr;
+    // The scroll area of each page, and whether the first show has sized the window to them.
+    QList<QScrollArea *> pageScrollAreas;
     bool fittedToScreen = false;
 
     friend class MainWindowTest; // the window's tests look at its private state

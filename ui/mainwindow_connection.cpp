@@ -3,7 +3,9 @@
 
 #include "mainwindow.h"
 
+#include "appsettings.h"
 #include "globals.h"
+#include "portinuse.h"
 #include "portlist.h"
 #include "ui_mainwindow.h"
 #include "wrappers.h"
@@ -12,6 +14,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QtConcurrent>
+
+#include <memory>
 
 void MainWindow::begin()
 {
@@ -37,10 +41,8 @@ void MainWindow::begin()
         return;
     }
 
-    bool ok = false;
-    const QString port = QInputDialog::getItem(this, tr("Select a Serial Port"), tr("Available Ports"), ports, 0,
-                                               false, &ok, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    if (!ok) {
+    const QString port = choosePort(ports);
+    if (port.isEmpty()) {
         returnToReady();
         return;
     }
@@ -49,12 +51,7 @@ void MainWindow::begin()
     if (!serialPort.open() || !serialPort.configureForCamera()) {
         QMessageBox box(QMessageBox::Critical, title, tr("Unable to open Selected Serial Port"), QMessageBox::Ok,
                         this);
-        QString reason = tr("%1: %2").arg(port, serialPort.errorString());
-        if (serialPort.error() == QSerialPort::PermissionError)
-            reason += QLatin1Char('\n')
-                + tr("You may need to be a member of the group that owns the serial devices "
-                     "(often \"dialout\" or \"uucp\"), then log in again.");
-        box.setDetailedText(reason);
+        box.setDetailedText(openFailureText(port));
         serialPort.close();
         box.exec();
         returnToReady();
@@ -69,14 +66,59 @@ void MainWindow::begin()
 // closed; then ready again.
 void MainWindow::connectCamera(const QString &title, int (*wrapper)())
 {
+    const QString port = serialPort.portName();
+    showNotice(tr("Connecting to %1 ...").arg(port));
     commandFuture = QtConcurrent::run(wrapper);
-    if (waitForCommand(title)) {
+    const bool connected = waitForCommand(title);
+    showNotice(QString());
+    if (connected) {
         showConnected();
+        connectionLabel->setToolTip(tr("Connected to %1").arg(port));
+        std::unique_ptr<QSettings> settings(newAppSettings());
+        settings->setValue(QStringLiteral("connection/lastPort"), port);
     } else {
         showDisconnected();
         serialPort.close();
     }
     returnToReady();
+}
+
+// The port dialog: the port of the last successful connection is chosen when it is offered,
+// otherwise the first one; the dialog is wide enough for its title and the longest name. Empty
+// when the user cancels.
+QString MainWindow::choosePort(const QStringList &ports)
+{
+    QInputDialog dialog(this, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog.setWindowTitle(tr("Select a Serial Port"));
+    dialog.setLabelText(tr("Available Ports"));
+    dialog.setComboBoxItems(ports);
+    dialog.setComboBoxEditable(false);
+    std::unique_ptr<QSettings> settings(newAppSettings());
+    const QString last = settings->value(QStringLiteral("connection/lastPort")).toString();
+    dialog.setTextValue(ports.contains(last) ? last : ports.first());
+    const QFontMetrics metrics(dialog.font());
+    int wanted = metrics.horizontalAdvance(dialog.windowTitle()) + 120; // the title bar's buttons
+    for (const QString &port : ports)
+        wanted = std::max(wanted, metrics.horizontalAdvance(port) + 80); // the combo box's arrow, margins
+    dialog.setMinimumWidth(std::min(wanted, 1000));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+// The detailed text of a port that would not open. A port held by another program is reported by
+// Qt Serial Port as a permission error; tell it apart from a real one, which gets the group hint.
+QString MainWindow::openFailureText(const QString &port)
+{
+    QString reason = tr("%1: %2").arg(port, serialPort.errorString());
+    if (serialPort.error() != QSerialPort::PermissionError)
+        return reason;
+    const QString holder = portHolder(port);
+    if (!holder.isEmpty())
+        return tr("%1: The port is in use by %2.").arg(port, holder);
+    if (portAccessible(port))
+        return tr("%1: The port is in use by another program.").arg(port);
+    return reason + QLatin1Char('\n')
+        + tr("You may need to be a member of the group that owns the serial devices "
+             "(often \"dialout\" or \"uucp\"), then log in again.");
 }
 
 void MainWindow::end()

@@ -24,7 +24,12 @@ bool MainWindow::tryEnterBusy(const QString &title)
 bool MainWindow::waitForCommand(const QString &title)
 {
     commandWatcher.setFuture(commandFuture);
+    commandInFlight = true;
+    cancelDelay.start();
     commandLoop.exec(QEventLoop::AllEvents);
+    commandInFlight = false;
+    cancelDelay.stop();
+    cancelButton->hide();
     if (!commandFuture.isFinished()) {
         // Only the application's quit ends the loop before the watcher does (it ends every running
         // loop, and no new one runs after it). Close the port so that the operation in flight ends
@@ -35,6 +40,9 @@ bool MainWindow::waitForCommand(const QString &title)
         return commandResult >= 0;
     }
     commandResult = commandFuture.result();
+    // A cancelled operation (and any the action starts after it on the closed port) tells nothing.
+    if (cancelRequested)
+        return false;
     if (commandResult >= 0)
         return true;
     QMessageBox::critical(this, title, errorText(commandResult), QMessageBox::Ok);
@@ -43,6 +51,7 @@ bool MainWindow::waitForCommand(const QString &title)
 
 void MainWindow::returnToReady()
 {
+    showPortLossAfterAction();
     statusLabel->setText(tr("Ready "));
     busyMutex.unlock();
 }

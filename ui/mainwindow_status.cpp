@@ -68,7 +68,7 @@ void MainWindow::statusUpdate()
     statusQueryPending = false;
     const int result = statusFuture.result();
     statusResult = result;
-    if (result < 0)
+    if (result < 0 && !portLossExplainsFailure())
         QMessageBox::critical(this, tr("Get Status Update Error"), errorText(result), QMessageBox::Ok);
     else
         (ui->*statusQueries[statusStep].label)->setNum(result);

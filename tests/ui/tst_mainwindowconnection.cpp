@@ -223,7 +223,7 @@ void ConnectionTest::beginConnects()
     QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
     QVERIFY(busyLockFree());
     QCOMPARE(ui->actionBegin->text(), QStringLiteral("Reset"));
-    QCOMPARE(ui->actionBegin->toolTip(), QStringLiteral("Reset"));
+    QCOMPARE(ui->actionBegin->toolTip(), QStringLiteral("Reset (Ctrl+B)"));
     for (QAction *action : {ui->actionOpen, ui->actionEnd, ui->actionSleep_Lightly, ui->actionSleep_Deeply,
                             ui->actionSend_Frame, ui->actionSend_Bitmap, ui->actionDump_Frame, ui->actionDump_Bitmap})
         QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
@@ -517,12 +517,14 @@ void ConnectionTest::screenshots()
     connectWindow();
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
-    // Large enough for the whole form, as on a desktop screen: no scroll bars in the pictures.
-    auto *scroller = qobject_cast<QScrollArea *>(mainWindow->centralWidget());
-    QVERIFY(scroller);
-    const QSize missing = scroller->widget()->minimumSizeHint() - scroller->viewport()->size();
-    mainWindow->resize(mainWindow->size() + missing.expandedTo(QSize(0, 0)));
-    QTRY_VERIFY(!scroller->verticalScrollBar()->isVisible() && !scroller->horizontalScrollBar()->isVisible());
+    // Large enough for every page, as on a desktop screen: no scroll bars in the pictures.
+    auto *current = mainWindow->findChild<QScrollArea *>("ViewingScrollArea");
+    QVERIFY(current);
+    QSize missing(0, 0);
+    for (auto *scroller : mainWindow->findChildren<QScrollArea *>(QRegularExpression("ScrollArea$")))
+        missing = missing.expandedTo(scroller->widget()->minimumSizeHint() - current->viewport()->size());
+    mainWindow->resize(mainWindow->size() + missing);
+    QTRY_VERIFY(!current->verticalScrollBar()->isVisible() && !current->horizontalScrollBar()->isVisible());
     const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
     QVERIFY(QDir().mkpath(folder));
     const QStringList pages = {"viewing", "tracking", "options", "disk"};

@@ -88,12 +88,16 @@ void FormTest::window()
     QCOMPARE(w->contextMenuPolicy(), Qt::PreventContextMenu);
     QCOMPARE(w->windowIcon().pixmap(64).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
              QImage(":/Icons/OptivaLogo.png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    // The form's central widget, whole, inside the scroll area that keeps the window on small
+    // The form's central widget is the window's; each page scrolls on its own inside its tab (the
+    // page's layout on a content widget in a scroll area), so the tab bar stays in view on small
     // screens.
-    auto *scroller = qobject_cast<QScrollArea *>(w->centralWidget());
-    QVERIFY(scroller);
-    QCOMPARE(scroller->widget(), ui->centralWidget);
-    QVERIFY(scroller->widgetResizable());
+    QCOMPARE(w->centralWidget(), ui->centralWidget);
+    for (QWidget *page : {ui->Viewing, ui->Tracking, ui->Options, ui->Disk}) {
+        auto *scroller = qobject_cast<QScrollArea *>(page->layout()->itemAt(0)->widget());
+        QVERIFY(scroller);
+        QVERIFY(scroller->widgetResizable());
+        QCOMPARE(scroller->widget()->objectName(), page->objectName() + "Content");
+    }
     // The window keeps its designed size on any screen: it never needs more than 908 x 701.
     QVERIFY2(w->minimumSizeHint().width() <= 908 && w->minimumSizeHint().height() <= 701,
              qPrintable(QStringLiteral("%1 x %2").arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height())));
@@ -167,7 +171,18 @@ void FormTest::actions()
     QAction *action = found.first();
     QCOMPARE(action->parent(), mainWindow.get());
     QCOMPARE(action->text(), text);
-    QVERIFY(action->shortcut().isEmpty());
+    // The frequent actions have shortcuts, named in their tool-tips; the others have none.
+    const QMap<QString, QKeySequence> shortcuts{{"actionBegin", QKeySequence("Ctrl+B")},
+                                                {"actionEnd", QKeySequence("Ctrl+E")},
+                                                {"actionSend_Frame", QKeySequence("Ctrl+F")},
+                                                {"actionSend_Bitmap", QKeySequence("Ctrl+Shift+F")},
+                                                {"actionOpen", QKeySequence("Ctrl+O")},
+                                                {"actionExit", QKeySequence(QKeySequence::Quit)},
+                                                {"actionTrakeye_Documents", QKeySequence("F1")}};
+    QCOMPARE(action->shortcut(), shortcuts.value(name));
+    if (!action->shortcut().isEmpty())
+        QCOMPARE(action->toolTip(),
+                 QStringLiteral("%1 (%2)").arg(text, action->shortcut().toString(QKeySequence::NativeText)));
     QVERIFY(action->statusTip().isEmpty());
     const QImage expected = QImage(icon).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QVERIFY(!expected.isNull());
@@ -193,8 +208,9 @@ void FormTest::menusAndToolBar()
     QCOMPARE(actionNames(ui->MenuBar->actions()), (QStringList{"menuFile", "menuHelp"}));
     QCOMPARE(ui->menuFile->parent(), ui->MenuBar);
     QCOMPARE(ui->menuHelp->parent(), ui->MenuBar);
-    QCOMPARE(ui->menuFile->title(), QStringLiteral("File"));
-    QCOMPARE(ui->menuHelp->title(), QStringLiteral("Help"));
+    // The menus' titles carry their Alt mnemonics.
+    QCOMPARE(ui->menuFile->title(), QStringLiteral("&File"));
+    QCOMPARE(ui->menuHelp->title(), QStringLiteral("&Help"));
     QCOMPARE(actionNames(ui->menuFile->actions()),
              (QStringList{"actionOpen", "-", "actionSave_Frame", "actionSave_Bitmap", "-", "actionClear_Frame",
                           "actionClear_Bitmap", "-", "actionExit", "-"}));
@@ -300,7 +316,11 @@ void FormTest::layouts()
     QLayout *layout = found.first();
     QCOMPARE(layout->metaObject()->className(), row.className);
     QVERIFY(layout->parentWidget());
-    QCOMPARE(layout->parentWidget()->objectName(), QString(row.owner));
+    // A page's own layout lies on the page's scroll content.
+    const QString owner = layout->parentWidget()->objectName();
+    QVERIFY2(owner == row.owner || owner == QString(row.owner) + "Content", qPrintable(owner));
+    if (owner != row.owner)
+        QVERIFY(QString(row.name).endsWith("TabLayout"));
     QCOMPARE(layout->parentWidget()->layout(), layout);
     QCOMPARE(layout->spacing(), 6);
     QCOMPARE(layout->contentsMargins(), QMargins(row.margin, row.margin, row.margin, row.margin));

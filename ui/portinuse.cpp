@@ -1,0 +1,99 @@
+#include "portinuse.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+// The folders where serial lock files live ("LCK.." and the port name, '/' as '_'), as Qt Serial
+// Port and the UUCP tradition use them.
+const char *const lockFolders[] = {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp",
+                                   "/tmp", "/var/tmp", "/var/lock/lockdev"};
+
+QString lockName(QString portName)
+{
+    if (portName.startsWith(QLatin1String("/dev/")))
+        portName.remove(0, 5);
+    return QStringLiteral("LCK..") + portName.replace(QLatin1Char('/'), QLatin1Char('_'));
+}
+
+// A running process's name, or empty when no such process runs.
+QString processName(qint64 pid)
+{
+    if (pid <= 0 || !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
+        return QString();
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+    return name.isEmpty() ? QStringLiteral("?") : name;
+}
+
+QString describe(qint64 pid)
+{
+    const QString name = processName(pid);
+    return name.isEmpty() ? QString() : QStringLiteral("%1 (process %2)").arg(name).arg(pid);
+}
+
+// The live process a lock file names: Qt writes the pid on the first line, UUCP programs write it
+// as ASCII digits (possibly padded), older ones as a binary int.
+QString lockHolder(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray content = file.read(128);
+    bool ok = false;
+    qint64 pid = content.split('\n').value(0).trimmed().toLongLong(&ok);
+    if (!ok && content.size() == 4)
+        pid = *reinterpret_cast<const qint32 *>(content.constData());
+    return describe(pid);
+}
+
+// A process of this user with the device open.
+QString openerOf(const QString &device)
+{
+    const QString target = QFileInfo(device).canonicalFilePath();
+    if (target.isEmpty())
+        return QString();
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const qint64 number = pid.toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
+            if (QFile::symLinkTarget(fds.filePath(fd)) == target)
+                return describe(number);
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+QString portDevicePath(const QString &portName)
+{
+    const QString path = portName.contains(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
+    const QString device = QFileInfo(path).canonicalFilePath();
+    return device.isEmpty() ? path : device;
+}
+
+QString portHolder(const QString &portName)
+{
+    const QString device = portDevicePath(portName);
+    for (const QString &name : {lockName(portName), lockName(device)}) {
+        for (const char *folder : lockFolders) {
+            const QString holder = lockHolder(QString::fromLatin1(folder) + QLatin1Char('/') + name);
+            if (!holder.isEmpty())
+                return holder;
+        }
+    }
+    return openerOf(device);
+}
+
+bool portAccessible(const QString &portName)
+{
+    return ::access(QFile::encodeName(portDevicePath(portName)).constData(), R_OK | W_OK) == 0;
+}
