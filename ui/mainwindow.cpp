@@ -292,6 +292,8 @@ void MainWindow::scrollPagesOnSmallScreens()
         auto *content = new QWidget;
         content->setObjectName(page->objectName() + QStringLiteral("Content"));
         content->setLayout(page->layout()); // takes the layout and its widgets over from the page
+        // Below its preferred size a page's grid would overlap its groups: it scrolls instead.
+        content->setMinimumSize(content->sizeHint());
         auto *scroller = new QScrollArea;
         scroller->setObjectName(page->objectName() + QStringLiteral("ScrollArea"));
         scroller->setFrameShape(QFrame::NoFrame);
@@ -322,7 +324,7 @@ void MainWindow::showEvent(QShowEvent *event)
     const QSize room = pageScrollAreas.at(ui->tabWidget->currentIndex())->viewport()->size();
     QSize needed(0, 0);
     for (const QScrollArea *scroller : pageScrollAreas)
-        needed = needed.expandedTo(scroller->widget()->minimumSizeHint() - room);
+        needed = needed.expandedTo(scroller->widget()->minimumSize() - room);
     QSize wanted = size() + needed;
     if (const QScreen *display = screen()) {
         // Leave room for the window's frame and title bar.

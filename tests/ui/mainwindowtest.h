@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <qcustomplot.h>
@@ -32,6 +33,18 @@ public:
         return window->waitForCommand(title);
     }
     static int commandResult(MainWindow *window) { return window->commandResult; }
+    // Runs `future` the way an action runs its operation: busy lock, wait, ready again.
+    static bool runAction(MainWindow *window, const QFuture<int> &future, const QString &title)
+    {
+        if (!window->tryEnterBusy(title))
+            return false;
+        window->commandFuture = future;
+        const bool ok = window->waitForCommand(title);
+        window->returnToReady();
+        return ok;
+    }
+    static QPushButton *cancelButton(MainWindow *window) { return window->cancelButton; }
+    static QLabel *noticeLabel(MainWindow *window) { return window->noticeLabel; }
     static QFuture<int> &statusFuture(MainWindow *window) { return window->statusFuture; }
     static QFutureWatcher<int> &statusWatcher(MainWindow *window) { return window->statusWatcher; }
     static bool statusPollActive(MainWindow *window) { return window->statusPollActive; }
@@ -97,12 +110,14 @@ public:
 };
 
 // Each test program gets a runtime directory of its own, so that the virtual camera links a test
-// creates are the only ones the port dialog lists.
+// creates are the only ones the port dialog lists, and a settings folder of its own, so that the
+// port it last connected to is its own and never the user's.
 #define TRAKEYE_UI_TEST_MAIN(TestClass)                                                   \
     int main(int argc, char *argv[])                                                      \
     {                                                                                     \
         QTemporaryDir runtime;                                                            \
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());                         \
+        qputenv("XDG_CONFIG_HOME", (runtime.path() + "/config").toLocal8Bit());           \
         QApplication application(argc, argv);                                             \
         TestClass test;                                                                   \
         return QTest::qExec(&test, argc, argv);                                           \

@@ -47,6 +47,8 @@ void ModalAnswerer::answer()
         entry.kind = QStringLiteral("input");
         entry.text = dialog->labelText();
         entry.items = dialog->comboBoxItems();
+        entry.current = dialog->textValue();
+        entry.width = dialog->width();
         log.append(entry);
         if (choices.isEmpty()) {
             dialog->reject();

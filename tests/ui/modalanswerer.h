@@ -21,6 +21,8 @@ public:
         QString text;       // box text or input dialog label
         QString detailText; // box only
         QStringList items;  // input dialog only
+        QString current;    // input dialog only: the item chosen when it opened
+        int width = 0;      // input dialog only
         Qt::WindowFlags flags;
         int buttons = 0; // box only: QMessageBox::StandardButtons
     };

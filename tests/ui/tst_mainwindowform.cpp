@@ -698,6 +698,8 @@ void FormTest::helpPageFails()
     QCOMPARE(answerer.boxes().first().title, QStringLiteral("Open Forums URL Error"));
     QCOMPARE(answerer.boxes().first().text, QStringLiteral("Unable to open the URL to the Trakeye forums web page"));
     QCOMPARE(answerer.boxes().first().buttons, int(QMessageBox::Ok));
+    // The details give the address, so that the user can copy it.
+    QCOMPARE(answerer.boxes().first().detailText, QStringLiteral("https://trakeye.example.org/projects/trakeye/boards/"));
 }
 
 void FormTest::aboutBoxes()
