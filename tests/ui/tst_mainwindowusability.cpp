@@ -3,6 +3,7 @@
 
 #include "connectedwindow.h"
 #include "resulttext.h"
+#include "transferprogress.h"
 
 #include <QAbstractSpinBox>
 #include <QInputDialog>
@@ -23,6 +24,7 @@ private slots:
 
     void cancelBegin();
     void cancelCommand();
+    void cancelFrame();
     void quickCommandShowsNoCancel();
     void cablePulledWhileIdle();
     void cablePulledDuringCommand();
@@ -144,6 +146,25 @@ void UsabilityTest::cancelCommand()
     ui->actionBegin->trigger();
     QVERIFY(answerer.boxes().isEmpty());
     QCOMPARE(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Connected "));
+}
+
+// A full frame takes half a minute on the line; Cancel ends it, and its progress goes with it.
+void UsabilityTest::cancelFrame()
+{
+    connected = std::make_unique<ConnectedWindow>();
+    QVERIFY2(connected->connect(), qPrintable(connected->failure));
+    MainWindow *window = connected->window.get();
+    window->show();
+    ModalAnswerer answerer;
+    connected->fake->queueReply("ACK\r"); // and then the columns never come
+    cancelWhenOffered(window);
+    connected->ui->actionSend_Frame->trigger();
+    QVERIFY(answerer.boxes().isEmpty());
+    QCOMPARE(connected->fake->commands().value(0).left(2), QStringLiteral("SF"));
+    QCOMPARE(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(MainWindowTest::noticeLabel(window)->text(), QStringLiteral("Cancelled"));
+    QVERIFY(!window->findChild<TransferProgress *>()->isVisible());
+    QVERIFY(busyLockFree());
 }
 
 void UsabilityTest::quickCommandShowsNoCancel()
