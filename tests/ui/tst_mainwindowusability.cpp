@@ -25,6 +25,7 @@ private slots:
     void cancelBegin();
     void cancelCommand();
     void cancelFrame();
+    void cancelDownload();
     void quickCommandShowsNoCancel();
     void cablePulledWhileIdle();
     void cablePulledDuringCommand();
@@ -38,6 +39,8 @@ private:
     // Clicks Cancel as soon as it shows.
     void cancelWhenOffered(MainWindow *window);
     QString advertise(const QString &target, const QString &name);
+    // A virtual camera at its real pace, offered in the port dialog; empty when it did not start.
+    QString startVirtualCamera(QProcess &sim, const QTemporaryDir &runtime, const QString &name);
 
     std::unique_ptr<ConnectedWindow> connected;
     QStringList links;
@@ -63,6 +66,19 @@ QString UsabilityTest::advertise(const QString &target, const QString &name)
         return QString();
     links.append(link);
     return link;
+}
+
+QString UsabilityTest::startVirtualCamera(QProcess &sim, const QTemporaryDir &runtime, const QString &name)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    sim.setProcessEnvironment(environment);
+    sim.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "real", "--name", name});
+    const QString simLink = runtime.path() + "/trakeye-ports/" + name;
+    QDeadlineTimer deadline(20000);
+    while (!QFile::exists(simLink) && !deadline.hasExpired())
+        QTest::qWait(20);
+    return QFile::exists(simLink) ? advertise(QFile::symLinkTarget(simLink), name) : QString();
 }
 
 void UsabilityTest::cancelWhenOffered(MainWindow *window)
@@ -148,19 +164,50 @@ void UsabilityTest::cancelCommand()
     QCOMPARE(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Connected "));
 }
 
-// A full frame takes half a minute on the line; Cancel ends it, and its progress goes with it.
+// A full frame takes half a minute on the line (here from the virtual camera at its real pace);
+// Cancel ends it, and its progress goes with it.
 void UsabilityTest::cancelFrame()
+{
+    QProcess sim;
+    QTemporaryDir simRuntime;
+    const QString link = startVirtualCamera(sim, simRuntime, "frame-test");
+    QVERIFY(!link.isEmpty());
+    MainWindow window;
+    window.show();
+    Ui_MainWindow *ui = MainWindowTest::ui(&window);
+    ModalAnswerer answerer;
+    answerer.chooseItem(link);
+    ui->actionBegin->trigger();
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+
+    cancelWhenOffered(&window);
+    ui->actionSend_Frame->trigger();
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
+    QCOMPARE(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(MainWindowTest::noticeLabel(&window)->text(), QStringLiteral("Cancelled"));
+    QVERIFY(!window.findChild<TransferProgress *>()->isVisible());
+    QVERIFY(busyLockFree());
+    sim.terminate();
+    sim.waitForFinished(5000);
+}
+
+// A card file of 1 MiB takes most of a minute; Cancel ends the download and leaves no copy.
+void UsabilityTest::cancelDownload()
 {
     connected = std::make_unique<ConnectedWindow>();
     QVERIFY2(connected->connect(), qPrintable(connected->failure));
     MainWindow *window = connected->window.get();
+    Ui_MainWindow *ui = connected->ui;
     window->show();
     ModalAnswerer answerer;
-    connected->fake->queueReply("ACK\r"); // and then the columns never come
+    connected->fake->queueReply("ACK\r \"BIG.BIN     \" _____A 1048576\r:");
+    ui->LSPushButton->click();
+    QCOMPARE(ui->diskView->topLevelItemCount(), 1);
+    connected->fake->queueReply("ACK\r"); // and then the bytes never come
     cancelWhenOffered(window);
-    connected->ui->actionSend_Frame->trigger();
-    QVERIFY(answerer.boxes().isEmpty());
-    QCOMPARE(connected->fake->commands().value(0).left(2), QStringLiteral("SF"));
+    window->itemActivated(ui->diskView->topLevelItem(0), 0);
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+    QCOMPARE(connected->fake->commands().last().left(2), QStringLiteral("PR"));
     QCOMPARE(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "));
     QCOMPARE(MainWindowTest::noticeLabel(window)->text(), QStringLiteral("Cancelled"));
     QVERIFY(!window->findChild<TransferProgress *>()->isVisible());
@@ -229,13 +276,8 @@ void UsabilityTest::virtualCameraHangsUp()
 {
     QProcess sim;
     QTemporaryDir simRuntime;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", simRuntime.path());
-    sim.setProcessEnvironment(environment);
-    sim.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "real", "--name", "hangup-test"});
-    const QString simLink = simRuntime.path() + "/trakeye-ports/hangup-test";
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(simLink), 20000);
-    const QString link = advertise(QFile::symLinkTarget(simLink), "virtual-camera");
+    const QString link = startVirtualCamera(sim, simRuntime, "hangup-test");
+    QVERIFY(!link.isEmpty());
 
     MainWindow window;
     Ui_MainWindow *ui = MainWindowTest::ui(&window);
