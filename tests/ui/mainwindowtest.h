@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <qcustomplot.h>
@@ -42,6 +44,24 @@ public:
         const bool ok = window->waitForCommand(title);
         window->returnToReady();
         return ok;
+    }
+    // Grows the window until no page needs its scroll bars, as on a large desktop screen (for
+    // screenshots); true once none shows.
+    static bool fitAllPages(MainWindow *window)
+    {
+        QScrollArea *current = window->pageScrollAreas.at(window->ui->tabWidget->currentIndex());
+        QSize missing(0, 0);
+        for (QScrollArea *scroller : window->pageScrollAreas)
+            missing = missing.expandedTo(scroller->widget()->minimumSize() - current->viewport()->size());
+        window->resize(window->size() + missing);
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            if (!current->verticalScrollBar()->isVisible() && !current->horizontalScrollBar()->isVisible())
+                return true;
+            QTest::qWait(10);
+        }
+        return false;
     }
     static QPushButton *cancelButton(MainWindow *window) { return window->cancelButton; }
     static QLabel *noticeLabel(MainWindow *window) { return window->noticeLabel; }

@@ -518,13 +518,7 @@ void ConnectionTest::screenshots()
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
     // Large enough for every page, as on a desktop screen: no scroll bars in the pictures.
-    auto *current = mainWindow->findChild<QScrollArea *>("ViewingScrollArea");
-    QVERIFY(current);
-    QSize missing(0, 0);
-    for (auto *scroller : mainWindow->findChildren<QScrollArea *>(QRegularExpression("ScrollArea$")))
-        missing = missing.expandedTo(scroller->widget()->minimumSizeHint() - current->viewport()->size());
-    mainWindow->resize(mainWindow->size() + missing);
-    QTRY_VERIFY(!current->verticalScrollBar()->isVisible() && !current->horizontalScrollBar()->isVisible());
+    QVERIFY(MainWindowTest::fitAllPages(mainWindow.get()));
     const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
     QVERIFY(QDir().mkpath(folder));
     const QStringList pages = {"viewing", "tracking", "options", "disk"};

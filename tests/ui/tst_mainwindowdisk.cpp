@@ -587,11 +587,7 @@ void DiskTest::virtualCameraCard()
     ui()->diskView->setCurrentItem(f.row("README.TXT"));
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    auto *scroller = qobject_cast<QScrollArea *>(f.window->centralWidget());
-    QVERIFY(scroller);
-    const QSize missing = scroller->widget()->minimumSizeHint() - scroller->viewport()->size();
-    f.window->resize(f.window->size() + missing.expandedTo(QSize(0, 0)));
-    QTRY_VERIFY(!scroller->verticalScrollBar()->isVisible() && !scroller->horizontalScrollBar()->isVisible());
+    QVERIFY(MainWindowTest::fitAllPages(f.window.get()));
     ui()->tabWidget->setCurrentWidget(ui()->Disk);
     QCoreApplication::processEvents();
 
