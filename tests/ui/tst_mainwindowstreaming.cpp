@@ -837,10 +837,7 @@ void StreamingTest::virtualCameraStreams()
 
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
-    auto *scroller = qobject_cast<QScrollArea *>(mainWindow->centralWidget());
-    QVERIFY(scroller);
-    const QSize missing = scroller->widget()->minimumSizeHint() - scroller->viewport()->size();
-    mainWindow->resize(mainWindow->size() + missing.expandedTo(QSize(0, 0)));
+    QVERIFY(MainWindowTest::fitAllPages(mainWindow.get()));
     ui->tabWidget->setCurrentWidget(ui->Tracking);
     const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
     QVERIFY(QDir().mkpath(folder));
