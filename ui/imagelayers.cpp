@@ -9,6 +9,7 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QPainterPath>
+#include <QPen>
 
 #include <cmath>
 
@@ -18,6 +19,11 @@ ImageLayers::ImageLayers(Ui_MainWindow *form, MyQGraphicsScene *imageScene, QGra
     : QObject(parent), ui(form), scene(imageScene), frameItem(frameLayer), bitmapItem(bitmapLayer),
       selectionItem(selectionLayer), lastArea(lastSelectionArea), live(new LiveFrame(this))
 {
+    // The selection's outline stays one screen pixel wide however far a small frame is enlarged,
+    // so it never hides the pixels at the selection's edge.
+    QPen outline = selectionItem->pen();
+    outline.setCosmetic(true);
+    selectionItem->setPen(outline);
 }
 
 ImageLayers::~ImageLayers() = default;
