@@ -553,6 +553,8 @@ void ImageTest::dumps()
     if (errorTitle.isEmpty()) {
         // Success refreshes the card listing, which asks the camera on its own.
         QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title));
+        QVERIFY(fake->waitForCommands(2));
+        QCOMPARE(fake->commands().at(1), QStringLiteral("LS"));
     } else {
         QCOMPARE(answerer.boxes().size(), 1);
         QCOMPARE(answerer.boxes()[0].title, errorTitle);
