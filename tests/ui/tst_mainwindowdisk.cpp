@@ -140,6 +140,7 @@ void DiskTest::listing()
 
     QCOMPARE(f.names(), names);
     const QFileIconProvider icons;
+    QVERIFY(!sameIcon(icons.icon(QFileIconProvider::Folder), icons.icon(QFileIconProvider::File)));
     for (int i = 0; i < names.size(); ++i) {
         const QTreeWidgetItem *row = ui()->diskView->topLevelItem(i);
         QCOMPARE(row->type(), 0);
