@@ -2,12 +2,21 @@
 // The program takes no options of its own; the arguments go to the application object.
 
 #include "mainwindow.h"
+#include "windowlanguage.h"
+#include "windowsettings.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // The names the desktop knows the program by: its window class and its desktop entry.
+    QApplication::setApplicationName(QStringLiteral("trakeye-gui"));
+    QApplication::setDesktopFileName(QStringLiteral(TRAKEYE_APP_ID));
+    installTranslations(&application, QLocale::system());
+    WindowSettings::keepBetweenRuns(true);
+
     MainWindow window;
     window.show();
     return application.exec();

@@ -13,6 +13,8 @@ include(GNUInstallDirs)
 set(TRAKEYE_APP_ID "org.example.trakeye.TrakeyeGUI")
 set(TRAKEYE_HOMEPAGE "https://trakeye.example.org")
 
+target_compile_definitions(trakeye-gui PRIVATE TRAKEYE_APP_ID="${TRAKEYE_APP_ID}")
+
 install(TARGETS trakeye-gui trakeye_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT gui)
 install(TARGETS trakeye-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT sim)
 

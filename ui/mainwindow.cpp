@@ -9,6 +9,7 @@
 #include "settingstable.h"
 #include "transferprogress.h"
 #include "streamdisplay.h"
+#include "windowsettings.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -134,6 +135,8 @@ MainWindow::MainWindow(QWidget *parent)
                                       packetRateLabel);
 
     showDisconnected();
+    // Where the window was last closed, if the program keeps that; else it fits itself on first show.
+    fittedToScreen = WindowSettings::restoreGeometry(this);
 }
 
 MainWindow::~MainWindow()
@@ -334,6 +337,12 @@ void MainWindow::showEvent(QShowEvent *event)
     } else if (wanted.width() > width() || wanted.height() > height()) {
         resize(wanted.expandedTo(size()));
     }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    WindowSettings::saveGeometry(this);
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -37,6 +37,7 @@ class QLabel;
 class QPushButton;
 class QResizeEvent;
 class QScrollArea;
+class QCloseEvent;
 class QShowEvent;
 class ImageLayers;
 class QTreeWidgetItem;
@@ -179,6 +180,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void resetControls();

@@ -11,6 +11,7 @@
 #include "trackselection.h"
 #include "transferprogress.h"
 #include "ui_mainwindow.h"
+#include "windowsettings.h"
 #include "wrappers.h"
 
 #include <QDir>
@@ -29,7 +30,8 @@ const char imageFilter[] = QT_TRANSLATE_NOOP("MainWindow", "Image Format (*.bmp 
 // The path the image file dialogs start from.
 static QString defaultImagePath()
 {
-    return QDir::cleanPath(QDir::homePath() + QDir::separator() + MainWindow::tr("untitled.bmp"));
+    return QDir::cleanPath(WindowSettings::fileDialogFolder(QDir::homePath()) + QDir::separator()
+                           + MainWindow::tr("untitled.bmp"));
 }
 
 void MainWindow::dumpBitmap()
@@ -105,6 +107,7 @@ void MainWindow::open()
     const QString fileName = askOpenImageFile(this, tr("Open Image"), defaultImagePath(), tr(imageFilter));
     if (fileName.isNull())
         return;
+    WindowSettings::rememberFileDialogFolder(fileName);
     if (fileName.isEmpty()) {
         QMessageBox::critical(this, title, tr("Invalid filename"), QMessageBox::Ok);
         return;
@@ -133,6 +136,7 @@ static void saveLayer(MainWindow *window, const QPixmap &layer, const QString &c
     const QString fileName = askSaveImageFile(window, caption, defaultImagePath(), MainWindow::tr(imageFilter));
     if (fileName.isNull())
         return;
+    WindowSettings::rememberFileDialogFolder(fileName);
     if (fileName.isEmpty()) {
         QMessageBox::critical(window, title, MainWindow::tr("Invalid filename"), QMessageBox::Ok);
         return;

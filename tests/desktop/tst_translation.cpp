@@ -1,0 +1,198 @@
+// The window's language: a German locale shows the German translation on the window's actions,
+// pages, controls and messages (and Qt's own German on standard buttons); English and languages
+// without a translation show the original texts exactly.
+
+#include "mainwindowtest.h"
+#include "resulttext.h"
+#include "windowlanguage.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+// Every text a user reads on the window's widgets and actions, by object name (a tab by its page).
+QMap<QString, QString> windowTexts(MainWindow *window)
+{
+    QMap<QString, QString> texts;
+    for (QAction *action : window->findChildren<QAction *>())
+        if (!action->objectName().isEmpty() && !action->text().isEmpty())
+            texts.insert(action->objectName(), action->text());
+    for (QMenu *menu : window->findChildren<QMenu *>())
+        texts.insert(menu->objectName(), menu->title());
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (!label->objectName().isEmpty())
+            texts.insert(label->objectName(), label->text());
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (!button->objectName().isEmpty() && !button->text().isEmpty())
+            texts.insert(button->objectName(), button->text());
+    for (QGroupBox *box : window->findChildren<QGroupBox *>())
+        texts.insert(box->objectName(), box->title());
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>())
+        for (int i = 0; i < tabs->count(); ++i)
+            texts.insert(tabs->widget(i)->objectName(), tabs->tabText(i));
+    texts.insert(QStringLiteral("windowTitle"), window->windowTitle());
+    return texts;
+}
+
+} // namespace
+
+class TranslationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanupTestCase();
+    void germanTexts_data();
+    void germanTexts();
+    void everyTextTranslated();
+    void originalTexts_data();
+    void originalTexts();
+    void germanScreenshots();
+
+private:
+    // The window's texts before any translation is installed.
+    QMap<QString, QString> english;
+};
+
+void TranslationTest::init()
+{
+    if (english.isEmpty()) {
+        installTranslations(qApp, QLocale(QLocale::English, QLocale::UnitedStates));
+        MainWindow window;
+        english = windowTexts(&window);
+        QVERIFY(english.size() > 200);
+    }
+}
+
+void TranslationTest::cleanupTestCase()
+{
+    installTranslations(qApp, QLocale(QLocale::English));
+}
+
+void TranslationTest::germanTexts_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("de_DE") << "de_DE";
+    QTest::newRow("de_AT") << "de_AT";
+    QTest::newRow("de_CH") << "de_CH";
+}
+
+// The German window, on what a user reads first: the status bar, the error texts of the camera
+// and the titles of the error boxes, and Qt's own buttons.
+void TranslationTest::germanTexts()
+{
+    QFETCH(QString, locale);
+    QCOMPARE(installTranslations(qApp, QLocale(locale)), QStringLiteral("de"));
+    auto window = std::make_unique<MainWindow>();
+    QCOMPARE(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Nicht verbunden "));
+    QCOMPARE(MainWindowTest::statusLabel(window.get())->text(), QStringLiteral("Bereit "));
+    QCOMPARE(MainWindowTest::errorText(-3), QStringLiteral("Die Trakeye hat den Befehl abgelehnt"));
+    QCOMPARE(MainWindowTest::errorText(-9), QStringLiteral("Die Trakeye antwortet nicht"));
+    QCOMPARE(QCoreApplication::translate("MainWindow", "Negative Mode Error"), QStringLiteral("Fehler: Negativmodus"));
+    QCOMPARE(QCoreApplication::translate("MainWindow", "Register Write Error"), QStringLiteral("Fehler: Register schreiben"));
+
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+}
+
+// Every text on the German window is the German of the English window's text at the same place:
+// the actions, menus, pages, group boxes, buttons and labels. A text the translation does not know
+// yet is listed (the check of the .ts files against the sources fails on it).
+void TranslationTest::everyTextTranslated()
+{
+    QTranslator german;
+    QVERIFY(german.load(QStringLiteral(":/i18n/trakeye_de.qm")));
+    QCOMPARE(installTranslations(qApp, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("de"));
+    MainWindow window;
+    const QMap<QString, QString> shown = windowTexts(&window);
+    QCOMPARE(shown.keys(), english.keys());
+    int translated = 0;
+    QStringList unknown;
+    for (auto it = english.cbegin(); it != english.cend(); ++it) {
+        const QString expected = german.translate("MainWindow", it.value().toUtf8().constData());
+        if (expected.isEmpty()) {
+            unknown << it.key() + ": \"" + it.value() + '"';
+            continue;
+        }
+        QVERIFY2(shown.value(it.key()) == expected,
+                 qPrintable(it.key() + ": \"" + shown.value(it.key()) + "\", not \"" + expected + '"'));
+        translated += expected != it.value();
+    }
+    if (!unknown.isEmpty())
+        qWarning("not in the translation yet: %s", qPrintable(unknown.join(QStringLiteral(", "))));
+    // Only names, numbers and the like read the same in both languages.
+    QVERIFY2(translated > (english.size() - unknown.size()) * 3 / 4, qPrintable(QString::number(translated)));
+
+    // What a user reads first (while its English is the one the translation was made for).
+    const struct {
+        const char *object, *english, *german;
+    } firstSeen[] = {{"actionBegin", "Begin", "Verbinden"},       {"actionEnd", "End", "Trennen"},
+                     {"actionSend_Frame", "Send Frame", "Bild abrufen"}, {"actionExit", "Exit", "Beenden"},
+                     {"Viewing", "Viewing", "Ansicht"},          {"Tracking", "Tracking", "Verfolgung"},
+                     {"Options", "Options", "Optionen"},         {"Disk", "Disk", "Karte"},
+                     {"ngCheckBox", "Negative Mode", "Negativmodus"}};
+    for (const auto &row : firstSeen)
+        if (english.value(row.object) == QLatin1String(row.english))
+            QCOMPARE(shown.value(row.object), QString::fromUtf8(row.german));
+}
+
+void TranslationTest::originalTexts_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en_US") << "en_US" << "en";
+    QTest::newRow("en_GB") << "en_GB" << "en";
+    QTest::newRow("C") << "C" << "en";
+    QTest::newRow("fr_FR, no translation") << "fr_FR" << "en";
+}
+
+// English, or a language the window has no translation for, shows the texts of the source exactly,
+// Qt's buttons included.
+void TranslationTest::originalTexts()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, language);
+    // A German window before, so the translations must really be taken away again.
+    installTranslations(qApp, QLocale(QLocale::German));
+    QCOMPARE(installTranslations(qApp, QLocale(locale)), language);
+    MainWindow window;
+    QCOMPARE(windowTexts(&window), english);
+    QCOMPARE(MainWindowTest::errorText(-3), QStringLiteral("The Trakeye rejected the command"));
+    QCOMPARE(MainWindowTest::ui(&window)->actionBegin->text(), QStringLiteral("Begin"));
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+}
+
+// The German pages as a user sees them, enabled, written to build/screenshots/.
+void TranslationTest::germanScreenshots()
+{
+    installTranslations(qApp, QLocale(QLocale::German));
+    MainWindow window;
+    window.resize(1200, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Ui_MainWindow *ui = MainWindowTest::ui(&window);
+    QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
+    for (int i = 0; i < ui->tabWidget->count(); ++i) {
+        ui->tabWidget->widget(i)->setEnabled(true);
+        ui->tabWidget->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        const QString file = QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/german-%1.png").arg(ui->tabWidget->widget(i)->objectName());
+        QVERIFY(window.grab().save(file));
+    }
+}
+
+TRAKEYE_UI_TEST_MAIN(TranslationTest)
+#include "tst_translation.moc"

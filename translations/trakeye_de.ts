@@ -1,0 +1,1361 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>ImageLayers</name>
+    <message>
+        <source>x %1, y %2</source>
+        <translation>x %1, y %2</translation>
+    </message>
+    <message>
+        <source>x %1, y %2: R %3 G %4 B %5</source>
+        <translation>x %1, y %2: R %3 G %4 B %5</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>TrakeyeGUI</source>
+        <translation>TrakeyeGUI</translation>
+    </message>
+    <message>
+        <source>Viewing</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <source>Image Control</source>
+        <translation>Bildsteuerung</translation>
+    </message>
+    <message>
+        <source>Send Frame Control</source>
+        <translation>Bildabruf</translation>
+    </message>
+    <message>
+        <source>Horizontal Resolution</source>
+        <translation>Horizontale Auflösung</translation>
+    </message>
+    <message>
+        <source>640 Pixels</source>
+        <translation>640 Pixel</translation>
+    </message>
+    <message>
+        <source>320 Pixels</source>
+        <translation>320 Pixel</translation>
+    </message>
+    <message>
+        <source>160 Pixels</source>
+        <translation>160 Pixel</translation>
+    </message>
+    <message>
+        <source>80 Pixels</source>
+        <translation>80 Pixel</translation>
+    </message>
+    <message>
+        <source>Vertical Resolution</source>
+        <translation>Vertikale Auflösung</translation>
+    </message>
+    <message>
+        <source>480 Pixels</source>
+        <translation>480 Pixel</translation>
+    </message>
+    <message>
+        <source>240 Pixels</source>
+        <translation>240 Pixel</translation>
+    </message>
+    <message>
+        <source>120 Pixels</source>
+        <translation>120 Pixel</translation>
+    </message>
+    <message>
+        <source>60 Pixels</source>
+        <translation>60 Pixel</translation>
+    </message>
+    <message>
+        <source>Dump Frame Control</source>
+        <translation>Speichern auf der Karte</translation>
+    </message>
+    <message>
+        <source>Opacity Control</source>
+        <translation>Deckkraft</translation>
+    </message>
+    <message>
+        <source>Sent Frame Opacity</source>
+        <translation>Deckkraft des Bildes</translation>
+    </message>
+    <message>
+        <source>Sent Bitmap Opacity</source>
+        <translation>Deckkraft der Bitmap</translation>
+    </message>
+    <message>
+        <source>Tracking Control</source>
+        <translation>Verfolgungssteuerung</translation>
+    </message>
+    <message>
+        <source>Track Selection</source>
+        <translation>Auswahl verfolgen</translation>
+    </message>
+    <message>
+        <source>Clear Selection</source>
+        <translation>Auswahl aufheben</translation>
+    </message>
+    <message>
+        <source>Tracking</source>
+        <translation>Verfolgung</translation>
+    </message>
+    <message>
+        <source>Color Tracking</source>
+        <translation>Farbverfolgung</translation>
+    </message>
+    <message>
+        <source>Tracking View</source>
+        <translation>Verfolgungsansicht</translation>
+    </message>
+    <message>
+        <source>Track Color</source>
+        <translation>Farbe verfolgen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Red Range</source>
+        <translation>Bereich Rot</translation>
+    </message>
+    <message>
+        <source>Green Range</source>
+        <translation>Bereich Grün</translation>
+    </message>
+    <message>
+        <source>Blue Range</source>
+        <translation>Bereich Blau</translation>
+    </message>
+    <message>
+        <source>Track Window</source>
+        <translation>Fenster verfolgen</translation>
+    </message>
+    <message>
+        <source>Tracking Information</source>
+        <translation>Verfolgungsdaten</translation>
+    </message>
+    <message>
+        <source>Centroid mx</source>
+        <translation>Schwerpunkt mx</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Bounding Box x1</source>
+        <translation>Begrenzungsrahmen x1</translation>
+    </message>
+    <message>
+        <source>Centroid my</source>
+        <translation>Schwerpunkt my</translation>
+    </message>
+    <message>
+        <source>Bounding Box y1</source>
+        <translation>Begrenzungsrahmen y1</translation>
+    </message>
+    <message>
+        <source>Pixels</source>
+        <translation>Pixel</translation>
+    </message>
+    <message>
+        <source>Bounding Box x2</source>
+        <translation>Begrenzungsrahmen x2</translation>
+    </message>
+    <message>
+        <source>Confidence</source>
+        <translation>Konfidenz</translation>
+    </message>
+    <message>
+        <source>Bounding Box y2</source>
+        <translation>Begrenzungsrahmen y2</translation>
+    </message>
+    <message>
+        <source>Color Statistics</source>
+        <translation>Farbstatistik</translation>
+    </message>
+    <message>
+        <source>Statistics View</source>
+        <translation>Statistikansicht</translation>
+    </message>
+    <message>
+        <source>Get Mean</source>
+        <translation>Mittelwerte abrufen</translation>
+    </message>
+    <message>
+        <source>Histogram Channel</source>
+        <translation>Histogrammkanal</translation>
+    </message>
+    <message>
+        <source>Histogram Bins</source>
+        <translation>Histogrammklassen</translation>
+    </message>
+    <message>
+        <source>Get Histogram</source>
+        <translation>Histogramm abrufen</translation>
+    </message>
+    <message>
+        <source>Red Channel</source>
+        <translation>Rotkanal</translation>
+    </message>
+    <message>
+        <source>Green Channel</source>
+        <translation>Grünkanal</translation>
+    </message>
+    <message>
+        <source>Blue Channel</source>
+        <translation>Blaukanal</translation>
+    </message>
+    <message>
+        <source>1 Bin</source>
+        <translation>1 Klasse</translation>
+    </message>
+    <message>
+        <source>2 Bins</source>
+        <translation>2 Klassen</translation>
+    </message>
+    <message>
+        <source>4 Bins</source>
+        <translation>4 Klassen</translation>
+    </message>
+    <message>
+        <source>8 Bins</source>
+        <translation>8 Klassen</translation>
+    </message>
+    <message>
+        <source>16 Bins</source>
+        <translation>16 Klassen</translation>
+    </message>
+    <message>
+        <source>32 Bins</source>
+        <translation>32 Klassen</translation>
+    </message>
+    <message>
+        <source>64 Bins</source>
+        <translation>64 Klassen</translation>
+    </message>
+    <message>
+        <source>Statistics Information</source>
+        <translation>Statistikdaten</translation>
+    </message>
+    <message>
+        <source>Red Mean</source>
+        <translation>Mittelwert Rot</translation>
+    </message>
+    <message>
+        <source>Green Mean</source>
+        <translation>Mittelwert Grün</translation>
+    </message>
+    <message>
+        <source>Blue Mean</source>
+        <translation>Mittelwert Blau</translation>
+    </message>
+    <message>
+        <source>Red Median</source>
+        <translation>Median Rot</translation>
+    </message>
+    <message>
+        <source>Green Median</source>
+        <translation>Median Grün</translation>
+    </message>
+    <message>
+        <source>Blue Median</source>
+        <translation>Median Blau</translation>
+    </message>
+    <message>
+        <source>Red Mode</source>
+        <translation>Modalwert Rot</translation>
+    </message>
+    <message>
+        <source>Green Mode</source>
+        <translation>Modalwert Grün</translation>
+    </message>
+    <message>
+        <source>Blue Mode</source>
+        <translation>Modalwert Blau</translation>
+    </message>
+    <message>
+        <source>Red Stdev</source>
+        <translation>Standardabw. Rot</translation>
+    </message>
+    <message>
+        <source>Green Stdev</source>
+        <translation>Standardabw. Grün</translation>
+    </message>
+    <message>
+        <source>Blue Stdev</source>
+        <translation>Standardabw. Blau</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Camera Control</source>
+        <translation>Kamerasteuerung</translation>
+    </message>
+    <message>
+        <source>Camera Auto Control</source>
+        <translation>Automatik der Kamera</translation>
+    </message>
+    <message>
+        <source>Auto Gain Control</source>
+        <translation>Automatische Verstärkung</translation>
+    </message>
+    <message>
+        <source>Auto White Balance</source>
+        <translation>Automatischer Weißabgleich</translation>
+    </message>
+    <message>
+        <source>Horizontal Mirror</source>
+        <translation>Horizontal spiegeln</translation>
+    </message>
+    <message>
+        <source>Vertical Flip</source>
+        <translation>Vertikal kippen</translation>
+    </message>
+    <message>
+        <source>Black And White Mode</source>
+        <translation>Schwarzweißmodus</translation>
+    </message>
+    <message>
+        <source>Negative Mode</source>
+        <translation>Negativmodus</translation>
+    </message>
+    <message>
+        <source>Test Mode (Color Bars)</source>
+        <translation>Testmodus (Farbbalken)</translation>
+    </message>
+    <message>
+        <source>Color Tracking (YCbCr Mode)</source>
+        <translation>Farbverfolgung (YCbCr-Modus)</translation>
+    </message>
+    <message>
+        <source>Camera Manual Control</source>
+        <translation>Manuelle Kamerasteuerung</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>Kontrast</translation>
+    </message>
+    <message>
+        <source>Register Control</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>Reg Address</source>
+        <translation>Registeradresse</translation>
+    </message>
+    <message>
+        <source>Reg Value</source>
+        <translation>Registerwert</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Lesen</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Schreiben</translation>
+    </message>
+    <message>
+        <source>Tracking Parameters</source>
+        <translation>Verfolgungsparameter</translation>
+    </message>
+    <message>
+        <source>Red Min</source>
+        <translation>Rot min</translation>
+    </message>
+    <message>
+        <source>Green Min</source>
+        <translation>Grün min</translation>
+    </message>
+    <message>
+        <source>Blue Min</source>
+        <translation>Blau min</translation>
+    </message>
+    <message>
+        <source>Red Max</source>
+        <translation>Rot max</translation>
+    </message>
+    <message>
+        <source>Green Max</source>
+        <translation>Grün max</translation>
+    </message>
+    <message>
+        <source>Blue Max</source>
+        <translation>Blau max</translation>
+    </message>
+    <message>
+        <source>Refresh Tracking Parameters</source>
+        <translation>Verfolgungsparameter aktualisieren</translation>
+    </message>
+    <message>
+        <source>Tracking Window</source>
+        <translation>Verfolgungsfenster</translation>
+    </message>
+    <message>
+        <source>X Min</source>
+        <translation>X min</translation>
+    </message>
+    <message>
+        <source>X Max</source>
+        <translation>X max</translation>
+    </message>
+    <message>
+        <source>Y Min</source>
+        <translation>Y min</translation>
+    </message>
+    <message>
+        <source>Y Max</source>
+        <translation>Y max</translation>
+    </message>
+    <message>
+        <source>Refresh Tracking Window</source>
+        <translation>Verfolgungsfenster aktualisieren</translation>
+    </message>
+    <message>
+        <source>Mode Control</source>
+        <translation>Modi</translation>
+    </message>
+    <message>
+        <source>Poll Mode</source>
+        <translation>Abfragemodus</translation>
+    </message>
+    <message>
+        <source>Switching Mode</source>
+        <translation>Wechselmodus</translation>
+    </message>
+    <message>
+        <source>Line Mode</source>
+        <translation>Zeilenmodus</translation>
+    </message>
+    <message>
+        <source>Histogram Tracking</source>
+        <translation>Histogrammverfolgung</translation>
+    </message>
+    <message>
+        <source>Filter Control</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Inverted Filter Off</source>
+        <translation>Invertierter Filter aus</translation>
+    </message>
+    <message>
+        <source>Inverted Filter On</source>
+        <translation>Invertierter Filter ein</translation>
+    </message>
+    <message>
+        <source>Noise Filter</source>
+        <translation>Rauschfilter</translation>
+    </message>
+    <message>
+        <source>Pin Control</source>
+        <translation>Pins</translation>
+    </message>
+    <message>
+        <source>Pan Pin</source>
+        <translation>Schwenk-Pin</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Niedrig</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Tilt Pin</source>
+        <translation>Neige-Pin</translation>
+    </message>
+    <message>
+        <source>Monitor Control (YIQ Output)</source>
+        <translation>Monitor (YIQ-Ausgang)</translation>
+    </message>
+    <message>
+        <source>Monitor Off</source>
+        <translation>Monitor aus</translation>
+    </message>
+    <message>
+        <source>Monitor Freeze</source>
+        <translation>Monitorbild einfrieren</translation>
+    </message>
+    <message>
+        <source>Monitor On</source>
+        <translation>Monitor ein</translation>
+    </message>
+    <message>
+        <source>Monitor Signal (PAL Output)</source>
+        <translation>Monitorsignal (PAL-Ausgang)</translation>
+    </message>
+    <message>
+        <source>LED Control</source>
+        <translation>LED</translation>
+    </message>
+    <message>
+        <source>LED Frequency</source>
+        <translation>LED-Frequenz</translation>
+    </message>
+    <message>
+        <source>Status Control</source>
+        <translation>Statusanzeige</translation>
+    </message>
+    <message>
+        <source>User Button State</source>
+        <translation>Zustand der Benutzertaste</translation>
+    </message>
+    <message>
+        <source>Pan Input</source>
+        <translation>Schwenkeingang</translation>
+    </message>
+    <message>
+        <source>User Button Duration</source>
+        <translation>Dauer des Tastendrucks</translation>
+    </message>
+    <message>
+        <source>Tilt Input</source>
+        <translation>Neigeeingang</translation>
+    </message>
+    <message>
+        <source>User Button Pressed</source>
+        <translation>Benutzertaste gedrückt</translation>
+    </message>
+    <message>
+        <source>Pan Servo Position</source>
+        <translation>Position des Schwenkservos</translation>
+    </message>
+    <message>
+        <source>User Button Released</source>
+        <translation>Benutzertaste losgelassen</translation>
+    </message>
+    <message>
+        <source>Tilt Servo Position</source>
+        <translation>Position des Neigeservos</translation>
+    </message>
+    <message>
+        <source>Servo Control</source>
+        <translation>Servos</translation>
+    </message>
+    <message>
+        <source>Pan Servo</source>
+        <translation>Schwenkservo</translation>
+    </message>
+    <message>
+        <source>1500</source>
+        <translation>1500</translation>
+    </message>
+    <message>
+        <source>Tilt Servo</source>
+        <translation>Neigeservo</translation>
+    </message>
+    <message>
+        <source>Automatic Pan Control</source>
+        <translation>Automatisches Schwenken</translation>
+    </message>
+    <message>
+        <source>Reverse PD Control</source>
+        <translation>PD-Regelung umkehren</translation>
+    </message>
+    <message>
+        <source>P Gain</source>
+        <translation>P-Verstärkung</translation>
+    </message>
+    <message>
+        <source>D Gain</source>
+        <translation>D-Verstärkung</translation>
+    </message>
+    <message>
+        <source>Automatic Tilt Control</source>
+        <translation>Automatisches Neigen</translation>
+    </message>
+    <message>
+        <source>Disk</source>
+        <translation>Karte</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Attributes</source>
+        <translation>Attribute</translation>
+    </message>
+    <message>
+        <source>File Explorer</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>Selected Item</source>
+        <translation>Ausgewählter Eintrag</translation>
+    </message>
+    <message>
+        <source>Entry Name</source>
+        <translation>Name des Eintrags</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>Read Only</source>
+        <translation>Schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation>Archiv</translation>
+    </message>
+    <message>
+        <source>Hidden</source>
+        <translation>Versteckt</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Refresh</source>
+        <translation>Aktualisieren</translation>
+    </message>
+    <message>
+        <source>New File</source>
+        <translation>Neue Datei</translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>Text to Append</source>
+        <translation>Anzuhängender Text</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Erstellen</translation>
+    </message>
+    <message>
+        <source>New Folder</source>
+        <translation>Neuer Ordner</translation>
+    </message>
+    <message>
+        <source>Folder Name</source>
+        <translation>Ordnername</translation>
+    </message>
+    <message>
+        <source>Disk Information</source>
+        <translation>Karteninformationen</translation>
+    </message>
+    <message>
+        <source>Volume Label</source>
+        <translation>Datenträgerbezeichnung</translation>
+    </message>
+    <message>
+        <source>File System Type</source>
+        <translation>Dateisystem</translation>
+    </message>
+    <message>
+        <source>Disk Signature</source>
+        <translation>Datenträgersignatur</translation>
+    </message>
+    <message>
+        <source>Volume Identification</source>
+        <translation>Datenträgerkennung</translation>
+    </message>
+    <message>
+        <source>Count of Data Sectors</source>
+        <translation>Anzahl der Datensektoren</translation>
+    </message>
+    <message>
+        <source>Sectors per Cluster</source>
+        <translation>Sektoren je Cluster</translation>
+    </message>
+    <message>
+        <source>Bytes per Sector</source>
+        <translation>Bytes je Sektor</translation>
+    </message>
+    <message>
+        <source>Count of Clusters</source>
+        <translation>Anzahl der Cluster</translation>
+    </message>
+    <message>
+        <source>Disk Space</source>
+        <translation>Speicherplatz</translation>
+    </message>
+    <message>
+        <source>Free Sector Count</source>
+        <translation>Freie Sektoren</translation>
+    </message>
+    <message>
+        <source>Used Sector Count</source>
+        <translation>Belegte Sektoren</translation>
+    </message>
+    <message>
+        <source>Disk Control</source>
+        <translation>Kartenverwaltung</translation>
+    </message>
+    <message>
+        <source>Format Disk</source>
+        <translation>Karte formatieren</translation>
+    </message>
+    <message>
+        <source>Unmount Disk</source>
+        <translation>Karte aushängen</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Begin</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>Sleep Lightly</source>
+        <translation>Leichter Schlaf</translation>
+    </message>
+    <message>
+        <source>Sleep Deeply</source>
+        <translation>Tiefschlaf</translation>
+    </message>
+    <message>
+        <source>Send Frame</source>
+        <translation>Bild abrufen</translation>
+    </message>
+    <message>
+        <source>Send Bitmap</source>
+        <translation>Bitmap abrufen</translation>
+    </message>
+    <message>
+        <source>Dump Frame</source>
+        <translation>Bild auf Karte speichern</translation>
+    </message>
+    <message>
+        <source>Dump Bitmap</source>
+        <translation>Bitmap auf Karte speichern</translation>
+    </message>
+    <message>
+        <source>Trakeye Documents</source>
+        <translation>Trakeye-Dokumente</translation>
+    </message>
+    <message>
+        <source>Trakeye Wiki</source>
+        <translation>Trakeye-Wiki</translation>
+    </message>
+    <message>
+        <source>Trakeye Forums</source>
+        <translation>Trakeye-Foren</translation>
+    </message>
+    <message>
+        <source>Trakeye Files</source>
+        <translation>Trakeye-Dateien</translation>
+    </message>
+    <message>
+        <source>About TrakeyeGUI</source>
+        <translation>Über TrakeyeGUI</translation>
+    </message>
+    <message>
+        <source>About Qt</source>
+        <translation>Über Qt</translation>
+    </message>
+    <message>
+        <source>Save Frame</source>
+        <translation>Bild speichern</translation>
+    </message>
+    <message>
+        <source>Save Bitmap</source>
+        <translation>Bitmap speichern</translation>
+    </message>
+    <message>
+        <source>Clear Frame</source>
+        <translation>Bild entfernen</translation>
+    </message>
+    <message>
+        <source>Clear Bitmap</source>
+        <translation>Bitmap entfernen</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Ready </source>
+        <translation>Bereit </translation>
+    </message>
+    <message>
+        <source>TrakeyeGUI Version 1.00 </source>
+        <translation>TrakeyeGUI Version 1.00 </translation>
+    </message>
+    <message>
+        <source>Trakeye Version 0.00 </source>
+        <translation>Trakeye Version 0.00 </translation>
+    </message>
+    <message>
+        <source>Connected </source>
+        <translation>Verbunden </translation>
+    </message>
+    <message>
+        <source>Disconnected </source>
+        <translation>Nicht verbunden </translation>
+    </message>
+    <message>
+        <source>Open Documents URL Error</source>
+        <translation>Fehler: Dokumentseite öffnen</translation>
+    </message>
+    <message>
+        <source>Unable to open the URL to the Trakeye documents web page</source>
+        <translation>Die Webseite mit den Trakeye-Dokumenten konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Open Wiki URL Error</source>
+        <translation>Fehler: Wikiseite öffnen</translation>
+    </message>
+    <message>
+        <source>Unable to open the URL to the Trakeye wiki web page</source>
+        <translation>Die Webseite des Trakeye-Wikis konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Open Forums URL Error</source>
+        <translation>Fehler: Forenseite öffnen</translation>
+    </message>
+    <message>
+        <source>Unable to open the URL to the Trakeye forums web page</source>
+        <translation>Die Webseite der Trakeye-Foren konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Open Files URL Error</source>
+        <translation>Fehler: Dateiseite öffnen</translation>
+    </message>
+    <message>
+        <source>Unable to open the URL to the Trakeye files web page</source>
+        <translation>Die Webseite mit den Trakeye-Dateien konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>&lt;h3&gt;About TrakeyeGUI&lt;/h3&gt;&lt;p&gt;Copyright &amp;copy; the TrakeyeGUI developers. All rights reserved.&lt;/p&gt;&lt;p&gt;TrakeyeGUI is built with &lt;a href=&quot;https://www.qt.io/&quot;&gt;Qt&lt;/a&gt;, the GUI toolkit, &lt;a href=&quot;https://doc.qt.io/qt-6/qtserialport-index.html&quot;&gt;Qt Serial Port&lt;/a&gt;, the serial port library, and &lt;a href=&quot;https://www.qcustomplot.com/&quot;&gt;QCustomPlot&lt;/a&gt;, the plotting widget.&lt;/p&gt;&lt;p&gt;The icons were drawn for TrakeyeGUI.&lt;/p&gt;&lt;h4&gt;Acknowledgments&lt;/h4&gt;&lt;p&gt;Thanks to the project&apos;s sponsors and to its host institution for their support.&lt;/p&gt;&lt;h4&gt;Questions or Comments?&lt;/h4&gt;&lt;p&gt;Ask on the &lt;a href=&quot;%1/projects/trakeye/boards/&quot;&gt;Trakeye forums&lt;/a&gt;.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Über TrakeyeGUI&lt;/h3&gt;&lt;p&gt;Copyright &amp;copy; die Entwickler von TrakeyeGUI. Alle Rechte vorbehalten.&lt;/p&gt;&lt;p&gt;TrakeyeGUI ist mit &lt;a href=&quot;https://www.qt.io/&quot;&gt;Qt&lt;/a&gt; gebaut, dem GUI-Toolkit, mit &lt;a href=&quot;https://doc.qt.io/qt-6/qtserialport-index.html&quot;&gt;Qt Serial Port&lt;/a&gt;, der Bibliothek für serielle Schnittstellen, und mit &lt;a href=&quot;https://www.qcustomplot.com/&quot;&gt;QCustomPlot&lt;/a&gt;, dem Diagramm-Widget.&lt;/p&gt;&lt;p&gt;Die Symbole wurden für TrakeyeGUI gezeichnet.&lt;/p&gt;&lt;h4&gt;Danksagung&lt;/h4&gt;&lt;p&gt;Wir danken den Förderern des Projekts und seiner gastgebenden Einrichtung für ihre Unterstützung.&lt;/p&gt;&lt;h4&gt;Fragen oder Anmerkungen?&lt;/h4&gt;&lt;p&gt;Fragen Sie in den &lt;a href=&quot;%1/projects/trakeye/boards/&quot;&gt;Trakeye-Foren&lt;/a&gt;.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Reset Error</source>
+        <translation>Fehler: Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Begin Error</source>
+        <translation>Fehler: Verbinden</translation>
+    </message>
+    <message>
+        <source>No Serial Ports found</source>
+        <translation>Keine seriellen Schnittstellen gefunden</translation>
+    </message>
+    <message>
+        <source>Select a Serial Port</source>
+        <translation>Serielle Schnittstelle wählen</translation>
+    </message>
+    <message>
+        <source>Available Ports</source>
+        <translation>Verfügbare Schnittstellen</translation>
+    </message>
+    <message>
+        <source>Unable to open Selected Serial Port</source>
+        <translation>Die gewählte serielle Schnittstelle konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>You may need to be a member of the group that owns the serial devices (often &quot;dialout&quot; or &quot;uucp&quot;), then log in again.</source>
+        <translation>Eventuell müssen Sie Mitglied der Gruppe sein, der die seriellen Geräte gehören (oft „dialout“ oder „uucp“), und sich danach neu anmelden.</translation>
+    </message>
+    <message>
+        <source>End Error</source>
+        <translation>Fehler: Trennen</translation>
+    </message>
+    <message>
+        <source>Sleep Lightly Error</source>
+        <translation>Fehler: Leichter Schlaf</translation>
+    </message>
+    <message>
+        <source>Sleep Deeply Error</source>
+        <translation>Fehler: Tiefschlaf</translation>
+    </message>
+    <message>
+        <source>Get Version Error</source>
+        <translation>Fehler: Version abfragen</translation>
+    </message>
+    <message>
+        <source>Trakeye Version 1.00 </source>
+        <translation>Trakeye Version 1.00 </translation>
+    </message>
+    <message>
+        <source>Trakeye Version 1.01 </source>
+        <translation>Trakeye Version 1.01 </translation>
+    </message>
+    <message>
+        <source>Trakeye Version 1.02 </source>
+        <translation>Trakeye Version 1.02 </translation>
+    </message>
+    <message>
+        <source>Trakeye Version 1.03 </source>
+        <translation>Trakeye Version 1.03 </translation>
+    </message>
+    <message>
+        <source>Busy </source>
+        <translation>Beschäftigt </translation>
+    </message>
+    <message>
+        <source>Please wait until the graphical user interface is not busy</source>
+        <translation>Bitte warten Sie, bis die Oberfläche nicht mehr beschäftigt ist</translation>
+    </message>
+    <message>
+        <source>Image Format (*.bmp *.jpg *.jpeg *.png *.ppm *.tiff *.xbm *.xpm)</source>
+        <translation>Bildformat (*.bmp *.jpg *.jpeg *.png *.ppm *.tiff *.xbm *.xpm)</translation>
+    </message>
+    <message>
+        <source>untitled.bmp</source>
+        <translation>unbenannt.bmp</translation>
+    </message>
+    <message>
+        <source>Dump Bitmap Error</source>
+        <translation>Fehler: Bitmap auf Karte speichern</translation>
+    </message>
+    <message>
+        <source>Dump Frame Error</source>
+        <translation>Fehler: Bild auf Karte speichern</translation>
+    </message>
+    <message>
+        <source>Send Bitmap Error</source>
+        <translation>Fehler: Bitmap abrufen</translation>
+    </message>
+    <message>
+        <source>Send Frame Error</source>
+        <translation>Fehler: Bild abrufen</translation>
+    </message>
+    <message>
+        <source>columns</source>
+        <translation>Spalten</translation>
+    </message>
+    <message>
+        <source>Open Image Error</source>
+        <translation>Fehler: Bild öffnen</translation>
+    </message>
+    <message>
+        <source>Open Image</source>
+        <translation>Bild öffnen</translation>
+    </message>
+    <message>
+        <source>Invalid filename</source>
+        <translation>Ungültiger Dateiname</translation>
+    </message>
+    <message>
+        <source>An unknown error occured</source>
+        <translation>Ein unbekannter Fehler ist aufgetreten</translation>
+    </message>
+    <message>
+        <source>Save Bitmap Error</source>
+        <translation>Fehler: Bitmap speichern</translation>
+    </message>
+    <message>
+        <source>Save Frame Error</source>
+        <translation>Fehler: Bild speichern</translation>
+    </message>
+    <message>
+        <source>Enter the Confidence Level</source>
+        <translation>Konfidenzniveau eingeben</translation>
+    </message>
+    <message>
+        <source>Confidence Interval Level coefficient</source>
+        <translation>Koeffizient des Konfidenzintervalls</translation>
+    </message>
+    <message>
+        <source>Automatic Gain Control Error</source>
+        <translation>Fehler: Automatische Verstärkung</translation>
+    </message>
+    <message>
+        <source>Automatic White Balance Error</source>
+        <translation>Fehler: Automatischer Weißabgleich</translation>
+    </message>
+    <message>
+        <source>Horizontal Mirror Error</source>
+        <translation>Fehler: Horizontal spiegeln</translation>
+    </message>
+    <message>
+        <source>Vertical Flip Error</source>
+        <translation>Fehler: Vertikal kippen</translation>
+    </message>
+    <message>
+        <source>Black And White Mode Error</source>
+        <translation>Fehler: Schwarzweißmodus</translation>
+    </message>
+    <message>
+        <source>Negative Mode Error</source>
+        <translation>Fehler: Negativmodus</translation>
+    </message>
+    <message>
+        <source>Test Mode Error</source>
+        <translation>Fehler: Testmodus</translation>
+    </message>
+    <message>
+        <source>Color Tracking Error</source>
+        <translation>Fehler: Farbverfolgung</translation>
+    </message>
+    <message>
+        <source>Camera Brightness Apply Error</source>
+        <translation>Fehler: Helligkeit anwenden</translation>
+    </message>
+    <message>
+        <source>Camera Brightness Reset Error</source>
+        <translation>Fehler: Helligkeit zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Camera Contrast Apply Error</source>
+        <translation>Fehler: Kontrast anwenden</translation>
+    </message>
+    <message>
+        <source>Camera Contrast Reset Error</source>
+        <translation>Fehler: Kontrast zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Register Read Error</source>
+        <translation>Fehler: Register lesen</translation>
+    </message>
+    <message>
+        <source>Register Write Error</source>
+        <translation>Fehler: Register schreiben</translation>
+    </message>
+    <message>
+        <source>Set Pan Servo Position Error</source>
+        <translation>Fehler: Position des Schwenkservos setzen</translation>
+    </message>
+    <message>
+        <source>Pan Servo Position Apply Error</source>
+        <translation>Fehler: Position des Schwenkservos anwenden</translation>
+    </message>
+    <message>
+        <source>Pan Servo Position Reset Error</source>
+        <translation>Fehler: Position des Schwenkservos zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Set Tilt Servo Position Error</source>
+        <translation>Fehler: Position des Neigeservos setzen</translation>
+    </message>
+    <message>
+        <source>Tilt Servo Position Apply Error</source>
+        <translation>Fehler: Position des Neigeservos anwenden</translation>
+    </message>
+    <message>
+        <source>Tilt Servo Position Reset Error</source>
+        <translation>Fehler: Position des Neigeservos zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Automatic Pan Error</source>
+        <translation>Fehler: Automatisches Schwenken</translation>
+    </message>
+    <message>
+        <source>Automatic Pan Reversed Error</source>
+        <translation>Fehler: Automatisches Schwenken umkehren</translation>
+    </message>
+    <message>
+        <source>Automatic Pan Apply Error</source>
+        <translation>Fehler: Automatisches Schwenken anwenden</translation>
+    </message>
+    <message>
+        <source>Automatic Pan Reset Error</source>
+        <translation>Fehler: Automatisches Schwenken zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Automatic Tilt Error</source>
+        <translation>Fehler: Automatisches Neigen</translation>
+    </message>
+    <message>
+        <source>Automatic Tilt Reversed Error</source>
+        <translation>Fehler: Automatisches Neigen umkehren</translation>
+    </message>
+    <message>
+        <source>Automatic Tilt Apply Error</source>
+        <translation>Fehler: Automatisches Neigen anwenden</translation>
+    </message>
+    <message>
+        <source>Automatic Tilt Reset Error</source>
+        <translation>Fehler: Automatisches Neigen zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Noise Filter Apply Error</source>
+        <translation>Fehler: Rauschfilter anwenden</translation>
+    </message>
+    <message>
+        <source>Noise Filter Reset Error</source>
+        <translation>Fehler: Rauschfilter zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Inverted Filter On Error</source>
+        <translation>Fehler: Invertierter Filter ein</translation>
+    </message>
+    <message>
+        <source>Inverted Filter Off Error</source>
+        <translation>Fehler: Invertierter Filter aus</translation>
+    </message>
+    <message>
+        <source>Pan Output Error</source>
+        <translation>Fehler: Schwenk-Pin als Ausgang</translation>
+    </message>
+    <message>
+        <source>Pan Output Low Error</source>
+        <translation>Fehler: Schwenk-Pin niedrig</translation>
+    </message>
+    <message>
+        <source>Pan Output High Error</source>
+        <translation>Fehler: Schwenk-Pin hoch</translation>
+    </message>
+    <message>
+        <source>Tilt Output Error</source>
+        <translation>Fehler: Neige-Pin als Ausgang</translation>
+    </message>
+    <message>
+        <source>Tilt Output Low Error</source>
+        <translation>Fehler: Neige-Pin niedrig</translation>
+    </message>
+    <message>
+        <source>Tilt Output High Error</source>
+        <translation>Fehler: Neige-Pin hoch</translation>
+    </message>
+    <message>
+        <source>Monitor On Error</source>
+        <translation>Fehler: Monitor ein</translation>
+    </message>
+    <message>
+        <source>Monitor Off Error</source>
+        <translation>Fehler: Monitor aus</translation>
+    </message>
+    <message>
+        <source>Monitor Freeze Error</source>
+        <translation>Fehler: Monitorbild einfrieren</translation>
+    </message>
+    <message>
+        <source>Monitor Signal Error</source>
+        <translation>Fehler: Monitorsignal</translation>
+    </message>
+    <message>
+        <source>LED On Error</source>
+        <translation>Fehler: LED ein</translation>
+    </message>
+    <message>
+        <source>LED Off Error</source>
+        <translation>Fehler: LED aus</translation>
+    </message>
+    <message>
+        <source>LED Frequency Apply Error</source>
+        <translation>Fehler: LED-Frequenz anwenden</translation>
+    </message>
+    <message>
+        <source>LED Frequency Reset Error</source>
+        <translation>Fehler: LED-Frequenz zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Poll Mode Error</source>
+        <translation>Fehler: Abfragemodus</translation>
+    </message>
+    <message>
+        <source>Switching Mode Error</source>
+        <translation>Fehler: Wechselmodus</translation>
+    </message>
+    <message>
+        <source>Line Mode Error</source>
+        <translation>Fehler: Zeilenmodus</translation>
+    </message>
+    <message>
+        <source>Histogram Tracking Error</source>
+        <translation>Fehler: Histogrammverfolgung</translation>
+    </message>
+    <message>
+        <source>Get Tracking Window Error</source>
+        <translation>Fehler: Verfolgungsfenster abfragen</translation>
+    </message>
+    <message>
+        <source>Tracking Window Apply Error</source>
+        <translation>Fehler: Verfolgungsfenster anwenden</translation>
+    </message>
+    <message>
+        <source>Tracking Window Reset Error</source>
+        <translation>Fehler: Verfolgungsfenster zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Get Tracking Parameters Error</source>
+        <translation>Fehler: Verfolgungsparameter abfragen</translation>
+    </message>
+    <message>
+        <source>Tracking Parameters Apply Error</source>
+        <translation>Fehler: Verfolgungsparameter anwenden</translation>
+    </message>
+    <message>
+        <source>Tracking Parameters Reset Error</source>
+        <translation>Fehler: Verfolgungsparameter zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Get Status Update Error</source>
+        <translation>Fehler: Status abfragen</translation>
+    </message>
+    <message>
+        <source>Graphical user interface programing bug detected</source>
+        <translation>Programmierfehler in der Oberfläche erkannt</translation>
+    </message>
+    <message>
+        <source>Already terminated serial communication with the Trakeye</source>
+        <translation>Die serielle Verbindung zur Trakeye ist bereits beendet</translation>
+    </message>
+    <message>
+        <source>The Trakeye rejected the command</source>
+        <translation>Die Trakeye hat den Befehl abgelehnt</translation>
+    </message>
+    <message>
+        <source>Unsupported Trakeye firmware detected</source>
+        <translation>Nicht unterstützte Trakeye-Firmware erkannt</translation>
+    </message>
+    <message>
+        <source>The Trakeye responded unexpectedly</source>
+        <translation>Die Trakeye hat unerwartet geantwortet</translation>
+    </message>
+    <message>
+        <source>The serial command buffer overflowed</source>
+        <translation>Der serielle Befehlspuffer ist übergelaufen</translation>
+    </message>
+    <message>
+        <source>The serial responce buffer overflowed</source>
+        <translation>Der serielle Antwortpuffer ist übergelaufen</translation>
+    </message>
+    <message>
+        <source>The Trakeye is not streaming data packets</source>
+        <translation>Die Trakeye sendet keine Datenpakete</translation>
+    </message>
+    <message>
+        <source>The Trakeye is not responding</source>
+        <translation>Die Trakeye antwortet nicht</translation>
+    </message>
+    <message>
+        <source>An error occured with the camera module&apos;s parallel data bus</source>
+        <translation>Fehler am parallelen Datenbus des Kameramoduls</translation>
+    </message>
+    <message>
+        <source>An error occured with the camera module&apos;s serial data bus</source>
+        <translation>Fehler am seriellen Datenbus des Kameramoduls</translation>
+    </message>
+    <message>
+        <source>A disk input output error occured with the micro SD card</source>
+        <translation>Ein-/Ausgabefehler auf der microSD-Karte</translation>
+    </message>
+    <message>
+        <source>The micro SD card file system is corrupted</source>
+        <translation>Das Dateisystem der microSD-Karte ist beschädigt</translation>
+    </message>
+    <message>
+        <source>The micro SD card file system is unsupported</source>
+        <translation>Das Dateisystem der microSD-Karte wird nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>A micro SD card was not detected</source>
+        <translation>Keine microSD-Karte erkannt</translation>
+    </message>
+    <message>
+        <source>The disk may be full</source>
+        <translation>Die Karte ist möglicherweise voll</translation>
+    </message>
+    <message>
+        <source>The directory is full</source>
+        <translation>Der Ordner ist voll</translation>
+    </message>
+    <message>
+        <source>Could not evaluate the name of the target file or directory</source>
+        <translation>Der Name der Zieldatei oder des Zielordners konnte nicht ausgewertet werden</translation>
+    </message>
+    <message>
+        <source>Could not evaluate the name of an intermediate directory</source>
+        <translation>Der Name eines dazwischenliegenden Ordners konnte nicht ausgewertet werden</translation>
+    </message>
+    <message>
+        <source>Cannot access the file or directory</source>
+        <translation>Kein Zugriff auf die Datei oder den Ordner</translation>
+    </message>
+    <message>
+        <source>Cannot modify the file or directory</source>
+        <translation>Die Datei oder der Ordner kann nicht geändert werden</translation>
+    </message>
+    <message>
+        <source>The file or directory was not found</source>
+        <translation>Die Datei oder der Ordner wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>The file or directory already exists</source>
+        <translation>Die Datei oder der Ordner existiert bereits</translation>
+    </message>
+    <message>
+        <source>The directory link is missing</source>
+        <translation>Die Verknüpfung des Ordners fehlt</translation>
+    </message>
+    <message>
+        <source>The directory is not empty</source>
+        <translation>Der Ordner ist nicht leer</translation>
+    </message>
+    <message>
+        <source>Please select a directory instead of a file</source>
+        <translation>Bitte wählen Sie einen Ordner statt einer Datei</translation>
+    </message>
+    <message>
+        <source>Please select a file instead of a directory</source>
+        <translation>Bitte wählen Sie eine Datei statt eines Ordners</translation>
+    </message>
+</context>
+<context>
+    <name>TransferProgress</name>
+    <message>
+        <source>%1 of %2 %3</source>
+        <translation>%1 von %2 %3</translation>
+    </message>
+    <message>
+        <source>about %1 s left</source>
+        <translation>noch etwa %1 s</translation>
+    </message>
+    <message>
+        <source>about %1 min %2 s left</source>
+        <translation>noch etwa %1 min %2 s</translation>
+    </message>
+    <message>
+        <source>about %1 h %2 min left</source>
+        <translation>noch etwa %1 h %2 min</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,26 @@
+#pragma once
+// What the window keeps between runs: its size and position, and the folder of the file last
+// chosen in its file dialogs, in the program's settings file ($XDG_CONFIG_HOME/TrakeyeGUI/
+// TrakeyeGUI.ini). The program turns this memory on in main(); until then (as in the window's
+// tests) nothing is read or written, so every window starts as on a first run.
+
+#include <QString>
+
+class QWidget;
+
+namespace WindowSettings {
+
+void keepBetweenRuns(bool keep);
+
+// Puts the window where it was when it was last closed. False when nothing is kept (a first run),
+// so the window keeps the size and place it starts with.
+bool restoreGeometry(QWidget *window);
+void saveGeometry(const QWidget *window);
+
+// The folder the file dialogs start in: the folder of the last file chosen in any of them while
+// it still exists, else the given folder.
+QString fileDialogFolder(const QString &fallback);
+// Remembers the folder of a file the user chose (an empty name changes nothing).
+void rememberFileDialogFolder(const QString &fileName);
+
+} // namespace WindowSettings
