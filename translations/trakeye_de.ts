@@ -1338,6 +1338,70 @@
         <source>Please select a file instead of a directory</source>
         <translation>Bitte wählen Sie eine Datei statt eines Ordners</translation>
     </message>
+    <message>
+        <source>Disk Information Error</source>
+        <translation>Fehler: Karteninformationen</translation>
+    </message>
+    <message>
+        <source>Disk Space Error</source>
+        <translation>Fehler: Speicherplatz</translation>
+    </message>
+    <message>
+        <source>Format Disk Error</source>
+        <translation>Fehler: Karte formatieren</translation>
+    </message>
+    <message>
+        <source>Format the camera&apos;s card? Every file on it will be erased.</source>
+        <translation>Soll die Karte der Kamera formatiert werden? Alle Dateien darauf werden gelöscht.</translation>
+    </message>
+    <message>
+        <source>Unmount Disk Error</source>
+        <translation>Fehler: Karte aushängen</translation>
+    </message>
+    <message>
+        <source>List Directory Error</source>
+        <translation>Fehler: Ordner auflisten</translation>
+    </message>
+    <message>
+        <source>Change Directory Error</source>
+        <translation>Fehler: Ordner wechseln</translation>
+    </message>
+    <message>
+        <source>Remove Entry Error</source>
+        <translation>Fehler: Eintrag löschen</translation>
+    </message>
+    <message>
+        <source>Rename Entry Error</source>
+        <translation>Fehler: Eintrag umbenennen</translation>
+    </message>
+    <message>
+        <source>Change Attributes Error</source>
+        <translation>Fehler: Attribute ändern</translation>
+    </message>
+    <message>
+        <source>File Transfer Error</source>
+        <translation>Fehler: Dateiübertragung</translation>
+    </message>
+    <message>
+        <source>Unable to open file</source>
+        <translation>Die Datei konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>bytes</source>
+        <translation>Bytes</translation>
+    </message>
+    <message>
+        <source>Unable to close file</source>
+        <translation>Die Datei konnte nicht geschlossen werden</translation>
+    </message>
+    <message>
+        <source>New File Error</source>
+        <translation>Fehler: Neue Datei</translation>
+    </message>
+    <message>
+        <source>New Folder Error</source>
+        <translation>Fehler: Neuer Ordner</translation>
+    </message>
 </context>
 <context>
     <name>TransferProgress</name>
