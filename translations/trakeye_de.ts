@@ -1402,6 +1402,54 @@
         <source>New Folder Error</source>
         <translation>Fehler: Neuer Ordner</translation>
     </message>
+    <message>
+        <source>Track Color Error</source>
+        <translation>Fehler: Farbe verfolgen</translation>
+    </message>
+    <message>
+        <source>Track Window Error</source>
+        <translation>Fehler: Fenster verfolgen</translation>
+    </message>
+    <message>
+        <source>Get Mean Error</source>
+        <translation>Fehler: Mittelwerte abrufen</translation>
+    </message>
+    <message>
+        <source>Get Histogram Error</source>
+        <translation>Fehler: Histogramm abrufen</translation>
+    </message>
+    <message>
+        <source>Get Data Packet Error</source>
+        <translation>Fehler: Datenpaket abrufen</translation>
+    </message>
+    <message>
+        <source>Idle Camera Error</source>
+        <translation>Fehler: Kamera anhalten</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Kanäle</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>Bins</source>
+        <translation>Klassen</translation>
+    </message>
+    <message>
+        <source>Percentage</source>
+        <translation>Anteil in %</translation>
+    </message>
+    <message>
+        <source>%1 packets/s</source>
+        <translation>%1 Pakete/s</translation>
+    </message>
+    <message>
+        <source>Tracking Colors Lost</source>
+        <translation>Verfolgte Farben verloren</translation>
+    </message>
 </context>
 <context>
     <name>TransferProgress</name>
