@@ -1450,6 +1450,58 @@
         <source>Tracking Colors Lost</source>
         <translation>Verfolgte Farben verloren</translation>
     </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Connecting to %1 ...</source>
+        <translation>Verbindung zu %1 wird aufgebaut ...</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <translation>Verbunden mit %1</translation>
+    </message>
+    <message>
+        <source>%1: The port is in use by %2.</source>
+        <translation>%1: Die Schnittstelle wird von %2 benutzt.</translation>
+    </message>
+    <message>
+        <source>%1: The port is in use by another program.</source>
+        <translation>%1: Die Schnittstelle wird von einem anderen Programm benutzt.</translation>
+    </message>
+    <message>
+        <source>The card file&apos;s size is not known, or it is larger than 1 MiB.</source>
+        <translation>Die Größe der Kartendatei ist unbekannt oder größer als 1 MiB.</translation>
+    </message>
+    <message>
+        <source>The card file&apos;s name &quot;%1&quot; is not a plain file name.</source>
+        <translation>Der Name der Kartendatei „%1“ ist kein einfacher Dateiname.</translation>
+    </message>
+    <message>
+        <source>The copy is saved as %1, but the desktop could not open it.</source>
+        <translation>Die Kopie ist als %1 gespeichert, aber die Arbeitsumgebung konnte sie nicht öffnen.</translation>
+    </message>
+    <message>
+        <source>Camera disconnected: %1</source>
+        <translation>Kamera getrennt: %1</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Stop waiting for the camera and close the port</source>
+        <translation>Nicht länger auf die Kamera warten und die Schnittstelle schließen</translation>
+    </message>
 </context>
 <context>
     <name>TransferProgress</name>
