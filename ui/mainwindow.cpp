@@ -228,18 +228,7 @@ void MainWindow::resetControls()
     resetSettingsPanel(false);
     resetStatusDisplay();
 
-    for (QLabel *label : {ui->volumeLabelValue, ui->fileSystemTypeValue, ui->diskSignatureValue,
-                          ui->volumeIdentificationValue, ui->countOfDataSectorsValue, ui->sectorsPerClusterValue,
-                          ui->bytesPerSectorValue, ui->countOfClustersValue, ui->freeSectorCountValue,
-                          ui->usedSectorCountValue})
-        label->setNum(0);
-
-    for (QLineEdit *edit : {ui->newFileNameEdit, ui->newTextToAppendEdit, ui->newFolderNameEdit, ui->entryNameEdit})
-        edit->clear();
-    for (QCheckBox *box : {ui->readOnlyCheckBox, ui->hiddenCheckBox, ui->systemCheckBox, ui->archiveCheckBox})
-        box->setChecked(false);
-    ui->selectedItemBox->setEnabled(false);
-    ui->diskView->clear();
+    clearDiskPage();
     for (int column = 0; column < 3; ++column)
         ui->diskView->resizeColumnToContents(column);
 }

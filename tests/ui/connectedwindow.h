@@ -1,7 +1,8 @@
 #pragma once
-// ConnectedWindow: a main window connected to the pseudo-terminal test camera the way a user
-// connects, through Begin and the port dialog, with the camera advertised as a virtual camera
-// link. Destroying it closes the window, the port and the camera.
+// Connecting a main window to the pseudo-terminal test camera the way a user connects, through
+// Begin and the port dialog, with the camera advertised as a virtual camera link.
+// ConnectedWindow owns the three (camera, link, window); destroying it closes the window, the
+// port and the camera.
 
 #include "fakecamera.h"
 #include "globals.h"
@@ -15,48 +16,73 @@
 
 #include <memory>
 
+// Offers `target` in the port dialog as the virtual camera `name`; the link's path, or empty when
+// it cannot be made. The caller removes the link.
+inline QString advertiseCamera(const QString &target, const QString &name = QStringLiteral("fake-camera"))
+{
+    QDir().mkpath(virtualPortFolder());
+    const QString link = virtualPortFolder() + QLatin1Char('/') + name;
+    QFile::remove(link);
+    return QFile::link(target, link) ? link : QString();
+}
+
+// Begin through the port dialog, choosing `link`; empty when the window connected, otherwise why not.
+inline QString beginThroughDialog(MainWindow *window, const QString &link)
+{
+    ModalAnswerer answerer;
+    answerer.chooseItem(link);
+    MainWindowTest::ui(window)->actionBegin->trigger();
+    if (!answerer.boxes().isEmpty())
+        return answerer.boxes().value(0).text;
+    if (MainWindowTest::connectionLabel(window)->text() != QStringLiteral("Connected "))
+        return QStringLiteral("not connected");
+    return QString();
+}
+
+inline bool busyLockFree()
+{
+    if (!busyMutex.tryLock())
+        return false;
+    busyMutex.unlock();
+    return true;
+}
+
 class ConnectedWindow
 {
 public:
     ConnectedWindow() = default;
     ConnectedWindow(const ConnectedWindow &) = delete;
     ConnectedWindow &operator=(const ConnectedWindow &) = delete;
-    ~ConnectedWindow()
+    ~ConnectedWindow() { disconnect(); }
+
+    // Builds the window (unless one is given) and connects it; false (with the reason in
+    // `failure`) when it did not.
+    bool connect(const QString &firmware = QStringLiteral("1.02"), std::unique_ptr<MainWindow> existing = nullptr)
+    {
+        fake = std::make_unique<FakeCamera>(firmware);
+        link = advertiseCamera(fake->portPath());
+        if (link.isEmpty()) {
+            failure = QStringLiteral("cannot advertise the camera");
+            return false;
+        }
+        window = existing ? std::move(existing) : std::make_unique<MainWindow>();
+        ui = MainWindowTest::ui(window.get());
+        failure = beginThroughDialog(window.get(), link);
+        fake->clearWritten();
+        return failure.isEmpty();
+    }
+
+    // The window first (it closes the port under any operation in flight), then the camera.
+    void disconnect()
     {
         window.reset();
+        ui = nullptr;
         cameraEnd();
         serialPort.close();
         fake.reset();
         if (!link.isEmpty())
             QFile::remove(link);
-    }
-
-    // Builds the window and connects it; false (with the reason in `failure`) when it did not.
-    bool connect(const QString &firmware = QStringLiteral("1.02"))
-    {
-        fake = std::make_unique<FakeCamera>(firmware);
-        QDir().mkpath(virtualPortFolder());
-        link = virtualPortFolder() + QStringLiteral("/fake-camera");
-        QFile::remove(link);
-        if (!QFile::link(fake->portPath(), link)) {
-            failure = QStringLiteral("cannot make the link ") + link;
-            return false;
-        }
-        window = std::make_unique<MainWindow>();
-        ui = MainWindowTest::ui(window.get());
-        ModalAnswerer answerer;
-        answerer.chooseItem(link);
-        ui->actionBegin->trigger();
-        if (!answerer.boxes().isEmpty()) {
-            failure = answerer.boxes().value(0).text;
-            return false;
-        }
-        if (MainWindowTest::connectionLabel(window.get())->text() != QStringLiteral("Connected ")) {
-            failure = QStringLiteral("not connected");
-            return false;
-        }
-        fake->clearWritten();
-        return true;
+        link.clear();
     }
 
     std::unique_ptr<FakeCamera> fake;

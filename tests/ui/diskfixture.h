@@ -2,23 +2,14 @@
 // DiskFixture: a connected window on the pseudo-terminal test camera for the Disk page's tests,
 // with helpers that script a card listing and find its rows. Also answers the format question.
 
-#include "fakecamera.h"
-#include "globals.h"
-#include "mainwindowtest.h"
-#include "modalanswerer.h"
-#include "portlist.h"
-#include "wrappers.h"
+#include "connectedwindow.h"
 
 #include <QAbstractButton>
-#include <QDir>
-#include <QFile>
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <memory>
-
-class DiskFixture
+class DiskFixture : public ConnectedWindow
 {
 public:
     // One listing line as the camera sends it: a quoted 12-character name, six attribute
@@ -39,34 +30,8 @@ public:
     }
 
     // A fresh window, begun on a fresh test camera through the port dialog.
-    void connectWindow()
-    {
-        window = std::make_unique<MainWindow>();
-        ui = MainWindowTest::ui(window.get());
-        fake = std::make_unique<FakeCamera>();
-        QDir().mkpath(virtualPortFolder());
-        link = virtualPortFolder() + QStringLiteral("/disk-camera");
-        QFile::remove(link);
-        QVERIFY(QFile::link(fake->portPath(), link));
-        ModalAnswerer answerer;
-        answerer.chooseItem(link);
-        ui->actionBegin->trigger();
-        QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
-        QCOMPARE(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Connected "));
-        fake->clearWritten();
-    }
-
-    void disconnectWindow()
-    {
-        window.reset();
-        ui = nullptr;
-        cameraEnd();
-        serialPort.close();
-        fake.reset();
-        if (!link.isEmpty())
-            QFile::remove(link);
-        link.clear();
-    }
+    void connectWindow() { QVERIFY2(connect(), qPrintable(failure)); }
+    void disconnectWindow() { disconnect(); }
 
     // "Refresh" with the given listing lines; the written commands are cleared afterwards.
     void list(const QList<QByteArray> &lines)
@@ -95,11 +60,6 @@ public:
         return QString(ui->readOnlyCheckBox->isChecked() ? 'R' : '_') + (ui->hiddenCheckBox->isChecked() ? 'H' : '_')
             + (ui->systemCheckBox->isChecked() ? 'S' : '_') + (ui->archiveCheckBox->isChecked() ? 'A' : '_');
     }
-
-    std::unique_ptr<FakeCamera> fake;
-    std::unique_ptr<MainWindow> window;
-    Ui_MainWindow *ui = nullptr;
-    QString link;
 };
 
 // Answers the Yes/No question of a format with the given button, and every other box with Ok,

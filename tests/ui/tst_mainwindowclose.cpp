@@ -1,12 +1,7 @@
 // Closing the window while a camera operation is in flight: no crash, no hang, no box, and the
 // operation ends at once because the port is closed under it.
 
-#include "fakecamera.h"
-#include "globals.h"
-#include "mainwindowtest.h"
-#include "modalanswerer.h"
-#include "portlist.h"
-#include "wrappers.h"
+#include "connectedwindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,17 +31,12 @@ private:
 void CloseTest::init()
 {
     fake = std::make_unique<FakeCamera>("1.02");
-    QDir().mkpath(virtualPortFolder());
-    link = virtualPortFolder() + "/fake-camera";
-    QFile::remove(link);
-    QVERIFY(QFile::link(fake->portPath(), link));
-
+    link = advertiseCamera(fake->portPath());
+    QVERIFY(!link.isEmpty());
     mainWindow = std::make_unique<MainWindow>();
     ui = MainWindowTest::ui(mainWindow.get());
-    ModalAnswerer answerer;
-    answerer.chooseItem(link);
-    ui->actionBegin->trigger();
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
+    const QString failure = beginThroughDialog(mainWindow.get(), link);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     fake->clearWritten();
 }
 
@@ -103,8 +93,7 @@ void CloseTest::closeDuringCommand()
     QVERIFY(!serialPort.isOpen());
     QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
     QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
-    QVERIFY(busyMutex.tryLock());
-    busyMutex.unlock();
+    QVERIFY(busyLockFree());
     mainWindow.reset();
 }
 
@@ -146,8 +135,7 @@ void CloseTest::closeWhilePolling()
     mainWindow.reset();
     QVERIFY(answerer.seen().isEmpty());
     QVERIFY(!serialPort.isOpen());
-    QVERIFY(busyMutex.tryLock());
-    busyMutex.unlock();
+    QVERIFY(busyLockFree());
     QCOMPARE(fake->commands().value(0), QStringLiteral("GB"));
 }
 

@@ -2,11 +2,7 @@
 // the busy lock, the error boxes, the port dialog, begin, reset, end and the sleep commands. Also
 // writes screenshots of the connected window, one per page, to the build directory.
 
-#include "fakecamera.h"
-#include "globals.h"
-#include "mainwindowtest.h"
-#include "modalanswerer.h"
-#include "portlist.h"
+#include "connectedwindow.h"
 #include "resulttext.h"
 #include "wrappers.h"
 
@@ -81,12 +77,9 @@ void ConnectionTest::cleanup()
 
 QString ConnectionTest::advertise(const QString &target, const QString &name)
 {
-    QDir().mkpath(virtualPortFolder());
-    const QString link = virtualPortFolder() + "/" + name;
-    QFile::remove(link);
-    if (!QFile::link(target, link))
-        return QString();
-    links.append(link);
+    const QString link = advertiseCamera(target, name);
+    if (!link.isEmpty())
+        links.append(link);
     return link;
 }
 
@@ -95,20 +88,9 @@ void ConnectionTest::connectWindow(const QString &firmware)
     fake = std::make_unique<FakeCamera>(firmware);
     const QString link = advertise(fake->portPath());
     QVERIFY(!link.isEmpty());
-    ModalAnswerer answerer;
-    answerer.chooseItem(link);
-    ui->actionBegin->trigger();
-    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
+    const QString failure = beginThroughDialog(mainWindow.get(), link);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     fake->clearWritten();
-}
-
-static bool busyLockFree()
-{
-    if (!busyMutex.tryLock())
-        return false;
-    busyMutex.unlock();
-    return true;
 }
 
 void ConnectionTest::errorTexts()

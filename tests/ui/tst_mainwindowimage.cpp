@@ -3,16 +3,11 @@
 // selection by mouse drags, Track Selection and its statistics, the dumps, and opening and saving
 // image files. Pictures are checked by their pixels.
 
-#include "fakecamera.h"
-#include "globals.h"
+#include "connectedwindow.h"
 #include "imagefiles.h"
 #include "liveframe.h"
-#include "mainwindowtest.h"
-#include "modalanswerer.h"
-#include "portlist.h"
 #include "resulttext.h"
 #include "trackselection.h"
-#include "wrappers.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,15 +188,10 @@ void ImageTest::cleanup()
 void ImageTest::connectWindow()
 {
     fake = std::make_unique<FakeCamera>(QStringLiteral("1.02"));
-    QDir().mkpath(virtualPortFolder());
-    link = virtualPortFolder() + "/fake-camera";
-    QFile::remove(link);
-    QVERIFY(QFile::link(fake->portPath(), link));
-    ModalAnswerer answerer;
-    answerer.chooseItem(link);
-    ui->actionBegin->trigger();
-    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
+    link = advertiseCamera(fake->portPath());
+    QVERIFY(!link.isEmpty());
+    const QString failure = beginThroughDialog(mainWindow.get(), link);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     fake->clearWritten();
 }
 

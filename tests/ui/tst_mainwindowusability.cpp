@@ -59,12 +59,9 @@ void UsabilityTest::cleanup()
 
 QString UsabilityTest::advertise(const QString &target, const QString &name)
 {
-    QDir().mkpath(virtualPortFolder());
-    const QString link = virtualPortFolder() + "/" + name;
-    QFile::remove(link);
-    if (!QFile::link(target, link))
-        return QString();
-    links.append(link);
+    const QString link = advertiseCamera(target, name);
+    if (!link.isEmpty())
+        links.append(link);
     return link;
 }
 
@@ -91,14 +88,6 @@ void UsabilityTest::cancelWhenOffered(MainWindow *window)
         }
     });
     canceller.start(20);
-}
-
-static bool busyLockFree()
-{
-    if (!busyMutex.tryLock())
-        return false;
-    busyMutex.unlock();
-    return true;
 }
 
 // Begin on a camera that stays silent would take its four attempts; Cancel ends it.
