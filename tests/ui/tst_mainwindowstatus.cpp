@@ -261,6 +261,16 @@ void StatusTest::settingsRunBetweenQueries()
     ui->brightnessApplyPushButton->click();
     QVERIFY(!ui->ngCheckBox->isChecked());
     QVERIFY(ui->hmCheckBox->isChecked());
+
+    // The page with the poll running, for a look by eye.
+    ui->tabWidget->setCurrentWidget(ui->Options);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    QVERIFY(MainWindowTest::fitAllPages(&mainWindow));
+    QTRY_VERIFY_WITH_TIMEOUT(ui->userButtonDurationValue->text() != "0", 20000);
+    const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(mainWindow.grab().save(folder + "/options-status-poll.png"));
     QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space);
     QVERIFY(!MainWindowTest::statusPollActive(&mainWindow));
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
