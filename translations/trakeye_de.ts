@@ -1502,6 +1502,50 @@
         <source>Stop waiting for the camera and close the port</source>
         <translation>Nicht länger auf die Kamera warten und die Schnittstelle schließen</translation>
     </message>
+    <message>
+        <source>The system gives this user no runtime directory for the download folder.</source>
+        <translation>Das System gibt diesem Benutzer kein Laufzeitverzeichnis für den Download-Ordner.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 is a link, so it is not used.</source>
+        <translation>Der Download-Ordner %1 ist eine Verknüpfung und wird daher nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 cannot be created.</source>
+        <translation>Der Download-Ordner %1 kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 belongs to another user, so it is not used.</source>
+        <translation>Der Download-Ordner %1 gehört einem anderen Benutzer und wird daher nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 is open to other users, so it is not used.</source>
+        <translation>Der Download-Ordner %1 ist für andere Benutzer zugänglich und wird daher nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>%1 is a link that cannot be removed.</source>
+        <translation>%1 ist eine Verknüpfung, die nicht entfernt werden kann.</translation>
+    </message>
+    <message>
+        <source>%1 (process %2)</source>
+        <translation>%1 (Prozess %2)</translation>
+    </message>
+    <message>
+        <source>Red Box</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>Green Box</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>Blue Box</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 bis %2</translation>
+    </message>
 </context>
 <context>
     <name>TransferProgress</name>

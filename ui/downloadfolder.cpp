@@ -45,29 +45,29 @@ QString prepare(QString *problem)
 {
     const QString folder = path();
     if (folder.isEmpty())
-        return refuse(problem, translated("The system gives this user no runtime directory for the download folder."));
+        return refuse(problem, translated(QT_TRANSLATE_NOOP("MainWindow", "The system gives this user no runtime directory for the download folder.")));
     // Fails harmlessly when the folder exists; what is there is checked below either way.
     QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QFileInfo info(folder);
     if (info.isSymLink())
-        return refuse(problem, translated("The download folder %1 is a link, so it is not used.").arg(folder));
+        return refuse(problem, translated(QT_TRANSLATE_NOOP("MainWindow", "The download folder %1 is a link, so it is not used.")).arg(folder));
     if (!info.isDir())
-        return refuse(problem, translated("The download folder %1 cannot be created.").arg(folder));
+        return refuse(problem, translated(QT_TRANSLATE_NOOP("MainWindow", "The download folder %1 cannot be created.")).arg(folder));
 #ifdef Q_OS_UNIX
     if (info.ownerId() != uint(::geteuid()))
-        return refuse(problem, translated("The download folder %1 belongs to another user, so it is not used.").arg(folder));
+        return refuse(problem, translated(QT_TRANSLATE_NOOP("MainWindow", "The download folder %1 belongs to another user, so it is not used.")).arg(folder));
 #endif
     const QFile::Permissions shared = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
         | QFile::WriteOther | QFile::ExeOther;
     if (info.permissions() & shared)
-        return refuse(problem, translated("The download folder %1 is open to other users, so it is not used.").arg(folder));
+        return refuse(problem, translated(QT_TRANSLATE_NOOP("MainWindow", "The download folder %1 is open to other users, so it is not used.")).arg(folder));
     return folder;
 }
 
 QString save(const QString &name, const QByteArray &bytes, QString *problem)
 {
     if (!isPlainFileName(name))
-        return refuse(problem, translated("The card file's name \"%1\" is not a plain file name.").arg(name));
+        return refuse(problem, translated(QT_TRANSLATE_NOOP("MainWindow", "The card file's name \"%1\" is not a plain file name.")).arg(name));
     const QString folder = prepare(problem);
     if (folder.isEmpty())
         return QString();
@@ -75,20 +75,20 @@ QString save(const QString &name, const QByteArray &bytes, QString *problem)
 
     // QSaveFile would write through a link to wherever it points; the copy replaces the link.
     if (QFileInfo(target).isSymLink() && !QFile::remove(target))
-        return refuse(problem, translated("%1 is a link that cannot be removed.").arg(target));
+        return refuse(problem, translated(QT_TRANSLATE_NOOP("MainWindow", "%1 is a link that cannot be removed.")).arg(target));
 
     // The bytes go to a temporary file beside the target, which replaces the target only when
     // every byte is written; on failure the temporary file is removed.
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
-        return refuse(problem, translated("%1: %2").arg(target, file.errorString()));
+        return refuse(problem, translated(QT_TRANSLATE_NOOP("MainWindow", "%1: %2")).arg(target, file.errorString()));
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const bool written = file.write(bytes) == bytes.size();
     const QString writeError = file.errorString();
     if (!written)
         file.cancelWriting();
     if (!file.commit() || !written)
-        return refuse(problem, translated("%1: %2").arg(target, written ? file.errorString() : writeError));
+        return refuse(problem, translated(QT_TRANSLATE_NOOP("MainWindow", "%1: %2")).arg(target, written ? file.errorString() : writeError));
     return target;
 }
 

@@ -1,5 +1,6 @@
 #include "portinuse.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ QString processName(qint64 pid)
 QString describe(qint64 pid)
 {
     const QString name = processName(pid);
-    return name.isEmpty() ? QString() : QStringLiteral("%1 (process %2)").arg(name).arg(pid);
+    return name.isEmpty() ? QString() : QCoreApplication::translate("MainWindow", "%1 (process %2)").arg(name).arg(pid);
 }
 
 // The live process a lock file names: Qt writes the pid on the first line, UUCP programs write it

@@ -66,12 +66,13 @@ void StatisticsDisplay::showTicks(int kind)
     QVector<QString> labels;
     if (kind == 0) {
         positions = {0, 1, 2};
-        labels = {trMainWindow("Red Box"), trMainWindow("Green Box"), trMainWindow("Blue Box")};
+        labels = {QCoreApplication::translate("MainWindow", "Red Box"), QCoreApplication::translate("MainWindow", "Green Box"),
+                  QCoreApplication::translate("MainWindow", "Blue Box")};
     } else {
         const int width = 256 / kind;
         for (int i = 0; i < kind; ++i) {
             positions.append(i);
-            labels.append(trMainWindow("%1 to %2").arg(width * i).arg(width * i + width - 1));
+            labels.append(QCoreApplication::translate("MainWindow", "%1 to %2").arg(width * i).arg(width * i + width - 1));
         }
     }
     plot->xAxis->ticker().staticCast<QCPAxisTickerText>()->setTicks(positions, labels);
