@@ -1,6 +1,7 @@
 #pragma once
-// The window's settings file, for what it keeps between runs (the last port it connected to):
-// $XDG_CONFIG_HOME/TrakeyeGUI/TrakeyeGUI.conf on Linux.
+// The window's one settings file, for what it keeps between runs (the last port it connected to,
+// its geometry, the file dialogs' folder): $XDG_CONFIG_HOME/TrakeyeGUI/TrakeyeGUI.conf on Linux.
+// The caller owns the object.
 
 #include <QSettings>
 

@@ -45,6 +45,7 @@ private:
     std::unique_ptr<ConnectedWindow> connected;
     QStringList links;
     QTimer canceller;
+    QString noticeWhenCancelled; // what the status bar said while the operation ran
 };
 
 void UsabilityTest::cleanup()
@@ -84,6 +85,7 @@ void UsabilityTest::cancelWhenOffered(MainWindow *window)
         QPushButton *cancel = MainWindowTest::cancelButton(window);
         if (cancel->isVisible()) {
             canceller.stop();
+            noticeWhenCancelled = MainWindowTest::noticeLabel(window)->text();
             cancel->click();
         }
     });
@@ -105,6 +107,7 @@ void UsabilityTest::cancelBegin()
     ui->actionBegin->trigger();
 
     QVERIFY(answerer.boxes().isEmpty());
+    QCOMPARE(noticeWhenCancelled, "Connecting to " + link + " ...");
     QCOMPARE(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Disconnected "));
     QCOMPARE(MainWindowTest::noticeLabel(&window)->text(), QStringLiteral("Cancelled"));
     QCOMPARE(MainWindowTest::statusLabel(&window)->text(), QStringLiteral("Ready "));
