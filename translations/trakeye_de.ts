@@ -1504,7 +1504,7 @@
     </message>
     <message>
         <source>The system gives this user no runtime directory for the download folder.</source>
-        <translation>Das System gibt diesem Benutzer kein Laufzeitverzeichnis für den Download-Ordner.</translation>
+        <translation>Das System stellt diesem Benutzer kein Laufzeitverzeichnis für den Download-Ordner bereit.</translation>
     </message>
     <message>
         <source>The download folder %1 is a link, so it is not used.</source>
