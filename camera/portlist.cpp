@@ -6,7 +6,9 @@
 #include <QSerialPortInfo>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -44,6 +46,24 @@ bool isCharacterDevice(const QString &path)
 QString virtualPortFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/trakeye-ports");
+}
+
+bool isStaleVirtualPort(const QString &path)
+{
+    const QFileInfo link(path);
+    if (!link.isSymLink())
+        return false;
+    const QString lockPath = link.absolutePath() + QStringLiteral("/.") + link.fileName() + QStringLiteral(".lock");
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false; // no lock file: a link the user made
+    // Asks whether a write lock could be taken, without taking one.
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return !held;
 }
 
 QStringList orderPortNames(const QStringList &names)
@@ -91,7 +111,8 @@ QStringList availablePortNames()
     const QDir folder(virtualPortFolder());
     const QFileInfoList links = folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &link : links) {
-        if (link.isSymLink() && isCharacterDevice(link.absoluteFilePath()))
+        if (link.isSymLink() && isCharacterDevice(link.absoluteFilePath())
+            && !isStaleVirtualPort(link.absoluteFilePath()))
             names.append(link.absoluteFilePath());
     }
     return orderPortNames(names);

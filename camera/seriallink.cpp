@@ -8,43 +8,88 @@
 #include <climits>
 #include <cstring>
 
-SerialLink::SerialLink()
+namespace {
+// The global serial port as a link's channel.
+class PortChannel : public LinkChannel
+{
+public:
+    void setBaudRate(int baud) override { serialPort.setBaudRate(baud); }
+    void flush() override { serialPort.flush(); }
+    std::size_t take(unsigned char *data, std::size_t size, int stop) override
+    {
+        const qint64 count = serialPort.read(reinterpret_cast<char *>(data), qint64(qMin<std::size_t>(size, INT_MAX)), stop);
+        return count > 0 ? std::size_t(count) : 0;
+    }
+    std::size_t waiting() const override { return std::size_t(qMax<qint64>(serialPort.bytesAvailable(), 0)); }
+    int peek() const override { return serialPort.peekByte(); }
+    bool waitForBytes(int timeoutMs) override
+    {
+        return serialPort.waitForReadyRead(QDeadlineTimer(qMax(timeoutMs, 0), Qt::PreciseTimer));
+    }
+    std::size_t write(const void *data, std::size_t size) override
+    {
+        const qint64 written = serialPort.write(static_cast<const char *>(data), qint64(size));
+        return written > 0 ? std::size_t(written) : 0;
+    }
+    bool failed() const override { return serialPort.hasFailed() || !serialPort.isOpen(); }
+};
+
+PortChannel portChannel;
+} // namespace
+
+SerialLink::SerialLink() : channel(&portChannel)
 {
     clock.start();
+}
+
+void SerialLink::setChannel(LinkChannel *other)
+{
+    channel = other ? other : &portChannel;
 }
 
 void SerialLink::begin(int baud)
 {
     delayMilliseconds(1);
-    serialPort.setBaudRate(baud);
+    channel->setBaudRate(baud);
     delayMilliseconds(1);
 }
 
 void SerialLink::end()
 {
     delayMilliseconds(1);
-    serialPort.flush();
+    channel->flush();
     delayMilliseconds(1);
 }
 
 int SerialLink::available()
 {
-    qint64 count = serialPort.bytesAvailable();
-    if (count > 0)
-        return int(qMin<qint64>(count, INT_MAX));
-    serialPort.waitForReadyRead(1);
-    count = serialPort.bytesAvailable();
-    return count > 0 ? int(qMin<qint64>(count, INT_MAX)) : 0;
+    std::size_t count = channel->waiting();
+    if (count == 0) {
+        channel->waitForBytes(1);
+        count = channel->waiting();
+    }
+    return int(qMin<std::size_t>(count, INT_MAX));
 }
 
 int SerialLink::read()
 {
-    return serialPort.readByte();
+    unsigned char byte = 0;
+    return channel->take(&byte, 1, -1) == 1 ? byte : -1;
 }
 
 int SerialLink::peek()
 {
-    return serialPort.peekByte();
+    return channel->peek();
+}
+
+std::size_t SerialLink::read(unsigned char *data, std::size_t size, int stop)
+{
+    return size ? channel->take(data, size, stop) : 0;
+}
+
+bool SerialLink::waitForBytes(int timeoutMs)
+{
+    return channel->waitForBytes(timeoutMs);
 }
 
 int SerialLink::write(const char *text)
@@ -54,18 +99,17 @@ int SerialLink::write(const char *text)
 
 int SerialLink::write(const void *data, std::size_t size)
 {
-    const qint64 written = serialPort.write(static_cast<const char *>(data), qint64(size));
-    return written > 0 ? int(written) : 0;
+    return int(channel->write(data, size));
 }
 
 bool SerialLink::write(unsigned char byte)
 {
-    return serialPort.writeByte(char(byte));
+    return channel->write(&byte, 1) == 1;
 }
 
 bool SerialLink::portFailed() const
 {
-    return serialPort.hasFailed() || !serialPort.isOpen();
+    return channel->failed();
 }
 
 uint32_t SerialLink::milliseconds() const

@@ -5,6 +5,8 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <cstring>
+
 #include <sys/ioctl.h>
 #include <termios.h>
 
@@ -110,8 +112,10 @@ QString SerialPort::portName() const
 
 bool SerialPort::open()
 {
-    close();
+    // One lock for the whole of it, so an open or close on another thread cannot slip in between
+    // closing the old I/O thread and starting the new one.
     QMutexLocker lock(&ioMutex);
+    closeLocked();
     thread = new QThread;
     thread->setObjectName(QStringLiteral("serial port I/O"));
     worker = new SerialPortWorker(this);
@@ -158,8 +162,7 @@ bool SerialPort::open()
     if (opened)
         return true;
 
-    lock.unlock();
-    close();
+    closeLocked();
     QMutexLocker queueLock(&queueMutex);
     lastError = error;
     lastErrorText = errorText;
@@ -169,6 +172,11 @@ bool SerialPort::open()
 void SerialPort::close()
 {
     QMutexLocker lock(&ioMutex);
+    closeLocked();
+}
+
+void SerialPort::closeLocked()
+{
     {
         QMutexLocker queueLock(&queueMutex);
         isOpen_ = false;
@@ -293,6 +301,29 @@ int SerialPort::readByte()
     if (queueHead >= queue.size())
         return -1;
     const int byte = static_cast<unsigned char>(queue.at(queueHead++));
+    tookBytes();
+    return byte;
+}
+
+qint64 SerialPort::read(char *data, qint64 maxSize, int stop)
+{
+    QMutexLocker lock(&queueMutex);
+    qint64 count = qMin<qint64>(maxSize, queue.size() - queueHead);
+    if (count <= 0)
+        return 0;
+    const char *start = queue.constData() + queueHead;
+    if (stop >= 0 && stop <= 255) {
+        if (const void *found = std::memchr(start, stop, size_t(count)))
+            count = static_cast<const char *>(found) - start + 1;
+    }
+    std::memcpy(data, start, size_t(count));
+    queueHead += count;
+    tookBytes();
+    return count;
+}
+
+void SerialPort::tookBytes()
+{
     if (queueHead == queue.size()) {
         queue.clear();
         queueHead = 0;
@@ -303,7 +334,6 @@ int SerialPort::readByte()
         SerialPortWorker *target = drainTarget;
         QMetaObject::invokeMethod(target, [target] { target->drain(); }, Qt::QueuedConnection);
     }
-    return byte;
 }
 
 int SerialPort::peekByte() const
@@ -338,12 +368,17 @@ bool SerialPort::writeByte(char byte)
 
 bool SerialPort::waitForReadyRead(int timeoutMs) const
 {
+    return waitForReadyRead(QDeadlineTimer(timeoutMs, Qt::PreciseTimer));
+}
+
+bool SerialPort::waitForReadyRead(QDeadlineTimer deadline) const
+{
     QMutexLocker lock(&queueMutex);
-    if (queueHead < queue.size())
-        return true;
-    if (!isOpen_ || failed_)
-        return false;
-    queueChanged.wait(&queueMutex, QDeadlineTimer(timeoutMs, Qt::PreciseTimer));
+    // Woken by every arrival, a failure and a close; a spurious wake-up waits again.
+    while (queueHead >= queue.size() && isOpen_ && !failed_) {
+        if (!queueChanged.wait(&queueMutex, deadline))
+            break;
+    }
     return queueHead < queue.size();
 }
 

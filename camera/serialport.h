@@ -15,6 +15,7 @@
 // waiting out its time budget. close() clears the failure.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QSerialPort>
 #include <QString>
@@ -66,12 +67,16 @@ public:
     qint64 bytesAvailable() const; // bytes waiting in the receive queue
     int readByte();                // the next byte (0..255), or -1 when none is waiting
     int peekByte() const;          // as readByte() but leaves the byte queued
+    // Takes up to maxSize waiting bytes in one go, stopping after the first byte equal to `stop`
+    // when stop is 0..255. Returns how many were taken (0 when none is waiting).
+    qint64 read(char *data, qint64 maxSize, int stop = -1);
     qint64 write(const char *data, qint64 size); // bytes written, or -1 on a port error
     bool writeByte(char byte);
 
     // Waits until bytes are queued, the port has failed or is closed, or timeoutMs has passed.
     // Returns true when bytes are waiting.
     bool waitForReadyRead(int timeoutMs) const;
+    bool waitForReadyRead(QDeadlineTimer deadline) const;
     bool hasFailed() const; // a fatal error has been reported since open()
 
     void setTraceHandler(TraceHandler handler);
@@ -84,6 +89,8 @@ private:
     void received(const QByteArray &bytes, bool more);
     void failed(QSerialPort::SerialPortError error, const QString &text); // I/O thread
     void trace(Direction direction, const QByteArray &bytes) const;
+    void closeLocked(); // close() with ioMutex held
+    void tookBytes();   // with queueMutex held, after a read: resume a paused drain
     // Runs function(SerialPortWorker &) on the I/O thread and returns its result; `fallback` when the
     // port is not open.
     template <typename R, typename F> R onIoThread(R fallback, F &&function) const;

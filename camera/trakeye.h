@@ -4,8 +4,8 @@
 // How it works: every public operation is one blocking exchange with the camera. It first
 // resynchronises the camera (idleCamera: three NUL bytes and "\rGV\r", then waits for the exact
 // echo of prompt, ACK, banner and prompt, which also stops a running stream or wakes a sleeping
-// camera), then writes its command and reads the reply byte by byte through the SerialLink, all
-// within a time budget on the link's clock. A failure found deep inside a reply is thrown as a
+// camera), then writes its command and reads the reply through the SerialLink, in blocks where
+// the reply's shape allows, all within a time budget on the link's clock. A failure found deep inside a reply is thrown as a
 // private exception and caught at the operation's entry, which returns its code.
 //
 // Error model: every operation returns an int. 0 or a positive value is success (some operations
@@ -22,6 +22,7 @@
 #include "trakeye_records.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 // Result codes: the failures every operation may return.
@@ -52,6 +53,10 @@ public:
 
     // --- Connection ---
     int begin();
+    // Connects to a camera that already runs at its connection speed, keeping its settings: when
+    // it answers the idle step at 230400 or 115200 baud with a supported firmware at that speed,
+    // only the message option of begin is set ("DM 0"); otherwise this is begin.
+    int attach();
     int end();
     int reset();
     int getVersion();
@@ -146,6 +151,12 @@ public:
     // --- Card ---
     int listDirectory(Trakeye_directory_entry_t *entries, unsigned size, unsigned offset);
     int filePrint(const char *name, char *buffer, unsigned size, unsigned offset);
+    // The whole file handed to `sink` in blocks as it arrives, in constant memory and for any
+    // size a FAT card holds (up to 4 GiB - 1); the size is stored in *fileSize (may be null)
+    // once known. Returns 0 or a code; -1 also when the sink returns false, which ends the read at
+    // once (the rest of the file is left to the next command's resynchronisation).
+    using FileSink = bool (*)(void *context, const unsigned char *bytes, std::size_t count);
+    int filePrintTo(const char *name, FileSink sink, void *context, uint64_t *fileSize);
     int diskSpace(Trakeye_disk_space_t *space);
     int diskInformation(Trakeye_disk_information_t *information);
     int changeDirectory(const char *name);
@@ -176,12 +187,21 @@ public:
     std::atomic<uint64_t> progressDone{0};
     std::atomic<uint64_t> progressTotal{0};
 
+    // Reads and writes through another channel than the global serial port (null: the port
+    // again). For tests and the fuzzer.
+    void setChannel(LinkChannel *channel) { link.setChannel(channel); }
+
 private:
     friend struct TrakeyeCoreProbe; // the protocol core's tests drive the private shapes directly
     struct Failure { int code; };
 
     [[noreturn]] void fail(int code);
     void setReadTimeout(uint32_t milliseconds);
+    // From now on a silence of this long ends the operation with -9, whatever the budget says.
+    void limitSilence(uint32_t milliseconds);
+    void awaitBytes();
+    void awaitReplyStart(); // waits, on the budget alone, for the reply's first byte
+    std::size_t takeBytes(unsigned char *data, std::size_t size, int stop);
     int readWithTimeout();
     void readBinary(unsigned char *buffer, unsigned size, unsigned count, unsigned offset);
     void receiveLine();
@@ -198,16 +218,23 @@ private:
     int format(const char *pattern, ...) __attribute__((format(printf, 2, 3)));
     int formattedPrompt(uint32_t timeout, const char *pattern, ...) __attribute__((format(printf, 3, 4)));
     int waitForPacket(char type);
-    template <typename Record> int readRecord(const char *command, Record *record, int fields,
-                                              const char *pattern);
+    template <typename Record> int readRecord(const char *command, Record *record, int fields);
     template <int N> int readHistogram(unsigned char (&bins)[N]);
-    // Parses replyBuffer with a scanf pattern of up to 12 "%d" into the first `count` int32
-    // fields of `record`; returns how many were parsed. Fields after a mismatch stay unchanged.
-    int scanFields(const char *pattern, void *record, int count) const;
+    // Parses replyBuffer, after the letter `prefix` when it is not 0, as up to `count` decimal
+    // int32 fields of `record`, separated by whitespace; returns how many were parsed. A number
+    // an int32 cannot hold ends the parse like text; fields after it stay unchanged.
+    int scanFields(char prefix, void *record, int count) const;
     void resetProgress(uint64_t total);
+    int readFile(const char *name, unsigned char *buffer, unsigned size, unsigned offset, FileSink sink,
+                 void *context, uint64_t largest, uint64_t *fileSize);
+    int finishBegin(); // the message option, the last step of begin and attach
 
+    static constexpr std::size_t clockCheckBytes = 4096;
     uint32_t readTimeoutMs = 0;
     uint32_t readStartMs = 0;
+    uint32_t silenceLimitMs = 0; // 0: none
+    std::size_t bytesSinceClock = 0;
+    unsigned char scratch[4096] = {}; // bytes read and dropped, or on their way to a sink
     int connectionState = 0;
     int version = 0;
     char replyBuffer[256] = {};

@@ -2,6 +2,9 @@
 // runs one of the command shapes (value, prompt, acknowledgement only, record).
 #include "trakeye.h"
 
+#include "replyparse.h"
+
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -9,17 +12,18 @@ namespace {
 constexpr uint32_t commandTimeoutMs = 1000;
 }
 
-int Trakeye::scanFields(const char *pattern, void *record, int count) const
+int Trakeye::scanFields(char prefix, void *record, int count) const
 {
-    int values[12] = {};
-    int parsed = std::sscanf(replyBuffer, pattern, &values[0], &values[1], &values[2], &values[3],
-                             &values[4], &values[5], &values[6], &values[7], &values[8],
-                             &values[9], &values[10], &values[11]);
-    if (parsed < 0) // nothing to parse at all
-        parsed = 0;
-    if (parsed > count)
-        parsed = count;
-    static_assert(sizeof(int) == sizeof(int32_t), "record fields are parsed with %d");
+    const char *cursor = replyBuffer;
+    if (prefix != 0) {
+        if (*cursor != prefix)
+            return 0;
+        ++cursor;
+    }
+    int32_t values[12] = {};
+    int parsed = 0;
+    for (long long value = 0; parsed < count && parsed < 12 && parseInteger(cursor, INT32_MIN, INT32_MAX, &value);)
+        values[parsed++] = int32_t(value);
     std::memcpy(record, values, size_t(parsed) * sizeof(int32_t));
     return parsed;
 }
@@ -27,7 +31,7 @@ int Trakeye::scanFields(const char *pattern, void *record, int count) const
 // Record read: ACK, one line of `fields` numbers, the prompt. The prompt is consumed before a
 // short line is judged, so the camera is left idle either way.
 template <typename Record>
-int Trakeye::readRecord(const char *command, Record *record, int fields, const char *pattern)
+int Trakeye::readRecord(const char *command, Record *record, int fields)
 {
     if (!record)
         return TRAKEYE_NULL_ARGUMENT;
@@ -36,7 +40,7 @@ int Trakeye::readRecord(const char *command, Record *record, int fields, const c
         return result;
     try {
         receiveDataLine();
-        const int parsed = scanFields(pattern, record, fields);
+        const int parsed = scanFields(0, record, fields);
         expectPrompt();
         return parsed == fields ? TRAKEYE_OK : TRAKEYE_UNEXPECTED_REPLY;
     } catch (const Failure &failure) {
@@ -115,12 +119,12 @@ int Trakeye::setTrackingWindow() { return commandPrompt("SW\r", commandTimeoutMs
 
 int Trakeye::getTrackingParameters(Trakeye_tracking_parameters_t *parameters)
 {
-    return readRecord("GT\r", parameters, 6, "%d %d %d %d %d %d ");
+    return readRecord("GT\r", parameters, 6);
 }
 
 int Trakeye::getTrackingWindow(Trakeye_tracking_window_t *window)
 {
-    return readRecord("GW\r", window, 4, "%d %d %d %d ");
+    return readRecord("GW\r", window, 4);
 }
 
 // --- Monitor, servos, pins, LED ---

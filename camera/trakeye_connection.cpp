@@ -13,6 +13,7 @@ const int beginAttemptCount = 4;
 const uint32_t bannerTimeoutMs = 2250;
 const uint32_t stageTimeoutMs = 1000;
 const uint32_t commandTimeoutMs = 1000;
+const uint32_t attachTimeoutMs = 750; // the idle step's budget
 } // namespace
 
 int Trakeye::begin()
@@ -68,13 +69,7 @@ int Trakeye::begin()
             expectAck();
             expectPrompt();
 
-            setReadTimeout(stageTimeoutMs);
-            link.write("DM ");
-            link.write("0");
-            link.write(static_cast<unsigned char>(13));
-            expectAck();
-            expectPrompt();
-
+            finishBegin();
             connectionState = 1;
             return TRAKEYE_OK;
         } catch (const Failure &failure) {
@@ -83,6 +78,55 @@ int Trakeye::begin()
     }
     link.end();
     return result;
+}
+
+// The camera's messages are switched off for the connection.
+int Trakeye::finishBegin()
+{
+    setReadTimeout(stageTimeoutMs);
+    link.write("DM ");
+    link.write("0");
+    link.write(static_cast<unsigned char>(13));
+    expectAck();
+    expectPrompt();
+    return TRAKEYE_OK;
+}
+
+int Trakeye::attach()
+{
+    // A camera that an earlier connection left at its connection speed answers the idle step
+    // there: the same NUL bytes and "GV" that stop a stream or wake it from sleep.
+    for (const int speed : {fastSpeed, slowSpeed}) {
+        try {
+            connectionState = 0;
+            setReadTimeout(attachTimeoutMs);
+            link.end();
+            link.begin(speed);
+            for (int i = 0; i < 3; ++i)
+                link.write(static_cast<unsigned char>(0));
+            link.write("\rGV\r");
+            waitForString(":ACK\rTrakeye v");
+            receiveLine();
+            int major = 0;
+            int minor = 0;
+            if (std::sscanf(replyBuffer, "%1d.%2d", &major, &minor) != 2)
+                fail(TRAKEYE_UNEXPECTED_REPLY);
+            const int found = major * 100 + minor;
+            // Firmware 1.00 and 1.01 run at 115200 only; 1.02 and 1.03 at either speed (115200
+            // after begin's last attempt). The banner must read back as the idle step expects it.
+            char text[16];
+            std::snprintf(text, sizeof text, "%d.%02d", major, minor);
+            if (found < 100 || found > 103 || (found < 102 && speed != slowSpeed) || !lineIs(text))
+                fail(TRAKEYE_UNSUPPORTED_FIRMWARE);
+            expectPrompt();
+            version = found;
+            finishBegin();
+            connectionState = 1;
+            return TRAKEYE_OK;
+        } catch (const Failure &) {
+        }
+    }
+    return begin();
 }
 
 int Trakeye::end()

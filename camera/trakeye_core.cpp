@@ -3,6 +3,12 @@
 
 #include "trakeye.h"
 
+#include "replyparse.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -41,27 +47,80 @@ void Trakeye::setReadTimeout(uint32_t milliseconds)
 {
     readTimeoutMs = milliseconds;
     readStartMs = link.milliseconds();
+    silenceLimitMs = 0;
+    bytesSinceClock = 0;
+}
+
+void Trakeye::limitSilence(uint32_t milliseconds)
+{
+    silenceLimitMs = milliseconds;
+}
+
+// Sleeps until bytes wait. Fails with -9 once the budget is used up, once the camera has been
+// silent for the silence limit, or at once when the port can deliver nothing more.
+void Trakeye::awaitBytes()
+{
+    const uint32_t silenceStart = link.milliseconds();
+    for (;;) {
+        const uint32_t now = link.milliseconds();
+        const uint32_t elapsed = now - readStartMs;
+        const uint32_t silent = now - silenceStart;
+        if (elapsed >= readTimeoutMs || (silenceLimitMs != 0 && silent >= silenceLimitMs) || link.portFailed())
+            fail(TRAKEYE_TIMEOUT);
+        uint32_t wait = readTimeoutMs - elapsed;
+        if (silenceLimitMs != 0)
+            wait = std::min(wait, silenceLimitMs - silent);
+        if (link.waitForBytes(int(std::min<uint32_t>(wait, INT_MAX))))
+            return;
+    }
+}
+
+void Trakeye::awaitReplyStart()
+{
+    if (link.peek() < 0)
+        awaitBytes();
+}
+
+// The clock is read only when the queue is empty, and after every few kilobytes taken, so a
+// camera that floods the line still meets the budget.
+std::size_t Trakeye::takeBytes(unsigned char *data, std::size_t size, int stop)
+{
+    for (;;) {
+        const std::size_t count = link.read(data, size, stop);
+        if (count != 0) {
+            bytesSinceClock += count;
+            if (bytesSinceClock >= clockCheckBytes) {
+                bytesSinceClock = 0;
+                if (uint32_t(link.milliseconds() - readStartMs) >= readTimeoutMs)
+                    fail(TRAKEYE_TIMEOUT);
+            }
+            return count;
+        }
+        awaitBytes();
+    }
 }
 
 int Trakeye::readWithTimeout()
 {
-    for (;;) {
-        if (uint32_t(link.milliseconds() - readStartMs) >= readTimeoutMs)
-            fail(TRAKEYE_TIMEOUT);
-        if (link.available() != 0)
-            return link.read();
-        // A vanished or closed port will deliver nothing more: give up now, not after the budget.
-        if (link.portFailed())
-            fail(TRAKEYE_TIMEOUT);
-    }
+    unsigned char byte = 0;
+    takeBytes(&byte, 1, -1);
+    return byte;
 }
 
 void Trakeye::readBinary(unsigned char *buffer, unsigned size, unsigned count, unsigned offset)
 {
-    for (unsigned i = 0; i < count; ++i) {
-        const int byte = readWithTimeout();
-        if (buffer && offset <= i && i - offset < size)
-            buffer[i - offset] = static_cast<unsigned char>(byte);
+    // Bytes inside the window go straight into the buffer; the rest through the scratch block.
+    unsigned done = 0;
+    while (done < count) {
+        unsigned char *target = scratch;
+        std::size_t room = std::min<std::size_t>(sizeof scratch, count - done);
+        if (buffer && done < offset) {
+            room = std::min<std::size_t>(room, offset - done);
+        } else if (buffer && done - offset < size) {
+            target = buffer + (done - offset);
+            room = std::min<std::size_t>(count - done, size - (done - offset));
+        }
+        done += unsigned(takeBytes(target, room, -1));
     }
 }
 
@@ -69,14 +128,13 @@ void Trakeye::receiveLine()
 {
     std::memset(replyBuffer, 0, sizeof replyBuffer);
     unsigned n = 0;
-    for (;;) {
+    // The prompt, the bitmap packet start and the frame column header end without a CR, so the
+    // first five bytes are taken one at a time; the rest of the line in blocks up to its CR.
+    while (n < 5) {
         const int byte = readWithTimeout();
         if (byte == 13)
             return;
         replyBuffer[n++] = char(byte);
-        if (n > 255)
-            fail(TRAKEYE_REPLY_OVERFLOW);
-        // The prompt, the bitmap packet start and the frame column header end without a CR.
         if (n == 1 && lineIs(":"))
             return;
         if (n == 2 && lineIs("F ")) // 600 raw bitmap bytes follow
@@ -85,6 +143,18 @@ void Trakeye::receiveLine()
             return;
         if (n == 5 && connectionState == 1 && (version == 102 || version == 103) && lineIs("DAT: "))
             return;
+    }
+    for (;;) {
+        // At most up to the 256th character, which overflows the line.
+        const std::size_t count = takeBytes(reinterpret_cast<unsigned char *>(replyBuffer) + n,
+                                            sizeof replyBuffer - n, 13);
+        n += unsigned(count);
+        if (replyBuffer[n - 1] == 13) {
+            replyBuffer[n - 1] = 0;
+            return;
+        }
+        if (n >= sizeof replyBuffer)
+            fail(TRAKEYE_REPLY_OVERFLOW);
     }
 }
 
@@ -208,15 +278,65 @@ int Trakeye::commandValue(const char *command, uint32_t timeout)
         return result;
     try {
         receiveDataLine();
-        char *end = nullptr;
-        // Read as a long (the button duration is one on the camera), returned as an int.
-        const long value = std::strtol(replyBuffer, &end, 10);
-        const bool parsed = end != replyBuffer;
+        // Every value the camera answers with is a count, a level or a register: 0 or more. A
+        // value that an int cannot hold, or a negative one, would pass for a result code.
+        const char *cursor = replyBuffer;
+        long long value = 0;
+        const bool parsed = parseInteger(cursor, 0, INT_MAX, &value);
         expectPrompt();
         return parsed ? int(value) : TRAKEYE_UNEXPECTED_REPLY;
     } catch (const Failure &failure) {
         return failure.code;
     }
+}
+
+bool parseInteger(const char *&cursor, long long minimum, long long maximum, long long *value)
+{
+    const char *start = cursor;
+    while (std::isspace(static_cast<unsigned char>(*start)))
+        ++start;
+    const char *digits = start + (*start == '+' || *start == '-');
+    if (!std::isdigit(static_cast<unsigned char>(*digits)))
+        return false;
+    errno = 0;
+    char *end = nullptr;
+    const long long parsed = std::strtoll(start, &end, 10);
+    if (errno == ERANGE || parsed < minimum || parsed > maximum)
+        return false;
+    cursor = end;
+    *value = parsed;
+    return true;
+}
+
+bool parseUnsigned(const char *&cursor, int base, uint64_t maximum, uint64_t *value)
+{
+    const char *c = cursor;
+    while (std::isspace(static_cast<unsigned char>(*c)))
+        ++c;
+    auto digit = [base](char ch) -> int {
+        if (ch >= '0' && ch <= '9')
+            return ch - '0';
+        if (base == 16 && ch >= 'a' && ch <= 'f')
+            return ch - 'a' + 10;
+        if (base == 16 && ch >= 'A' && ch <= 'F')
+            return ch - 'A' + 10;
+        return -1;
+    };
+    if (digit(*c) < 0)
+        return false; // no digit, or a sign
+    uint64_t result = 0;
+    bool tooLarge = false;
+    for (int d; (d = digit(*c)) >= 0; ++c) {
+        if (result > (maximum - uint64_t(d)) / uint64_t(base))
+            tooLarge = true;
+        else
+            result = result * uint64_t(base) + uint64_t(d);
+    }
+    if (tooLarge)
+        return false;
+    cursor = c;
+    *value = result;
+    return true;
 }
 
 int Trakeye::format(const char *pattern, ...)

@@ -3,20 +3,32 @@
 // exchange gets a one-hour budget.
 #include "trakeye.h"
 
+#include "replyparse.h"
+
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 constexpr uint32_t diskTimeoutMs = 3600000;
+// Once a listing or a file has begun to arrive, a silence this long means bytes were lost.
+constexpr uint32_t transferSilenceMs = 5000;
 constexpr unsigned fileChunkBytes = 4096; // progress is published after each chunk
+constexpr uint64_t largestFatFile = 0xFFFFFFFFu;
 
 // A name goes to the camera between double quotes. A double quote would end the quoted text
-// early and a CR would end the command and start another one, so texts holding either are
-// refused before anything is sent.
+// early and a CR would end the command and start another one; the camera drops other control
+// characters such as a line feed, so it would act on another name than the one asked for. Texts
+// holding any of them are refused before anything is sent.
 bool quotable(const char *text)
 {
-    return std::strpbrk(text, "\"\r") == nullptr;
+    for (const char *c = text; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte == '"' || byte < 0x20 || byte == 0x7f)
+            return false;
+    }
+    return true;
 }
 
 bool quotable(const char *first, const char *second)
@@ -33,6 +45,8 @@ int Trakeye::listDirectory(Trakeye_directory_entry_t *entries, unsigned size, un
     if (result != 0)
         return result;
     try {
+        awaitReplyStart(); // the card may take long to start; once it sends, no long gaps
+        limitSilence(transferSilenceMs);
         for (unsigned i = 0;; ++i) {
             receiveDataLine();
             if (lineIs(":"))
@@ -42,12 +56,15 @@ int Trakeye::listDirectory(Trakeye_directory_entry_t *entries, unsigned size, un
             Trakeye_directory_entry_t &entry = entries[i - offset];
             std::memset(entry.name, 0, sizeof entry.name);
             std::memset(entry.attributes, 0, sizeof entry.attributes);
-            if (std::sscanf(replyBuffer, " \"%12c\" %6c ", entry.name, entry.attributes) != 2)
+            int fieldsEnd = 0;
+            if (std::sscanf(replyBuffer, " \"%12c\" %6c%n", entry.name, entry.attributes, &fieldsEnd) != 2)
                 return TRAKEYE_UNEXPECTED_REPLY;
             entry.size = 0;
             if (!std::memchr(entry.attributes, 'D', 6)) {
-                unsigned long bytes = 0;
-                if (std::sscanf(replyBuffer, " \"%*12c\" %*6c %lu ", &bytes) != 1)
+                // A size that does not fit 32 bits, or one with a sign, is a wrong line.
+                const char *cursor = replyBuffer + fieldsEnd;
+                uint64_t bytes = 0;
+                if (!parseUnsigned(cursor, 10, UINT32_MAX, &bytes))
                     return TRAKEYE_UNEXPECTED_REPLY;
                 entry.size = uint32_t(bytes);
             }
@@ -58,8 +75,32 @@ int Trakeye::listDirectory(Trakeye_directory_entry_t *entries, unsigned size, un
 }
 
 // Reads the whole file (its size line, then exactly that many raw bytes) and keeps the bytes
-// [offset, offset + size) in buffer[0..size). Returns the file's size.
+// [offset, offset + size) in buffer[0..size). Returns the file's size, so a file an int cannot
+// count is refused (-5) before its bytes are read.
 int Trakeye::filePrint(const char *name, char *buffer, unsigned size, unsigned offset)
+{
+    uint64_t fileSize = 0;
+    const int result = readFile(name, reinterpret_cast<unsigned char *>(buffer), size, offset, nullptr,
+                                nullptr, INT_MAX, &fileSize);
+    return result != 0 ? result : int(fileSize);
+}
+
+int Trakeye::filePrintTo(const char *name, FileSink sink, void *context, uint64_t *fileSize)
+{
+    if (!sink) {
+        resetProgress(0);
+        return TRAKEYE_NULL_ARGUMENT;
+    }
+    uint64_t size = 0;
+    const int result = readFile(name, nullptr, 0, 0, sink, context, largestFatFile, &size);
+    if (fileSize)
+        *fileSize = size;
+    return result;
+}
+
+// The file read of both forms: the window of the file goes to `buffer`, or every byte to `sink`.
+int Trakeye::readFile(const char *name, unsigned char *buffer, unsigned size, unsigned offset,
+                      FileSink sink, void *context, uint64_t largest, uint64_t *fileSize)
 {
     resetProgress(0);
     if (!name || !quotable(name))
@@ -71,28 +112,36 @@ int Trakeye::filePrint(const char *name, char *buffer, unsigned size, unsigned o
     if (result != 0)
         return result;
     try {
+        awaitReplyStart(); // opening a file may take long; once it sends, no long gaps
+        limitSilence(transferSilenceMs);
         receiveDataLine();
-        unsigned long fileSize = 0;
-        if (std::sscanf(replyBuffer, "%lu ", &fileSize) != 1)
+        const char *cursor = replyBuffer;
+        uint64_t total = 0;
+        if (!parseUnsigned(cursor, 10, largest, &total))
             return TRAKEYE_UNEXPECTED_REPLY;
-        resetProgress(fileSize);
+        *fileSize = total;
+        resetProgress(total);
         // The file is read in chunks so progress can be published; each chunk keeps the part of
-        // the window that falls into it.
-        unsigned char *window = reinterpret_cast<unsigned char *>(buffer);
-        for (unsigned long start = 0; start < fileSize; start += fileChunkBytes) {
-            const unsigned count = unsigned(std::min<unsigned long>(fileChunkBytes, fileSize - start));
-            if (!window || start >= uint64_t(offset) + size) {
+        // the window that falls into it. The count is stored after the chunk's bytes are in the
+        // buffer, so a reader of the count may read everything below it.
+        for (uint64_t start = 0; start < total; start += fileChunkBytes) {
+            const unsigned count = unsigned(std::min<uint64_t>(fileChunkBytes, total - start));
+            if (sink) {
+                readBinary(scratch, count, count, 0);
+                if (!sink(context, scratch, count))
+                    return TRAKEYE_NULL_ARGUMENT;
+            } else if (!buffer || start >= uint64_t(offset) + size) {
                 readBinary(nullptr, 0, count, 0);
             } else if (start < offset) {
-                readBinary(window, size, count, unsigned(offset - start));
+                readBinary(buffer, size, count, unsigned(offset - start));
             } else {
                 const unsigned kept = unsigned(start - offset);
-                readBinary(window + kept, size - kept, count, 0);
+                readBinary(buffer + kept, size - kept, count, 0);
             }
-            progressDone.store(start + count, std::memory_order_relaxed);
+            progressDone.store(start + count, std::memory_order_release);
         }
         expectPrompt();
-        return int(fileSize);
+        return TRAKEYE_OK;
     } catch (const Failure &failure) {
         return failure.code;
     }
@@ -107,12 +156,11 @@ int Trakeye::diskSpace(Trakeye_disk_space_t *space)
         return result;
     try {
         receiveDataLine();
-        unsigned long freeSectors = 0, usedSectors = 0;
-        const int parsed = std::sscanf(replyBuffer, "%lu %lu ", &freeSectors, &usedSectors);
-        if (parsed >= 1)
-            space->freeSectorCount = uint32_t(freeSectors);
-        if (parsed >= 2)
-            space->usedSectorCount = uint32_t(usedSectors);
+        uint32_t *fields[2] = {&space->freeSectorCount, &space->usedSectorCount};
+        const char *cursor = replyBuffer;
+        int parsed = 0;
+        for (uint64_t value = 0; parsed < 2 && parseUnsigned(cursor, 10, UINT32_MAX, &value); ++parsed)
+            *fields[parsed] = uint32_t(value);
         expectPrompt();
         return parsed == 2 ? TRAKEYE_OK : TRAKEYE_UNEXPECTED_REPLY;
     } catch (const Failure &failure) {
@@ -131,16 +179,21 @@ int Trakeye::diskInformation(Trakeye_disk_information_t *information)
         receiveDataLine();
         std::memset(information->volumeLabel, 0, sizeof information->volumeLabel);
         std::memset(information->fileSystemType, 0, sizeof information->fileSystemType);
-        unsigned long numbers[6] = {};
-        const int parsed = std::sscanf(replyBuffer, "\"%11c\" \"%8c\" %lxh %lxh %lu %lu %lu %lu ",
-                                       information->volumeLabel, information->fileSystemType,
-                                       &numbers[0], &numbers[1], &numbers[2], &numbers[3],
-                                       &numbers[4], &numbers[5]);
+        int textsEnd = 0;
+        int parsed = std::sscanf(replyBuffer, "\"%11c\" \"%8c\"%n", information->volumeLabel,
+                                 information->fileSystemType, &textsEnd);
+        // Two hexadecimal numbers with a trailing "h", then four decimal ones, each 32 bits.
         uint32_t *fields[6] = {&information->diskSignature, &information->volumeIdentification,
                                &information->countOfDataSectors, &information->bytesPerSector,
                                &information->sectorsPerCluster, &information->countOfClusters};
-        for (int i = 0; i < parsed - 2; ++i)
-            *fields[i] = uint32_t(numbers[i]);
+        const char *cursor = replyBuffer + textsEnd;
+        for (int i = 0; parsed == 2 + i && i < 6; ++i) {
+            uint64_t value = 0;
+            if (!parseUnsigned(cursor, i < 2 ? 16 : 10, UINT32_MAX, &value) || (i < 2 && *cursor++ != 'h'))
+                break;
+            *fields[i] = uint32_t(value);
+            ++parsed;
+        }
         expectPrompt();
         return parsed == 8 ? TRAKEYE_OK : TRAKEYE_UNEXPECTED_REPLY;
     } catch (const Failure &failure) {

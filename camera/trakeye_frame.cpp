@@ -48,17 +48,20 @@ int Trakeye::sendFrame(int horizontalResolution, int verticalResolution, uint16_
                 return TRAKEYE_UNEXPECTED_REPLY; // the frame ended early
             if (!lineIs(header))
                 return TRAKEYE_UNEXPECTED_REPLY;
+            // The column's pixel bytes arrive as one block: at most 2 x 480 bytes.
+            readBinary(scratch, 2 * rows, 2 * rows, 0);
             const bool keepColumn = buffer && x >= horizontalOffset && x - horizontalOffset < horizontalSize;
-            uint16_t *pixel = keepColumn ? buffer + (x - horizontalOffset) : nullptr;
-            for (unsigned y = 0; y < rows; ++y) {
-                const unsigned low = unsigned(readWithTimeout()) & 0xFFu;
-                const unsigned high = unsigned(readWithTimeout()) & 0xFFu;
-                if (pixel && y >= verticalOffset && y - verticalOffset < verticalSize)
-                    pixel[std::size_t(y - verticalOffset) * horizontalSize] = uint16_t(high << 8 | low);
+            if (keepColumn) {
+                uint16_t *pixel = buffer + (x - horizontalOffset);
+                for (unsigned y = verticalOffset; y < rows && y - verticalOffset < verticalSize; ++y)
+                    pixel[std::size_t(y - verticalOffset) * horizontalSize] =
+                        uint16_t(scratch[2 * y + 1] << 8 | scratch[2 * y]);
             }
             if (readWithTimeout() != carriageReturn)
                 return TRAKEYE_UNEXPECTED_REPLY;
-            progressDone.store(x + 1, std::memory_order_release); // after the column's pixels: readers may draw them
+            // Released after the column's pixels are in the buffer: a reader of the count may
+            // read every column below it while the frame is still arriving.
+            progressDone.store(x + 1, std::memory_order_release);
         }
         expectPrompt(); // on the last column's budget
         return TRAKEYE_OK;

@@ -2,6 +2,9 @@
 // bitmap. A packet reader sends nothing: it takes the next packet of its type from the stream.
 #include "trakeye.h"
 
+#include "replyparse.h"
+
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,7 +48,7 @@ int Trakeye::getTypeTDataPacket(Trakeye_tracking_data_t *packet)
     const int result = waitForPacket('T');
     if (result != 0)
         return result;
-    return scanFields("T %d %d %d %d %d %d %d %d ", packet, 8) == 8 ? TRAKEYE_OK
+    return scanFields('T', packet, 8) == 8 ? TRAKEYE_OK
                                                                     : TRAKEYE_UNEXPECTED_REPLY;
 }
 
@@ -56,13 +59,14 @@ int Trakeye::getTypeSDataPacket(Trakeye_statistics_data_t *packet)
     const int result = waitForPacket('S');
     if (result != 0)
         return result;
-    return scanFields("S %d %d %d %d %d %d %d %d %d %d %d %d ", packet, 12) == 12
+    return scanFields('S', packet, 12) == 12
                ? TRAKEYE_OK
                : TRAKEYE_UNEXPECTED_REPLY;
 }
 
 // An H line holds exactly N numbers after the "H": fewer, more or anything after the last one
-// (even a space) is a wrong packet. Each value keeps its low 8 bits.
+// (even a space) is a wrong packet. Each value keeps its low 8 bits; one an int cannot hold is
+// a wrong packet too.
 template <int N>
 int Trakeye::readHistogram(unsigned char (&bins)[N])
 {
@@ -73,10 +77,10 @@ int Trakeye::readHistogram(unsigned char (&bins)[N])
     for (int i = 0; i < N; ++i) {
         if (*cursor == '\0')
             return TRAKEYE_UNEXPECTED_REPLY;
-        char *end = nullptr;
-        const long value = std::strtol(cursor, &end, 10);
+        long long value = 0;
+        if (!parseInteger(cursor, INT_MIN, INT_MAX, &value))
+            return TRAKEYE_UNEXPECTED_REPLY;
         bins[i] = static_cast<unsigned char>(value & 0xFF);
-        cursor = end;
     }
     return *cursor == '\0' ? TRAKEYE_OK : TRAKEYE_UNEXPECTED_REPLY;
 }

@@ -425,6 +425,13 @@ int cameraFilePrint(const char *name, char *buffer, unsigned size, unsigned offs
     return camera.filePrint(name, buffer, size, offset);
 }
 
+int cameraFilePrintTo(const char *name, bool (*sink)(void *context, const unsigned char *bytes, std::size_t count),
+                      void *context, uint64_t *fileSize)
+{
+    QMutexLocker lock(&cameraMutex);
+    return camera.filePrintTo(name, sink, context, fileSize);
+}
+
 int cameraDiskSpace(Trakeye_disk_space_t *space)
 {
     QMutexLocker lock(&cameraMutex);

@@ -6,11 +6,14 @@
 
 #include "trakeye_records.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Connection
 int cameraIdle();
 int cameraBegin();
+// begin without the reset when the camera already runs at its connection speed (the tool)
+int cameraAttach();
 int cameraReset();
 int cameraEnd();
 int cameraGetVersion();
@@ -100,6 +103,9 @@ int cameraMoveEntry(const char *oldName, const char *newName);
 int cameraChangeAttributes(const char *name, const char *attributes);
 int cameraPrintLine(const char *name, const char *text);
 int cameraFilePrint(const char *name, char *buffer, unsigned size, unsigned offset);
+// The whole file to a sink as it arrives (the tool's download); see Trakeye::filePrintTo.
+int cameraFilePrintTo(const char *name, bool (*sink)(void *context, const unsigned char *bytes, std::size_t count),
+                      void *context, uint64_t *fileSize);
 int cameraDiskSpace(Trakeye_disk_space_t *space);
 int cameraDiskInformation(Trakeye_disk_information_t *information);
 int cameraFormatDisk();

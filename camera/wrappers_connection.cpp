@@ -13,6 +13,12 @@ int cameraIdle()
     return camera.idleCamera();
 }
 
+int cameraAttach()
+{
+    QMutexLocker lock(&cameraMutex);
+    return camera.attach();
+}
+
 int cameraBegin()
 {
     QMutexLocker lock(&cameraMutex);

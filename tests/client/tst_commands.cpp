@@ -136,6 +136,11 @@ void TestCommands::trackingParameters_data()
                                            << QList<int>{-1, 2, -3, 4, -5, 6};
     QTest::newRow("five values") << QByteArray("ACK\r1 2 3 4 5\r:") << -5
                                  << QList<int>{1, 2, 3, 4, 5, -99};
+    // A number an int cannot hold is a wrong line, not a wrapped value.
+    QTest::newRow("value above int range") << QByteArray("ACK\r1 2 3 4 5 4294967302\r:") << -5
+                                           << QList<int>{1, 2, 3, 4, 5, -99};
+    QTest::newRow("value below int range") << QByteArray("ACK\r1 -2147483649 3 4 5 6\r:") << -5
+                                           << QList<int>{1, -99, -99, -99, -99, -99};
     QTest::newRow("text after two values") << QByteArray("ACK\r1 2 x 4 5 6\r:") << -5
                                            << QList<int>{1, 2, -99, -99, -99, -99};
     QTest::newRow("empty line") << QByteArray("ACK\r\r:") << -5

@@ -2,6 +2,7 @@
 // space and information records, the commands that change entries, and camera errors.
 #include "clienttest.h"
 
+#include <QElapsedTimer>
 #include <QtConcurrent>
 
 #include <cstring>
@@ -63,6 +64,14 @@ private slots:
     void listing();
     void filePrint_data();
     void filePrint();
+    void filePrintSizes_data();
+    void filePrintSizes();
+    void filePrintToSink_data();
+    void filePrintToSink();
+    void filePrintToRefusingSink();
+    void lostBytesEndTransfers_data();
+    void lostBytesEndTransfers();
+    void slowStartIsNotSilence();
     void filePrintProgress();
     void diskSpace_data();
     void diskSpace();
@@ -141,6 +150,13 @@ void TestDisk::listing_data()
     QTest::newRow("file without its size")
         << "ACK\r" + entryLine("B", "-----A") + ":" << true << 1u << 0u << -5 << noSize;
     QTest::newRow("no card") << "ACK\r" + errorLine(1872) + "\r:" << true << 12u << 0u << -15 << none;
+    // A size is 32 bits and has no sign: anything else is a wrong line, never a wrapped size.
+    QList<Trakeye_directory_entry_t> unsized = none;
+    unsized[0] = entry("BIG.BIN", "-----A", 0);
+    QTest::newRow("size beyond 32 bits")
+        << "ACK\r" + entryLine("BIG.BIN", "-----A", "4294967297") + ":" << true << 1u << 0u << -5 << unsized;
+    QTest::newRow("negative size")
+        << "ACK\r" + entryLine("BIG.BIN", "-----A", "-1") + ":" << true << 1u << 0u << -5 << unsized;
 }
 
 void TestDisk::listing()
@@ -206,6 +222,131 @@ void TestDisk::filePrint()
     QCOMPARE(buffer, expected);
 }
 
+void TestDisk::filePrintSizes_data()
+{
+    QTest::addColumn<QByteArray>("sizeLine");
+    QTest::addColumn<int>("result");
+    QTest::newRow("negative size") << QByteArray("-1") << -5;
+    QTest::newRow("size beyond 32 bits") << QByteArray("4294967297") << -5;
+    // The result is the size: one an int cannot count is refused before the bytes are read.
+    QTest::newRow("size of 2 GiB") << QByteArray("2147483648") << -5;
+    QTest::newRow("size of 4 GiB - 1") << QByteArray("4294967295") << -5;
+    QTest::newRow("no size") << QByteArray("x") << -5;
+}
+
+void TestDisk::filePrintSizes()
+{
+    QFETCH(QByteArray, sizeLine);
+    QFETCH(int, result);
+    fake->queueReply("ACK\r" + sizeLine + "\rabc:");
+    char buffer[8];
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(cameraFilePrint("BIG.BIN", buffer, sizeof buffer, 0), result);
+    QVERIFY(clock.elapsed() < 4000);
+}
+
+void TestDisk::filePrintToSink_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("one chunk and a bit") << 5000;
+    QTest::newRow("1 MiB") << 1024 * 1024;
+}
+
+namespace {
+bool collect(void *context, const unsigned char *bytes, std::size_t count)
+{
+    static_cast<QByteArray *>(context)->append(reinterpret_cast<const char *>(bytes), qsizetype(count));
+    return true;
+}
+}
+
+void TestDisk::filePrintToSink()
+{
+    QFETCH(int, size);
+    const QByteArray content = fileContent(size);
+    fake->queueReply("ACK\r" + QByteArray::number(size) + "\r" + content + ":");
+    QByteArray received;
+    uint64_t fileSize = 7;
+    QCOMPARE(cameraFilePrintTo("DATA.BIN", collect, &received, &fileSize), 0);
+    QCOMPARE(fileSize, uint64_t(size));
+    QCOMPARE(received, content);
+    QCOMPARE(fake->commands(), QStringList{"PR \"DATA.BIN\""});
+    QCOMPARE(camera.progressDone.load(), uint64_t(size));
+    QCOMPARE(camera.progressTotal.load(), uint64_t(size));
+
+    // Sizes up to 4 GiB - 1 are accepted by the sink form; the camera may be idled afterwards.
+    fake->queueReply("ACK\r4294967296\r:");
+    QCOMPARE(cameraFilePrintTo("HUGE.BIN", collect, &received, &fileSize), -5);
+    QCOMPARE(cameraFilePrintTo("X", nullptr, nullptr, nullptr), -1);
+}
+
+void TestDisk::filePrintToRefusingSink()
+{
+    // A sink that cannot take the bytes (a full disk, a closed pipe) ends the read at once.
+    const QByteArray content = fileContent(20000);
+    fake->queueReply("ACK\r20000\r" + content + ":");
+    int calls = 0;
+    auto refuse = [](void *context, const unsigned char *, std::size_t) {
+        ++*static_cast<int *>(context);
+        return false;
+    };
+    uint64_t fileSize = 0;
+    QCOMPARE(cameraFilePrintTo("DATA.BIN", refuse, &calls, &fileSize), -1);
+    QCOMPARE(calls, 1);
+    QCOMPARE(fileSize, uint64_t(20000));
+    QCOMPARE(cameraIdle(), 0); // the rest of the file is skipped by the next resynchronisation
+}
+
+void TestDisk::lostBytesEndTransfers_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("listing") << Operation([] { return cameraListDirectory(nullptr, 0, 0); })
+                             << "ACK\r" + entryLine("A.TXT", "-----A", "5") + " \"B.T";
+    QTest::newRow("file bytes") << Operation([] {
+        char buffer[100];
+        return cameraFilePrint("A.TXT", buffer, sizeof buffer, 0);
+    }) << "ACK\r100\r" + QByteArray(60, 'x');
+    QTest::newRow("file size line") << Operation([] {
+        char buffer[100];
+        return cameraFilePrint("A.TXT", buffer, sizeof buffer, 0);
+    }) << QByteArray("ACK\r10");
+    QTest::newRow("file into a sink") << Operation([] {
+        QByteArray received;
+        return cameraFilePrintTo("A.TXT", collect, &received, nullptr);
+    }) << "ACK\r100000\r" + QByteArray(60000, 'x');
+}
+
+void TestDisk::lostBytesEndTransfers()
+{
+    // Card commands have an hour, but once a listing or a file has begun to arrive, a silence
+    // of more than 5 s means bytes were lost on the line: the operation ends with -9.
+    QFETCH(Operation, operation);
+    QFETCH(QByteArray, reply);
+    fake->queueReply(reply);
+    QFuture<int> result = QtConcurrent::run(operation);
+    QElapsedTimer clock;
+    clock.start();
+    const bool finished = QTest::qWaitFor([&] { return result.isFinished(); }, 30000);
+    if (!finished) {
+        fake->hangUp(); // unblocks the read, so the test can end
+        result.waitForFinished();
+        QFAIL("still waiting 30 s after the camera fell silent");
+    }
+    QCOMPARE(result.result(), -9);
+    QVERIFY2(clock.elapsed() >= 4900, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestDisk::slowStartIsNotSilence()
+{
+    // The card may take long before the first entry (a large directory): only a silence after
+    // the reply has begun ends the listing.
+    fake->queueReply(FakeCamera::Reply{{"ACK\r", 0}, {entryLine("A.TXT", "-----A", "5") + ":", 5600}});
+    QCOMPARE(cameraListDirectory(nullptr, 0, 0), 1);
+}
+
 void TestDisk::filePrintProgress()
 {
     // Another thread sees how far the transfer has got while it waits for the rest of the file.
@@ -238,6 +379,8 @@ void TestDisk::diskSpace_data()
 
     QTest::newRow("two numbers") << QByteArray("ACK\r1000 4294967295\r:") << 0 << QList<uint>{1000, 4294967295u};
     QTest::newRow("one number") << QByteArray("ACK\r1000\r:") << -5 << QList<uint>{1000, 7};
+    QTest::newRow("negative count") << QByteArray("ACK\r-1 5\r:") << -5 << QList<uint>{7, 7};
+    QTest::newRow("count beyond 32 bits") << QByteArray("ACK\r5 4294967296\r:") << -5 << QList<uint>{5, 7};
     QTest::newRow("no card") << "ACK\r" + errorLine(1872) + "\r:" << -15 << QList<uint>{7, 7};
 }
 
@@ -269,6 +412,9 @@ void TestDisk::diskInformation_data()
     QTest::newRow("seven fields")
         << QByteArray("\"CAMERA     \" \"FAT16   \" 1h 2h 3 4 5") << -5
         << QList<uint>{1, 2, 3, 4, 5, 99} << QByteArray("CAMERA     ") << QByteArray("FAT16   ");
+    QTest::newRow("signature beyond 32 bits")
+        << QByteArray("\"CAMERA     \" \"FAT16   \" 1h 100000000h 3 4 5 6") << -5
+        << QList<uint>{1, 99, 99, 99, 99, 99} << QByteArray("CAMERA     ") << QByteArray("FAT16   ");
     QTest::newRow("label too short") << QByteArray("\"SHORT\" \"FAT16   \" 1h 2h 3 4 5 6") << -5
                                      << QList<uint>{99, 99, 99, 99, 99, 99}
                                      << QByteArray("SHORT\" \"FAT") << QByteArray();
@@ -439,6 +585,13 @@ void TestDisk::refusedNames_data()
     QTest::newRow("CR in a text")
         << Operation([] { return cameraPrintLine("LOG.TXT", "x\"\rFM\r"); }) << -1;
     QTest::newRow("CR in a new name") << Operation([] { return cameraMoveEntry("A", "B\rFM"); }) << -1;
+    // The camera drops a line feed and would act on another name than the one asked for.
+    QTest::newRow("line feed in a name") << Operation([] { return cameraMakeDirectory("A\nB"); }) << -1;
+    QTest::newRow("tab in a text") << Operation([] { return cameraPrintLine("LOG.TXT", "a\tb"); }) << -1;
+    QTest::newRow("escape in a file name") << Operation([] {
+        char bytes[8];
+        return cameraFilePrint("\x1b[2J", bytes, 8, 0);
+    }) << -1;
     QTest::newRow("CR in a file name") << Operation([] {
         char bytes[8];
         return cameraFilePrint("A\rFM", bytes, 8, 0);

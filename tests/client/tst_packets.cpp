@@ -132,6 +132,8 @@ void TestPackets::trackingLines_data()
                                   << QList<int>{1, 2, 3, 4, 5, 6, 7, -1};
     QTest::newRow("a letter instead of the sixth value") << QByteArray("T 1 2 3 4 5 x 7 8\r") << -5
                                                           << QList<int>{1, 2, 3, 4, 5, -1, -1, -1};
+    QTest::newRow("a value an int cannot hold") << QByteArray("T 1 2 3 4 5 6 7 2147483648\r") << -5
+                                                << QList<int>{1, 2, 3, 4, 5, 6, 7, -1};
 }
 
 void TestPackets::trackingLines()
@@ -186,6 +188,8 @@ void TestPackets::histogramLines_data()
                                        << QList<int>{1, 2, 3, 4, 5, 6, 7, 0xEE};
     QTest::newRow("no values") << 1 << QByteArray("H") << -5 << QList<int>{0xEE};
     QTest::newRow("text after the values") << 2 << QByteArray("H 1 2x") << -5 << QList<int>{1, 2};
+    QTest::newRow("a value an int cannot hold") << 2 << QByteArray("H 1 4294967297") << -5
+                                                << QList<int>{1, 0xEE};
 }
 
 void TestPackets::histogramLines()

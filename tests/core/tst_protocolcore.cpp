@@ -5,6 +5,7 @@
 #include "globals.h"
 #include "wrappers.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QtConcurrent>
 #include <QtTest>
@@ -83,6 +84,7 @@ private slots:
     void vanishedPort();
     void speedChangeKeepsReceivedBytes();
     void wrappersTakeTurns();
+    void openAndCloseFromTwoThreads();
 
 private:
     FakeCamera *fake = nullptr;
@@ -118,7 +120,15 @@ void ProtocolCoreTest::replyLines_data()
     QTest::newRow("NCK then something else") << QByteArray("prompt") << QByteArray("NCK\rACK\r:") << -5;
     QTest::newRow("no MSG lines") << QByteArray("value") << QByteArray("ACK\r42\r:") << 42;
     QTest::newRow("MSG before value and prompt")
-        << QByteArray("value") << QByteArray("ACK\rMSG one\rMSG two\r-12 trailing\rMSG three\r:") << -12;
+        << QByteArray("value") << QByteArray("ACK\rMSG one\rMSG two\r12 trailing\rMSG three\r:") << 12;
+    // A value is never negative and always fits an int: anything else would pass for a result
+    // code ("-3" for "rejected", 4294967287 cut to -9 for "not responding").
+    QTest::newRow("negative value") << QByteArray("value") << QByteArray("ACK\r-3\r:") << -5;
+    QTest::newRow("value cut to a result code") << QByteArray("value") << QByteArray("ACK\r4294967287\r:") << -5;
+    QTest::newRow("value above int range") << QByteArray("value") << QByteArray("ACK\r3000000000\r:") << -5;
+    QTest::newRow("value one above the largest int") << QByteArray("value") << QByteArray("ACK\r2147483648\r:") << -5;
+    QTest::newRow("largest int value") << QByteArray("value") << QByteArray("ACK\r2147483647\r:") << 2147483647;
+    QTest::newRow("value beyond 64 bits") << QByteArray("value") << QByteArray("ACK\r99999999999999999999\r:") << -5;
     QTest::newRow("many MSG lines") << QByteArray("prompt") << "ACK\r" + QByteArray("MSG busy\r").repeated(40) + ":" << 0;
     QTest::newRow("MSG where ACK is due") << QByteArray("prompt") << QByteArray("MSG hello\rACK\r:") << -5;
     QTest::newRow("value line holding two numbers") << QByteArray("value") << QByteArray("ACK\r 1500 1600\r:") << 1500;
@@ -330,6 +340,38 @@ void ProtocolCoreTest::wrappersTakeTurns()
     QCOMPARE(second.result(), 0);
     const QByteArray idle("\0\0\0\rGV\r", 7);
     QCOMPARE(fake->written(), idle + "NG 1\r" + idle + "NG 0\r");
+}
+
+namespace {
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+}
+
+void ProtocolCoreTest::openAndCloseFromTwoThreads()
+{
+    // The window opens and closes the port on its thread while a worker may close it: every I/O
+    // thread an open starts is ended by the next close or open, however the calls interleave.
+    camera.end();
+    serialPort.close();
+    QThreadPool::globalInstance()->waitForDone();
+    const int before = threadCount();
+    auto churn = [] {
+        for (int i = 0; i < 40; ++i) {
+            serialPort.open();
+            if (i % 3 == 0)
+                serialPort.close();
+        }
+    };
+    QFuture<void> first = QtConcurrent::run(churn);
+    QFuture<void> second = QtConcurrent::run(churn);
+    first.waitForFinished();
+    second.waitForFinished();
+    serialPort.close();
+    // The pool keeps its two workers; no I/O thread may be left running.
+    QTRY_VERIFY2(threadCount() <= before + 2, qPrintable(QString::number(threadCount() - before)));
+    QVERIFY(!serialPort.isOpen());
 }
 
 QTEST_GUILESS_MAIN(ProtocolCoreTest)
