@@ -22,6 +22,13 @@ QByteArray textArgument(const QByteArray &word, const QString &what)
 {
     if (word.contains('\r'))
         throw UsageError(QStringLiteral("%1: a carriage return cannot be sent inside a camera command").arg(what));
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            throw UsageError(QStringLiteral("%1: the control character \\x%2 cannot be sent inside a camera command")
+                                 .arg(what)
+                                 .arg(byte, 2, 16, QLatin1Char('0')));
+    }
     if (word.contains('"'))
         throw UsageError(QStringLiteral("%1: a double quote cannot be sent inside the camera's quoted names and texts").arg(what));
     return word;

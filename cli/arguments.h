@@ -19,6 +19,7 @@ int intArgument(const QByteArray &word, const QString &what);
 // As intArgument, and within [minimum, maximum].
 int intArgument(const QByteArray &word, const QString &what, int minimum, int maximum);
 // A name or text for a camera command, passed on unchanged. The camera reads it between double
-// quotes, so a double quote (which would end it early) is refused, and so is a carriage return
-// (which would end the command and start another one).
+// quotes, so a double quote (which would end it early) is refused, and so is every control
+// character: a carriage return would end the command and start another one, and the camera
+// drops the others (a line feed), so it would act on another name than the one given.
 QByteArray textArgument(const QByteArray &word, const QString &what);

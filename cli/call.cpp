@@ -22,6 +22,7 @@ struct Call {
     QByteArrayList words;  // the arguments as given
     QList<int> numbers;    // the same, converted where the signature says 'i'
     QByteArray output;     // printed instead of the integer result when not empty
+    QString failure;       // set with a negative result that is not the camera's: the message
 
     int histogramExponent = -1;                 // of the last getHistogram
     std::optional<Trakeye_image_data_t> bitmap; // the last bitmap fetched or computed
@@ -100,8 +101,9 @@ int attributeTest(Call &call, int (Trakeye::*test)(const Trakeye_directory_entry
         if (entryName(entry).compare(call.words.at(0), Qt::CaseInsensitive) == 0)
             return (camera.*test)(&entry);
     }
-    throw UsageError(QStringLiteral("%1 is not in the listing of this call")
-                         .arg(QString::fromLocal8Bit(call.words.at(0))));
+    // Only known once the camera has listed: a failure of the call, not a usage error.
+    call.failure = QStringLiteral("%1 is not in the listing of this call").arg(QString::fromLocal8Bit(call.words.at(0)));
+    return -1;
 }
 
 int listDirectory(Call &call)
@@ -367,13 +369,21 @@ int runCall(const Options &options, const QByteArrayList &words)
         call.words = step.words;
         call.numbers = step.numbers;
         call.output.clear();
+        call.failure.clear();
         const int result = step.operation->run(call);
         if (result < 0) {
-            const int status = cameraFailure(QString::fromLatin1(step.operation->name), result);
+            const QString name = QString::fromLatin1(step.operation->name);
+            int status = console::Failure;
+            if (call.failure.isEmpty())
+                status = cameraFailure(name, result);
+            else
+                console::message(name + QStringLiteral(": ") + call.failure);
             session.finish();
             return status;
         }
-        console::outLine(call.output.isEmpty() ? QByteArray::number(result) : call.output);
+        // Nobody reads any more (a closed pipe): the rest is not run; main() reports it.
+        if (!console::outLine(call.output.isEmpty() ? QByteArray::number(result) : call.output))
+            break;
     }
     return session.finish();
 }

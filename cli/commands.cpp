@@ -16,7 +16,6 @@
 #include <QSaveFile>
 
 #include <functional>
-#include <new>
 #include <vector>
 
 namespace {
@@ -224,6 +223,26 @@ int lsCommand(const Options &options, const QByteArrayList &words)
     return session.finish();
 }
 
+namespace {
+// Where get's bytes go as they arrive: a QSaveFile (which only appears once committed) or
+// standard output. A failed write ends the transfer.
+struct Download {
+    QSaveFile *file = nullptr;
+    bool failed = false;
+
+    static bool write(void *context, const unsigned char *bytes, std::size_t count)
+    {
+        Download &download = *static_cast<Download *>(context);
+        const char *data = reinterpret_cast<const char *>(bytes);
+        if (download.file)
+            download.failed = download.file->write(data, qint64(count)) != qint64(count);
+        else
+            download.failed = !console::out(QByteArray::fromRawData(data, qsizetype(count))) || !console::flushOut();
+        return !download.failed;
+    }
+};
+} // namespace
+
 int getCommand(const Options &options, const QByteArrayList &words)
 {
     QCommandLineParser parser;
@@ -235,80 +254,52 @@ int getCommand(const Options &options, const QByteArrayList &words)
         throw UsageError(QStringLiteral("usage: trakeye get NAME [--output FILE]"));
     const QByteArray name = cardText(positional.first().toLocal8Bit(), QStringLiteral("get"));
     const QString fileName = parser.value(outputOption);
+    if (!fileName.isEmpty()) {
+        const QFileInfo folder(QFileInfo(fileName).absolutePath());
+        if (!folder.isDir() || !folder.isWritable())
+            throw UsageError(QStringLiteral("get: cannot write into the folder \"%1\"").arg(folder.filePath()));
+    }
 
     Session session(options);
     if (const int status = session.open())
         return status;
 
-    // The size comes from the listing, as in the window's download.
-    std::vector<Trakeye_directory_entry_t> entries;
-    const int count = listEntries(entries);
-    if (count < 0) {
-        const int status = cameraFailure(QStringLiteral("listDirectory"), count);
-        session.finish();
-        return status;
-    }
-    const Trakeye_directory_entry_t *found = nullptr;
-    for (const Trakeye_directory_entry_t &entry : entries) {
-        if (entryName(entry) == name) {
-            found = &entry;
-            break;
+    // The bytes go where they belong as they arrive, so memory stays the same for any size and
+    // nothing is allocated on the strength of a size the camera claims.
+    QSaveFile file(fileName);
+    Download download;
+    if (!fileName.isEmpty()) {
+        if (!file.open(QIODevice::WriteOnly)) {
+            console::message(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+            session.finish();
+            return console::Failure;
         }
+        download.file = &file;
     }
-    for (size_t i = 0; !found && i < entries.size(); ++i) {
-        if (entryName(entries[i]).compare(name, Qt::CaseInsensitive) == 0)
-            found = &entries[i];
-    }
-    const QString shownName = QString::fromLocal8Bit(name);
-    if (!found || entryIsDirectory(*found)) {
-        session.finish();
-        console::message(found ? QStringLiteral("%1 is a directory").arg(shownName)
-                               : QStringLiteral("%1: no such file in the current directory").arg(shownName));
-        return console::Failure;
-    }
-
-    std::vector<char> content;
-    try {
-        content.resize(found->size);
-    } catch (const std::bad_alloc &) {
-        session.finish();
-        console::message(QStringLiteral("%1: not enough memory for %2 bytes").arg(shownName).arg(found->size));
-        return console::Failure;
-    }
-    const QByteArray cardName = entryName(*found);
+    uint64_t size = 0;
     const int result = runWithProgress(
-        [&] { return cameraFilePrint(cardName.constData(), content.data(), unsigned(content.size()), 0); },
-        1.0, !options.trace);
+        [&] { return cameraFilePrintTo(name.constData(), Download::write, &download, &size); }, 1.0,
+        !options.trace, true);
+    if (download.failed) {
+        // The rest of the file is still on its way: the idle step skips it, so the camera is
+        // left at its prompt.
+        if (download.file)
+            console::message(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+        cameraIdle();
+        session.finish();
+        return console::Failure; // a standard output that failed is reported by main()
+    }
     if (result < 0) {
         const int status = cameraFailure(QStringLiteral("filePrint"), result);
         session.finish();
         return status;
     }
-    int status = session.finish();
-    if (size_t(result) != content.size()) {
-        // The file changed since it was listed: keep what arrived and say so.
-        console::message(QStringLiteral("%1: listed with %2 bytes, but the camera sent %3")
-                             .arg(shownName).arg(content.size()).arg(result));
-        content.resize(qMin(content.size(), size_t(result)));
-        status = console::Failure;
-    }
-
-    if (fileName.isEmpty()) {
-        if (!console::out(QByteArray::fromRawData(content.data(), qsizetype(content.size())))
-            || !console::flushOut()) {
-            console::message(QStringLiteral("cannot write to standard output"));
-            return console::Failure;
-        }
-        return status;
-    }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(content.data(), qint64(content.size())) != qint64(content.size())
-        || !file.commit()) {
+    if (download.file && !file.commit()) {
         console::message(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+        session.finish();
         return console::Failure;
     }
-    return status;
+    return session.finish();
 }
 
 int cdCommand(const Options &options, const QByteArrayList &words)

@@ -2,8 +2,12 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QWaitCondition>
 
 #include <cerrno>
+#include <deque>
+#include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -16,6 +20,18 @@ Direction traceDirection = Direction::Sent;
 bool traceAtLineStart = true; // no byte yet on the current trace line
 bool progressShown = false;
 int outputErrno = 0;          // the first error of standard output, 0 while it works
+
+// The trace queue between the port's I/O thread and the trace writer.
+constexpr qsizetype traceQueueLimit = 1 << 20; // bytes waiting at most
+QMutex traceMutex;
+QWaitCondition traceChanged;
+std::deque<std::pair<Direction, QByteArray>> traceQueue;
+qsizetype traceQueued = 0;  // bytes in the queue
+bool traceWriting = false;  // the writer holds bytes it took from the queue
+bool traceStopping = false;
+quint64 droppedBytes = 0;   // dropped in all
+quint64 droppedUnreported = 0;
+std::thread traceWriter;
 
 bool noteOutput(bool ok)
 {
@@ -43,72 +59,9 @@ void breakLines()
     }
 }
 
-} // namespace
-
-bool out(const QByteArray &bytes)
+// Called by the writer with errorMutex held.
+void writeTrace(Direction direction, const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return noteOutput(!std::ferror(stdout));
-    return noteOutput(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()));
-}
-
-bool outLine(const QByteArray &line)
-{
-    const bool written = out(line) && out("\n");
-    return flushOut() && written;
-}
-
-bool flushOut()
-{
-    return noteOutput(std::fflush(stdout) == 0 && !std::ferror(stdout));
-}
-
-int outputError()
-{
-    flushOut();
-    return outputErrno;
-}
-
-void message(const QString &text)
-{
-    QMutexLocker lock(&errorMutex);
-    breakLines();
-    writeError("trakeye: " + text.toUtf8() + "\n");
-}
-
-void error(const QByteArray &bytes)
-{
-    QMutexLocker lock(&errorMutex);
-    breakLines();
-    writeError(bytes);
-}
-
-bool errorIsTerminal()
-{
-    return isatty(STDERR_FILENO) == 1;
-}
-
-void progress(const QByteArray &line)
-{
-    QMutexLocker lock(&errorMutex);
-    if (traceLineOpen)
-        return;
-    writeError("\r" + line + "\033[K");
-    progressShown = true;
-}
-
-void clearProgress()
-{
-    QMutexLocker lock(&errorMutex);
-    if (progressShown) {
-        writeError("\r\033[K");
-        progressShown = false;
-    }
-}
-
-void trace(Direction direction, const QByteArray &bytes)
-{
-    QMutexLocker lock(&errorMutex);
     if (progressShown) {
         writeError("\r\033[K");
         progressShown = false;
@@ -149,13 +102,162 @@ void trace(Direction direction, const QByteArray &bytes)
     writeError(text);
 }
 
+
+// Waits, with traceMutex held by `lock`, until the writer has written everything queued.
+void waitForTraceWritten(QMutexLocker<QMutex> &lock)
+{
+    while (!traceQueue.empty() || traceWriting)
+        traceChanged.wait(lock.mutex());
+}
+
+void traceWriterLoop()
+{
+    QMutexLocker lock(&traceMutex);
+    for (;;) {
+        while (traceQueue.empty() && !traceStopping)
+            traceChanged.wait(&traceMutex);
+        if (traceQueue.empty())
+            return;
+        std::pair<Direction, QByteArray> chunk = std::move(traceQueue.front());
+        traceQueue.pop_front();
+        traceQueued -= chunk.second.size();
+        const quint64 dropped = std::exchange(droppedUnreported, 0);
+        traceWriting = true;
+        lock.unlock();
+        {
+            QMutexLocker errorLock(&errorMutex);
+            if (dropped != 0) {
+                breakLines();
+                writeError("trakeye: trace: " + QByteArray::number(dropped)
+                           + " bytes not shown, standard error did not keep up\n");
+            }
+            writeTrace(chunk.first, chunk.second);
+        }
+        lock.relock();
+        traceWriting = false;
+        traceChanged.wakeAll();
+    }
+}
+
+} // namespace
+
+bool out(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return noteOutput(!std::ferror(stdout));
+    return noteOutput(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()));
+}
+
+bool outLine(const QByteArray &line)
+{
+    const bool written = out(line) && out("\n");
+    return flushOut() && written;
+}
+
+bool flushOut()
+{
+    return noteOutput(std::fflush(stdout) == 0 && !std::ferror(stdout));
+}
+
+int outputError()
+{
+    flushOut();
+    return outputErrno;
+}
+
+void message(const QString &text)
+{
+    {
+        // The trace written so far comes first, so a message follows the bytes that led to it.
+        QMutexLocker traceLock(&traceMutex);
+        if (traceWriter.joinable())
+            waitForTraceWritten(traceLock);
+    }
+    QMutexLocker lock(&errorMutex);
+    breakLines();
+    writeError("trakeye: " + text.toUtf8() + "\n");
+}
+
+void error(const QByteArray &bytes)
+{
+    QMutexLocker lock(&errorMutex);
+    breakLines();
+    writeError(bytes);
+}
+
+bool errorIsTerminal()
+{
+    return isatty(STDERR_FILENO) == 1;
+}
+
+void progress(const QByteArray &line)
+{
+    QMutexLocker lock(&errorMutex);
+    if (traceLineOpen)
+        return;
+    writeError("\r" + line + "\033[K");
+    progressShown = true;
+}
+
+void clearProgress()
+{
+    QMutexLocker lock(&errorMutex);
+    if (progressShown) {
+        writeError("\r\033[K");
+        progressShown = false;
+    }
+}
+
+void startTrace()
+{
+    QMutexLocker lock(&traceMutex);
+    if (traceWriter.joinable())
+        return;
+    traceStopping = false;
+    traceWriter = std::thread(traceWriterLoop);
+}
+
+void trace(Direction direction, const QByteArray &bytes)
+{
+    QMutexLocker lock(&traceMutex);
+    if (!traceWriter.joinable() || traceStopping)
+        return;
+    if (traceQueued + bytes.size() > traceQueueLimit) {
+        droppedBytes += quint64(bytes.size());
+        droppedUnreported += quint64(bytes.size());
+        return;
+    }
+    traceQueue.emplace_back(direction, bytes);
+    traceQueued += bytes.size();
+    traceChanged.wakeAll();
+}
+
 void endTrace()
 {
+    {
+        QMutexLocker lock(&traceMutex);
+        if (!traceWriter.joinable())
+            return;
+        waitForTraceWritten(lock);
+        traceStopping = true;
+        traceChanged.wakeAll();
+    }
+    traceWriter.join();
     QMutexLocker lock(&errorMutex);
     if (traceLineOpen) {
         writeError("\n");
         traceLineOpen = false;
     }
+    const quint64 dropped = std::exchange(droppedUnreported, 0);
+    if (dropped != 0)
+        writeError("trakeye: trace: " + QByteArray::number(dropped)
+                   + " bytes not shown, standard error did not keep up\n");
+}
+
+quint64 traceDropped()
+{
+    QMutexLocker lock(&traceMutex);
+    return droppedBytes;
 }
 
 } // namespace console

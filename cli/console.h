@@ -1,7 +1,9 @@
 #pragma once
 // Standard output and standard error of the tool. Results go to standard output; messages,
 // the byte trace and the progress bar share standard error under one lock, so a message never
-// lands in the middle of a trace line written by the port's I/O thread.
+// lands in the middle of a trace line. The port's I/O thread only queues the traced bytes; a
+// writer thread of its own writes them, so a blocked standard error (a paused pager) never
+// holds up the port: once the queue is full, bytes are dropped and counted instead.
 
 #include <QByteArray>
 #include <QString>
@@ -33,10 +35,15 @@ bool errorIsTerminal();
 void progress(const QByteArray &line);
 void clearProgress();
 
-// The byte trace ("--trace"): every block sent (Sent) or received, written as it happens.
+// The byte trace ("--trace"): every block sent (Sent) or received, queued for the writer
+// thread, which startTrace() starts. trace() never blocks on standard error.
 enum class Direction { Sent, Received };
+void startTrace();
 void trace(Direction direction, const QByteArray &bytes);
-// Ends an open trace line; called before the program ends.
+// Writes out the queued trace, ends an open trace line, reports dropped bytes and stops the
+// writer; called before the program ends.
 void endTrace();
+// Bytes the trace has dropped so far because standard error did not keep up.
+quint64 traceDropped();
 
 } // namespace console

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iterator>
 
@@ -51,7 +52,9 @@ Commands:
                              on black.
   ls                         The current card directory: name, tab, size (empty for a
                              directory), tab, attributes.
-  get NAME [--output FILE]   The whole card file, to FILE or standard output.
+  get NAME [--output FILE]   The whole card file, to FILE or standard output, as it
+                             arrives (any size, in constant memory). FILE appears
+                             only once the whole file has arrived.
   cd NAME | mkdir NAME | rm NAME | mv OLD NEW | append NAME TEXT
                              Card commands (append adds TEXT as a line to NAME).
                              As in the window, a double quote becomes "_".
@@ -77,9 +80,15 @@ Operations of call:
   up in the last listDirectory of the call.
 
 Without --port the only port of the list is used.
+The camera keeps its settings from one run to the next: when it already answers
+at its connection speed (left there by an earlier run or the window), the tool
+joins it without the reset that begin sends, so `trakeye call negativeMode 1`
+followed by `trakeye frame ...` grabs a negative frame. Otherwise, and always
+with --reset, the tool runs the full begin, which resets every setting.
 Exit status: 0 success (also a stream ended with Ctrl-C); 1 a camera operation
-or a local file failed, with the reason on standard error; 2 a usage error or a
-port that cannot be opened.
+or a local file failed, or standard output could not be written (a closed pipe),
+with the reason on standard error; 2 a usage error or a port that cannot be
+opened.
 )";
 
 QByteArray helpText(const QCommandLineParser &parser)
@@ -108,7 +117,9 @@ int main(int argc, char *argv[])
                                         QStringLiteral("PORT"));
     const QCommandLineOption traceOption(QStringLiteral("trace"),
                                          QStringLiteral("Writes every byte sent (>) and received (<) to standard error."));
-    parser.addOptions({helpOption, versionOption, portOption, traceOption});
+    const QCommandLineOption resetOption(QStringLiteral("reset"),
+                                         QStringLiteral("Resets the camera first (the full begin), even when it already answers at its connection speed."));
+    parser.addOptions({helpOption, versionOption, portOption, traceOption, resetOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command to run (below)."),
                                  QStringLiteral("COMMAND [ARGS...]"));
 
@@ -141,16 +152,20 @@ int main(int argc, char *argv[])
     Options options;
     options.port = parser.value(portOption);
     options.trace = parser.isSet(traceOption);
+    options.reset = parser.isSet(resetOption);
+
+    // A reader that goes away (`| head`) makes writes fail with EPIPE instead of killing the tool
+    // between two camera exchanges; each command then stops with the camera idle.
+    std::signal(SIGPIPE, SIG_IGN);
 
     for (const Command &command : commands) {
         if (name != command.name)
             continue;
         try {
             const int status = command.run(options, words);
-            // A result nobody could write is a failure, except that a reader going away
-            // (`| head`) ends a stream normally.
+            // A result nobody could write is a failure, a closed pipe included.
             const int error = console::outputError();
-            if (status == console::Success && error != 0 && error != EPIPE) {
+            if (error != 0 && status != console::Usage) {
                 console::message(QStringLiteral("cannot write to standard output: %1")
                                      .arg(QString::fromLocal8Bit(std::strerror(error))));
                 return console::Failure;

@@ -11,28 +11,36 @@
 
 namespace {
 
-QByteArray rateText(double bytesPerSecond)
+QByteArray sizeText(double bytes)
 {
-    if (bytesPerSecond >= 1024 * 1024)
-        return QByteArray::number(bytesPerSecond / (1024 * 1024), 'f', 1) + " MiB/s";
-    if (bytesPerSecond >= 1024)
-        return QByteArray::number(bytesPerSecond / 1024, 'f', 1) + " KiB/s";
-    return QByteArray::number(bytesPerSecond, 'f', 0) + " B/s";
+    if (bytes >= 1024.0 * 1024 * 1024)
+        return QByteArray::number(bytes / (1024.0 * 1024 * 1024), 'f', 1) + " GiB";
+    if (bytes >= 1024 * 1024)
+        return QByteArray::number(bytes / (1024 * 1024), 'f', 1) + " MiB";
+    if (bytes >= 1024)
+        return QByteArray::number(bytes / 1024, 'f', 1) + " KiB";
+    return QByteArray::number(bytes, 'f', 0) + " B";
 }
 
-QByteArray bar(uint64_t done, uint64_t total, double bytesPerSecond)
+QByteArray rateText(double bytesPerSecond)
+{
+    return sizeText(bytesPerSecond) + "/s";
+}
+
+QByteArray bar(uint64_t done, uint64_t total, double bytesPerSecond, bool showBytes)
 {
     constexpr int width = 30;
     const double fraction = total ? double(done) / double(total) : 0.0;
     const int filled = int(fraction * width);
     return '[' + QByteArray(filled, '#') + QByteArray(width - filled, ' ') + "] "
         + QByteArray::number(int(fraction * 100)).rightJustified(3) + "%  "
+        + (showBytes ? sizeText(double(done)) + " of " + sizeText(double(total)) + "  " : QByteArray())
         + rateText(bytesPerSecond);
 }
 
 } // namespace
 
-int runWithProgress(const std::function<int()> &work, double bytesPerUnit, bool enabled)
+int runWithProgress(const std::function<int()> &work, double bytesPerUnit, bool enabled, bool showBytes)
 {
     if (!enabled || !console::errorIsTerminal())
         return work();
@@ -46,7 +54,7 @@ int runWithProgress(const std::function<int()> &work, double bytesPerUnit, bool 
         if (total == 0)
             continue;
         const double seconds = qMax<qint64>(clock.elapsed(), 1) / 1000.0;
-        console::progress(bar(done, total, double(done) * bytesPerUnit / seconds));
+        console::progress(bar(done, total, double(done) * bytesPerUnit / seconds, showBytes));
     }
     console::clearProgress();
     return result.get();

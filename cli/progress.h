@@ -6,4 +6,5 @@
 
 // bytesPerUnit converts the counters' units (frame columns, file bytes) to bytes for the rate.
 // `enabled` false runs the work without a bar (the byte trace owns standard error then).
-int runWithProgress(const std::function<int()> &work, double bytesPerUnit, bool enabled);
+// `showBytes` adds the bytes done and the total to the bar (file transfers).
+int runWithProgress(const std::function<int()> &work, double bytesPerUnit, bool enabled, bool showBytes = false);

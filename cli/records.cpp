@@ -169,6 +169,22 @@ QByteArray jsonObject(const Fields &fields)
     return '{' + members.join(',') + '}';
 }
 
+QByteArray escapedText(const QByteArray &text)
+{
+    QByteArray result;
+    result.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\')
+            result += "\\\\";
+        else if (byte < 0x20 || byte >= 0x7f)
+            result += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
+        else
+            result += c;
+    }
+    return result;
+}
+
 QByteArray entryName(const Trakeye_directory_entry_t &entry)
 {
     return QByteArray(entry.name, int(qstrnlen(entry.name, sizeof entry.name))).trimmed();
@@ -191,5 +207,5 @@ QByteArray formatDirectoryEntry(const Trakeye_directory_entry_t &entry)
 {
     const QByteArray attributes = attributeField(entry).trimmed();
     const QByteArray size = entryIsDirectory(entry) ? QByteArray() : QByteArray::number(entry.size);
-    return entryName(entry) + '\t' + size + '\t' + attributes;
+    return escapedText(entryName(entry)) + '\t' + size + '\t' + escapedText(attributes);
 }

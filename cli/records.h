@@ -34,8 +34,11 @@ QByteArray csvHeader(const Fields &fields);
 QByteArray csvRow(const Fields &fields);
 QByteArray jsonObject(const Fields &fields);
 
+// Text from the camera made safe for a terminal: a backslash is doubled, and control characters
+// and bytes above 0x7e are written as \xHH, so a card name cannot act on the user's terminal.
+QByteArray escapedText(const QByteArray &text);
 // One directory entry as the tool lists it: name, tab, size (empty for a directory), tab,
-// attributes; name and attributes trimmed of surrounding blanks.
+// attributes; name and attributes trimmed of surrounding blanks and escaped (escapedText).
 QByteArray formatDirectoryEntry(const Trakeye_directory_entry_t &entry);
 QByteArray entryName(const Trakeye_directory_entry_t &entry);
 bool entryIsDirectory(const Trakeye_directory_entry_t &entry);

@@ -36,8 +36,14 @@ int Session::open()
         if (link.isSymLink())
             name = link.absoluteFilePath();
     }
+    // The link of a virtual camera that died may by now lead to another program's terminal.
+    if (isStaleVirtualPort(name)) {
+        console::message(QStringLiteral("%1: the virtual camera of this link is no longer running").arg(name));
+        return console::Usage;
+    }
 
     if (options.trace) {
+        console::startTrace();
         serialPort.setTraceHandler([](SerialPort::Direction direction, const QByteArray &bytes) {
             console::trace(direction == SerialPort::Direction::Sent ? console::Direction::Sent
                                                                     : console::Direction::Received,
@@ -55,7 +61,7 @@ int Session::open()
         finish();
         return console::Usage;
     }
-    const int result = cameraBegin();
+    const int result = options.reset ? cameraBegin() : cameraAttach();
     if (result < 0) {
         finish();
         return cameraFailure(QStringLiteral("begin"), result);
@@ -78,6 +84,7 @@ int Session::finish()
         serialPort.close();
     }
     if (options.trace) {
+        console::startTrace();
         serialPort.setTraceHandler({});
         console::endTrace();
     }

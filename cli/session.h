@@ -1,13 +1,15 @@
 #pragma once
 // One connection to the camera for the length of one command: chooses and opens the port,
-// configures it as the window does, runs begin; finish() (or the destructor) runs end and closes
-// the port. Camera operations go through the wrappers of camera/wrappers.h in between.
+// configures it as the window does and attaches to the camera, keeping its settings (begin with
+// its reset only when the camera does not answer at its connection speed, or with --reset);
+// finish() (or the destructor) runs end and closes the port. Camera operations go through the wrappers of camera/wrappers.h in between.
 
 #include <QString>
 
 struct Options {
     QString port;  // --port, empty for "the only port there is"
     bool trace = false;
+    bool reset = false; // --reset: always the full begin, which resets the camera
 };
 
 class Session

@@ -30,7 +30,7 @@ void onSignal(int)
 }
 
 struct SignalGuard {
-    struct sigaction oldInt {}, oldTerm {}, oldPipe {};
+    struct sigaction oldInt {}, oldTerm {};
     SignalGuard()
     {
         interrupted.store(false);
@@ -40,18 +40,11 @@ struct SignalGuard {
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &oldInt);
         sigaction(SIGTERM, &action, &oldTerm);
-        // A reader that goes away (trakeye stream ... | head) makes writes fail instead of
-        // killing the tool with the camera still streaming.
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, &oldPipe);
     }
     ~SignalGuard()
     {
         sigaction(SIGINT, &oldInt, nullptr);
         sigaction(SIGTERM, &oldTerm, nullptr);
-        sigaction(SIGPIPE, &oldPipe, nullptr);
     }
 };
 

@@ -79,6 +79,7 @@ private slots:
     void helpAndVersion();
     void portCannotBeOpened();
     void portChoice();
+    void staleLink();
     void version_data();
     void version();
     void cameraFailures_data();
@@ -103,6 +104,12 @@ private slots:
     void streamFormats();
     void streamInterrupted();
     void streamReaderGoesAway();
+    void closedPipe_data();
+    void closedPipe();
+    void terminalSafeNames();
+    void attributeTestOfAMissingName();
+    void keepsSettings();
+    void blockedTrace();
 
 private:
     QStringList withPort(const QStringList &arguments) const
@@ -147,6 +154,9 @@ void CliTest::usageErrors_data()
                                                   << QByteArray("needs a bitmap");
     QTest::newRow("carriage return in a name") << QStringList{"call", "changeDirectory", "A\rFM"}
                                                << QByteArray("carriage return");
+    QTest::newRow("line feed in a name") << QStringList{"mkdir", "A\nB"} << QByteArray("control character \\x0a");
+    QTest::newRow("escape in a call text") << QStringList{"call", "changeDirectory", "\x1b[2J"}
+                                           << QByteArray("control character \\x1b");
     QTest::newRow("double quote in a text") << QStringList{"call", "printLine", "LOG.TXT", "say \"hi\""}
                                             << QByteArray("double quote");
     QTest::newRow("frame without output") << QStringList{"frame", "--hres", "1"}
@@ -233,6 +243,41 @@ void CliTest::portChoice()
     QVERIFY2(version.err.contains("choose one with --port"), version.err.constData());
     QVERIFY(version.err.contains(first.toLocal8Bit() + '\n'));
     QVERIFY(version.err.contains(second.toLocal8Bit() + '\n'));
+}
+
+void CliTest::staleLink()
+{
+    // A virtual camera killed outright leaves its link beside a lock file nobody holds; the
+    // terminal it names may belong to another program by now, so no byte goes there.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QVERIFY(QDir(runtime.path()).mkdir("trakeye-ports"));
+    const QString dead = runtime.filePath("trakeye-ports/dead");
+    const QString alive = runtime.filePath("trakeye-ports/alive");
+    QVERIFY(QFile::link(fake->portPath(), dead));
+    QVERIFY(QFile::link(fake->portPath(), alive));
+    QFile deadLock(runtime.filePath("trakeye-ports/.dead.lock"));
+    QVERIFY(deadLock.open(QIODevice::WriteOnly));
+    deadLock.close();
+    const int aliveLock = ::open(QFile::encodeName(runtime.filePath("trakeye-ports/.alive.lock")).constData(),
+                                 O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    QVERIFY(aliveLock >= 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    QVERIFY(::fcntl(aliveLock, F_OFD_SETLK, &whole) == 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+
+    const ToolRun ports = runTool({"ports"}, 60000, environment);
+    ::close(aliveLock);
+    QCOMPARE(ports.status, 0);
+    const QList<QByteArray> lines = ports.out.split('\n');
+    QVERIFY2(lines.contains(alive.toLocal8Bit()) && !lines.contains(dead.toLocal8Bit()), ports.out.constData());
+    const ToolRun version = runTool({"--port", "dead", "version"}, 60000, environment);
+    QCOMPARE(version.status, 2);
+    QVERIFY2(version.err.contains("is no longer running"), version.err.constData());
+    QVERIFY(fake->written().isEmpty());
 }
 
 void CliTest::version_data()
@@ -328,8 +373,8 @@ void CliTest::callRecords_data()
                                         << "ST" << QByteArray("0\n");
     QTest::newRow("negative argument") << QStringList{"setServoPosition", "0", "1", "-5"}
                                        << QByteArray("ACK\r:") << "SS 0 1 -5" << QByteArray("0\n");
-    QTest::newRow("text unchanged") << QStringList{"printLine", "LOG.TXT", " a\t'b' -c "}
-                                    << QByteArray("ACK\r:") << "PL \"LOG.TXT\" \" a\t'b' -c \""
+    QTest::newRow("text unchanged") << QStringList{"printLine", "LOG.TXT", " a 'b' -c "}
+                                    << QByteArray("ACK\r:") << "PL \"LOG.TXT\" \" a 'b' -c \""
                                     << QByteArray("0\n");
     QTest::newRow("statistics") << QStringList{"getMean", ",", "getTypeSDataPacket"}
                                 << QByteArray("ACK\rS 1 2 3 4 5 6 7 8 9 10 11 12\r") << "GM"
@@ -461,7 +506,6 @@ void CliTest::getFileWithControlBytes()
 {
     QFETCH(bool, toFile);
     const QByteArray content("line\r\0two\r\n\0\xff:ACK\r", 16);
-    fake->queueReply("ACK\r\"LOG.TXT     \" -----A 3\r\"DATA.BIN    \" -----A 16\r:");
     fake->queueReply("ACK\r16\r" + content + ":");
     QTemporaryDir dir;
     const QString path = dir.filePath("copy.bin");
@@ -471,7 +515,9 @@ void CliTest::getFileWithControlBytes()
     const ToolRun run = runTool(withPort(arguments));
     QVERIFY2(run.status == 0, run.err.constData());
     QVERIFY2(run.err.isEmpty(), "no progress bar when standard error is not a terminal");
-    QCOMPARE(fake->commands().mid(fake->commands().size() - 2), (QStringList{"LS", "PR \"DATA.BIN\""}));
+    // No listing first: the camera tells the size.
+    QCOMPARE(fake->commands().last(), QStringLiteral("PR \"DATA.BIN\""));
+    QVERIFY(!fake->commands().contains("LS"));
     if (toFile) {
         QVERIFY(run.out.isEmpty());
         QFile file(path);
@@ -490,7 +536,6 @@ void CliTest::progressOnTerminal()
     for (int i = 0; i < 10; ++i)
         reply.append({content.mid(300 * i, 300), 100});
     reply.append({":", 0});
-    fake->queueReply("ACK\r\"BIG.TXT     \" -----A 3000\r:");
     fake->queueReply(reply);
 
     int master = -1, slave = -1;
@@ -509,6 +554,7 @@ void CliTest::progressOnTerminal()
     ::close(master);
     ::close(slave);
     QVERIFY2(terminal.contains("] ") && terminal.contains("%") && terminal.contains("B/s"), terminal.constData());
+    QVERIFY2(terminal.contains(" of 2.9 KiB"), terminal.constData()); // the bytes, not only the share
     QVERIFY2(terminal.startsWith('\r'), terminal.constData());
     // The bar is wiped when the transfer ends.
     QVERIFY2(terminal.endsWith("\r\033[K"), terminal.constData());
@@ -516,17 +562,27 @@ void CliTest::progressOnTerminal()
 
 void CliTest::getMissingFile()
 {
-    fake->queueReply("ACK\r\"PICS        \" ----D- \r:");
-    const ToolRun missing = runTool(withPort({"get", "DATA.BIN"}));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("copy.bin");
+    fake->queueReply("ACK\r" + errorLine(1730) + "\r:");
+    const ToolRun missing = runTool(withPort({"get", "DATA.BIN", "--output", path}));
     QCOMPARE(missing.status, 1);
-    QVERIFY2(missing.err.contains("DATA.BIN: no such file"), missing.err.constData());
-    QCOMPARE(fake->commands().last(), QStringLiteral("LS"));
+    QCOMPARE(missing.err, QByteArray("trakeye: filePrint: The file or directory was not found\n"));
+    QCOMPARE(fake->commands().last(), QStringLiteral("PR \"DATA.BIN\""));
+    QVERIFY(!QFileInfo::exists(path));
 
-    fake->queueReply("ACK\r\"PICS        \" ----D- \r:");
+    fake->queueReply("ACK\r" + errorLine(1141) + "\r:");
     const ToolRun directory = runTool(withPort({"get", "PICS"}));
     QCOMPARE(directory.status, 1);
-    QVERIFY2(directory.err.contains("PICS is a directory"), directory.err.constData());
+    QVERIFY2(directory.err.contains("Please select a file instead of a directory"), directory.err.constData());
     QVERIFY(directory.out.isEmpty());
+
+    // A transfer that breaks off leaves no partial file behind.
+    fake->queueReply("ACK\r5\rabcde\rjunk\r:");
+    const ToolRun broken = runTool(withPort({"get", "DATA.BIN", "--output", path}));
+    QCOMPARE(broken.status, 1);
+    QVERIFY2(broken.err.contains("filePrint: The Trakeye responded unexpectedly"), broken.err.constData());
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void CliTest::cardCommands_data()
@@ -720,9 +776,131 @@ void CliTest::streamReaderGoesAway()
     QVERIFY2(out.startsWith("mx=0 my=1 "), out.constData());
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(process.readAllStandardError().contains("cannot write to standard output: Broken pipe"));
     QVERIFY(fake->idleCount() > idlesBefore);
     QCOMPARE(fake->commands().last(), QStringLiteral("TC"));
+}
+
+void CliTest::closedPipe_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("lastCommand");
+    QTest::newRow("get") << QStringList{"get", "BIG.BIN"}
+                         << "ACK\r1048576\r" + QByteArray(1048576, 'b') + ":" << "PR \"BIG.BIN\"";
+    QByteArray listing = "ACK\r";
+    for (int i = 0; i < 4000; ++i)
+        listing += "\"F" + QByteArray::number(i).rightJustified(7, '0') + ".TXT\" -----A 1\r";
+    QTest::newRow("ls") << QStringList{"ls"} << listing + ":" << "LS";
+    QTest::newRow("call") << QStringList{"call", "listDirectory", ",", "negativeMode", "1"}
+                          << listing + ":" << "LS";
+}
+
+void CliTest::closedPipe()
+{
+    // trakeye get BIG.BIN | head -c 10: the reader goes away; the tool ends with status 1 and the
+    // camera idle, not killed by SIGPIPE between two exchanges.
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, lastCommand);
+    fake->queueReply(reply);
+    int output[2];
+    QVERIFY(::pipe(output) == 0);
+    ::close(output[0]); // nobody will ever read
+    QProcess process;
+    process.setChildProcessModifier([output] { ::dup2(output[1], STDOUT_FILENO); });
+    process.start(toolPath(), withPort(arguments));
+    QVERIFY(process.waitForStarted());
+    ::close(output[1]);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(process.readAllStandardError().contains("cannot write to standard output"), "the reason");
+    QCOMPARE(fake->commands().last(), lastCommand);
+    // The camera is at its prompt: another run works at once.
+    fake->queueReply("ACK\r:");
+    const ToolRun next = runTool(withPort({"call", "negativeMode", "0"}));
+    QVERIFY2(next.status == 0, next.err.constData());
+}
+
+void CliTest::terminalSafeNames()
+{
+    // Names come from the card; escape sequences in them must not act on the user's terminal.
+    const QByteArray reply = "ACK\r\"\x1b]0;X\x07\\ \x9b   \" -----A 5\r:";
+    fake->queueReply(reply);
+    const ToolRun ls = runTool(withPort({"ls"}));
+    QVERIFY2(ls.status == 0, ls.err.constData());
+    QCOMPARE(ls.out, QByteArray("\\x1b]0;X\\x07\\\\ \\x9b\t5\t-----A\n"));
+    fake->queueReply(reply);
+    const ToolRun call = runTool(withPort({"call", "listDirectory"}));
+    QVERIFY2(call.status == 0, call.err.constData());
+    QCOMPARE(call.out, QByteArray("1\n\\x1b]0;X\\x07\\\\ \\x9b\t5\t-----A\n"));
+}
+
+void CliTest::attributeTestOfAMissingName()
+{
+    // Whether NAME is listed is only known once the camera has listed: a failure (1), not a usage
+    // error (2) after output.
+    fake->queueReply("ACK\r\"LOG.TXT     \" -----A 3\r:");
+    const ToolRun run = runTool(withPort({"call", "listDirectory", ",", "isDirectory", "NOPE"}));
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QByteArray("trakeye: isDirectory: NOPE is not in the listing of this call\n"));
+    QCOMPARE(run.out, QByteArray("1\nLOG.TXT\t3\t-----A\n"));
+}
+
+void CliTest::keepsSettings()
+{
+    // A camera that answers at its connection speed keeps its settings: no reset.
+    fake->queueReply("ACK\r:");
+    const ToolRun run = runTool(withPort({"call", "negativeMode", "1"}));
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(fake->commands(), (QStringList{"DM 0", "NG 1"}));
+    fake->clearWritten();
+    // --reset runs the full begin.
+    const ToolRun reset = runTool(withPort({"--reset", "version"}));
+    QVERIFY2(reset.status == 0, reset.err.constData());
+    QCOMPARE(fake->commands().first(), QStringLiteral("RS"));
+    QCOMPARE(fake->commands().last(), QStringLiteral("DM 0"));
+    fake->clearWritten();
+    // A camera that does not answer the idle step gets the full begin.
+    fake->ignoreNextIdles(2);
+    const ToolRun fresh = runTool(withPort({"version"}));
+    QVERIFY2(fresh.status == 0, fresh.err.constData());
+    QCOMPARE(fake->commands().first(), QStringLiteral("RS"));
+}
+
+void CliTest::blockedTrace()
+{
+    // --trace with standard error blocked (a paused pager): the port goes on, and the trace
+    // drops what does not fit, with a count, instead of holding up the camera exchange.
+    const QByteArray content = QByteArray("0123456789\x01").repeated(200000); // 2.2 MB
+    fake->queueReply("ACK\r" + QByteArray::number(content.size()) + "\r" + content + ":");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("copy.bin");
+    int error[2];
+    QVERIFY(::pipe(error) == 0);
+    QProcess process;
+    process.setChildProcessModifier([error] { ::dup2(error[1], STDERR_FILENO); });
+    process.start(toolPath(), withPort({"--trace", "get", "BIG.BIN", "--output", path}));
+    QVERIFY(process.waitForStarted());
+    ::close(error[1]);
+    // Nobody reads standard error yet, and the pipe holds 64 KiB: the file must arrive anyway.
+    const bool arrived = QTest::qWaitFor([&] { return QFileInfo(path).size() == content.size(); }, 30000);
+    QByteArray trace;
+    ::fcntl(error[0], F_SETFL, ::fcntl(error[0], F_GETFL) | O_NONBLOCK);
+    const bool finished = QTest::qWaitFor([&] {
+        char buffer[65536];
+        for (ssize_t count; (count = ::read(error[0], buffer, sizeof buffer)) > 0;)
+            trace.append(buffer, int(count));
+        return process.state() == QProcess::NotRunning;
+    }, 30000);
+    ::close(error[0]);
+    QVERIFY2(arrived, "the transfer waited for standard error");
+    QVERIFY(finished);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(trace.contains("bytes not shown, standard error did not keep up"), trace.right(300).constData());
+    QVERIFY(trace.startsWith("> "));
 }
 
 QTEST_GUILESS_MAIN(CliTest)

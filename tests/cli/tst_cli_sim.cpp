@@ -42,6 +42,7 @@ private slots:
     void callStreamThenCommand();
     void streamCsv();
     void streamInterrupted();
+    void keepsSettings();
 
 private:
     QStringList withPort(const QStringList &arguments) const { return QStringList{"--port", link} + arguments; }
@@ -279,6 +280,18 @@ void CliSimTest::streamInterrupted()
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tool.exitCode(), 0);
     QVERIFY2(simStatus().contains("stream none"), "the camera was left streaming");
+}
+
+void CliSimTest::keepsSettings()
+{
+    // One run sets negative mode; the next one finds the camera at its connection speed and
+    // joins it without a reset, so the setting holds. --reset starts afresh.
+    QVERIFY(runTool(withPort({"call", "negativeMode", "1"})).status == 0);
+    const ToolRun window = runTool(withPort({"call", "getTrackingWindow"}));
+    QVERIFY2(window.status == 0, window.err.constData());
+    QVERIFY2(simStatus().contains("negative on"), "negative mode kept between runs");
+    QVERIFY(runTool(withPort({"--reset", "call", "getTrackingWindow"})).status == 0);
+    QVERIFY2(simStatus().contains("negative off"), "--reset resets the camera");
 }
 
 QTEST_GUILESS_MAIN(CliSimTest)
