@@ -124,10 +124,26 @@ void FatVolume::importFolder(const QString &folder, QList<FatSkipped> *skipped)
         if (skipped)
             skipped->append({reason, path, name});
     };
+    // Symbolic links are followed only while they stay inside the folder and do not lead back to
+    // a folder they sit in.
+    const QString top = QFileInfo(folder).canonicalFilePath();
+    QStringList ancestors; // canonical paths of the folders being read, outermost first
     std::function<void(const QString &, Node *)> add = [&](const QString &hostDir, Node *dir) {
+        ancestors.append(QFileInfo(hostDir).canonicalFilePath());
         const QFileInfoList entries = QDir(hostDir).entryInfoList(
             QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::DirsFirst);
         for (const QFileInfo &entry : entries) {
+            if (entry.isSymLink()) {
+                const QString target = entry.canonicalFilePath();
+                if (!target.isEmpty() && target != top && !target.startsWith(top + QLatin1Char('/'))) {
+                    skip(FatSkipped::LinkOutside, entry.filePath());
+                    continue;
+                }
+                if (entry.isDir() && ancestors.contains(target)) {
+                    skip(FatSkipped::LinkLoop, entry.filePath());
+                    continue;
+                }
+            }
             const QByteArray name = entry.fileName().toLatin1().toUpper();
             if (entry.fileName().toLatin1() != entry.fileName().toLocal8Bit() || !validShortName(name)) {
                 skip(FatSkipped::NotShortName, entry.filePath());
@@ -156,6 +172,7 @@ void FatVolume::importFolder(const QString &folder, QList<FatSkipped> *skipped)
                 dir->children.push_back(std::move(node));
             }
         }
+        ancestors.removeLast();
     };
     add(folder, root.get());
 }
@@ -170,6 +187,10 @@ QString FatVolume::skippedText(const FatSkipped &file)
             .arg(file.path, QString::fromLatin1(file.name));
     case FatSkipped::Unreadable:
         return QStringLiteral("%1 cannot be read; left off the card").arg(file.path);
+    case FatSkipped::LinkOutside:
+        return QStringLiteral("%1 is a link that leads out of the card folder; left off the card").arg(file.path);
+    case FatSkipped::LinkLoop:
+        return QStringLiteral("%1 is a link to a folder it is inside of; left off the card").arg(file.path);
     }
     return file.path;
 }

@@ -42,7 +42,9 @@ struct FatInformation {
 
 // A host file that importFolder() left off the card, and why.
 struct FatSkipped {
-    enum Reason { NotShortName, SameName, Unreadable };
+    // LinkOutside: a symbolic link that leads out of the imported folder; LinkLoop: one that leads
+    // to a folder it is inside of (an endless nesting of copies).
+    enum Reason { NotShortName, SameName, Unreadable, LinkOutside, LinkLoop };
     Reason reason;
     QString path;
     QByteArray name; // SameName: the card's name, taken by a file before it

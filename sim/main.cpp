@@ -13,11 +13,14 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <QFileInfo>
+
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <cstdio>
 #include <iostream>
 #include <pthread.h>
@@ -94,7 +97,7 @@ int main(int argc, char **argv)
             next(&value);
             bool ok = true;
             pace = value == "real" ? 1.0 : value == "off" ? 0.0 : value.toDouble(&ok);
-            if (!ok || pace < 0) {
+            if (!ok || !std::isfinite(pace) || pace < 0) {
                 std::fprintf(stderr, "trakeye-sim: --pace takes real, off or a positive factor\n");
                 return 2;
             }
@@ -113,6 +116,10 @@ int main(int argc, char **argv)
             next(&options.scenePath);
         } else if (arg == "--card") {
             next(&options.cardFolder);
+            if (!QFileInfo(options.cardFolder).isDir()) {
+                std::fprintf(stderr, "trakeye-sim: --card: %s is not a folder\n", qPrintable(options.cardFolder));
+                return 2;
+            }
         } else if (arg == "--no-card") {
             options.noCard = true;
         } else if (arg == "--trace") {
@@ -154,19 +161,34 @@ int main(int argc, char **argv)
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
                            + QStringLiteral("/trakeye-ports");
     const QString link = folder + '/' + options.name;
-    // One camera per name: a second one would take over the first one's link. The lock is only
-    // removed by the camera that holds it, on every way out from here on.
-    QDir().mkpath(folder);
+    // One camera per name: a second one would take over the first one's link. The lock file is
+    // never removed, so every camera of a name locks the same file; the lock (an open file
+    // description lock) ends with the process however it ends, which is how the port list tells
+    // a running camera's link from a dead one's.
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "trakeye-sim: cannot create the folder %s\n", qPrintable(folder));
+        return 1;
+    }
     const QByteArray lockPath = (folder + "/." + options.name + ".lock").toLocal8Bit();
-    const int lockFd = ::open(lockPath.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (lockFd < 0 || flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
-        std::fprintf(stderr, "trakeye-sim: a virtual camera named '%s' is already running\n",
-                     qPrintable(options.name));
+    const int lockFd = ::open(lockPath.constData(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd < 0) {
+        std::fprintf(stderr, "trakeye-sim: cannot create the lock file %s: %s\n", lockPath.constData(),
+                     std::strerror(errno));
+        return 1;
+    }
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(lockFd, F_OFD_SETLK, &whole) != 0) {
+        if (errno == EAGAIN || errno == EACCES)
+            std::fprintf(stderr, "trakeye-sim: a virtual camera named '%s' is already running\n",
+                         qPrintable(options.name));
+        else
+            std::fprintf(stderr, "trakeye-sim: cannot lock %s: %s\n", lockPath.constData(), std::strerror(errno));
         return 1;
     }
     if (!port.open(link, &problem)) {
         std::fprintf(stderr, "trakeye-sim: %s\n", qPrintable(problem));
-        ::unlink(lockPath.constData());
         return 1;
     }
     for (const QString &control : startControls)
@@ -202,7 +224,6 @@ int main(int argc, char **argv)
     camera.stop();
     cameraThread.join();
     port.close();
-    ::unlink(lockPath.constData());
     std::fflush(stdout);
     ::_exit(exitCode);
 }

@@ -128,8 +128,11 @@ void VirtualPort::closeTerminal()
 bool VirtualPort::publishLink(QString *error)
 {
     QDir().mkpath(QFileInfo(linkPath).absolutePath());
-    // Replace atomically, so a host listing the folder never sees the link missing.
-    const QString temporary = linkPath + QStringLiteral(".new%1").arg(getpid());
+    // Replace atomically, so a host listing the folder never sees the link missing. The
+    // temporary name starts with a dot, so it never shows in a port list.
+    const QFileInfo finalLink(linkPath);
+    const QString temporary = finalLink.absolutePath() + QStringLiteral("/.") + finalLink.fileName()
+                              + QStringLiteral(".new%1").arg(getpid());
     QFile::remove(temporary);
     if (symlink(slavePath.toLocal8Bit().constData(), temporary.toLocal8Bit().constData()) != 0
         || rename(temporary.toLocal8Bit().constData(), linkPath.toLocal8Bit().constData()) != 0) {

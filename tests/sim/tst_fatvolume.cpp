@@ -22,6 +22,7 @@ private slots:
     void spaceFigures();
     void importSkips_data();
     void importSkips();
+    void importLinks();
     void freeNames();
 };
 
@@ -251,6 +252,47 @@ void TestFatVolume::importSkips()
     QCOMPARE(content, QByteArray("abc"));
     QCOMPARE(card.read("PICS/ONE.BMP", &content), 0);
     QCOMPARE(content, QByteArray("BM"));
+}
+
+void TestFatVolume::importLinks()
+{
+    // Links inside the folder are followed; a link out of it, or back to a folder it is in (which
+    // would nest copies without end), is left off with a warning.
+    QTemporaryDir parent;
+    QVERIFY(parent.isValid());
+    const QString folder = parent.filePath("card");
+    QVERIFY(QDir().mkpath(folder + "/sub"));
+    QFile text(folder + "/a.txt");
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("abc");
+    text.close();
+    QFile secret(parent.filePath("secret.txt"));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write("x");
+    secret.close();
+    QVERIFY(QFile::link(folder + "/a.txt", folder + "/b.txt"));
+    QVERIFY(QFile::link(parent.filePath("secret.txt"), folder + "/out.txt"));
+    QVERIFY(QFile::link(parent.path(), folder + "/up"));
+    QVERIFY(QFile::link(folder, folder + "/sub/back"));
+    QVERIFY(QFile::link(folder + "/sub", folder + "/self"));
+
+    FatVolume card;
+    QList<FatSkipped> skipped;
+    card.importFolder(folder, &skipped);
+    QMap<QString, int> reasons;
+    for (const FatSkipped &file : skipped)
+        reasons.insert(QFileInfo(file.path).fileName(), int(file.reason));
+    const QMap<QString, int> expected{{"out.txt", int(FatSkipped::LinkOutside)},
+                                      {"up", int(FatSkipped::LinkOutside)},
+                                      {"back", int(FatSkipped::LinkLoop)}};
+    QCOMPARE(reasons, expected);
+    QByteArray content;
+    QCOMPARE(card.read("B.TXT", &content), 0);
+    QCOMPARE(content, QByteArray("abc"));
+    QVERIFY(card.read("OUT.TXT", &content) != 0);
+    // A link to a sibling folder inside the card folder is an ordinary copy.
+    QVERIFY(card.changeDirectory("SELF") == 0);
+    QCOMPARE(FatVolume::skippedText(skipped.first()).endsWith("left off the card"), true);
 }
 
 void TestFatVolume::freeNames()

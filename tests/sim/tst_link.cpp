@@ -35,6 +35,9 @@ private slots:
     void longNamesStillConnect();
     void failedStartLeavesNothing_data();
     void failedStartLeavesNothing();
+    void startErrors_data();
+    void startErrors();
+    void deadCameraIsNotListed();
 };
 
 void TestSimLink::beginAtFirmware_data()
@@ -165,8 +168,10 @@ void TestSimLink::linkIsListedAndRemoved()
     QCOMPARE(sim.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sim.process.exitCode(), 0);
     QVERIFY(!QFileInfo(sim.link()).isSymLink());
-    QVERIFY(QDir(sim.runtimePath() + "/trakeye-ports").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                .isEmpty());
+    // Only the lock file stays (it is never removed, so two cameras cannot lock two files of one
+    // name); nobody holds it now.
+    QCOMPARE(QDir(sim.runtimePath() + "/trakeye-ports").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"." + sim.name + ".lock"});
 }
 
 void TestSimLink::stopsAtOnceWhileStalled_data()
@@ -189,8 +194,10 @@ void TestSimLink::stopsAtOnceWhileStalled()
     QVERIFY(sim.process.waitForFinished(10000));
     QCOMPARE(sim.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sim.process.exitCode(), 0);
-    QVERIFY(QDir(sim.runtimePath() + "/trakeye-ports").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
-                .isEmpty());
+    // Only the lock file stays (it is never removed, so two cameras cannot lock two files of one
+    // name); nobody holds it now.
+    QCOMPARE(QDir(sim.runtimePath() + "/trakeye-ports").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"." + sim.name + ".lock"});
 }
 
 void TestSimLink::pacedLine()
@@ -334,6 +341,75 @@ void TestSimLink::failedStartLeavesNothing()
     const QStringList left = QDir(sim.runtimePath() + "/trakeye-ports")
                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(left, QStringList({"." + sim.name + ".lock", sim.name}));
+}
+
+void TestSimLink::startErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("pace nan") << QStringList{"--pace", "nan"} << 2 << QByteArray("--pace takes");
+    QTest::newRow("pace inf") << QStringList{"--pace", "inf"} << 2 << QByteArray("--pace takes");
+    QTest::newRow("card folder missing") << QStringList{"--card", "/nonexistent/card"} << 2
+                                         << QByteArray("--card: /nonexistent/card is not a folder");
+    // The lock file's name is too long for the file system: not "already running".
+    QTest::newRow("name too long for a lock file") << QStringList{"--name", QString(300, 'n')} << 1
+                                                   << QByteArray("cannot create the lock file");
+}
+
+void TestSimLink::startErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, message);
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    QProcess sim;
+    sim.setProcessEnvironment(environment);
+    sim.start(QStringLiteral(TRAKEYE_SIM_PATH), QStringList{"--pace", "off"} + arguments);
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitCode(), status);
+    const QByteArray error = sim.readAllStandardError();
+    QVERIFY2(error.contains(message), error.constData());
+}
+
+void TestSimLink::deadCameraIsNotListed()
+{
+    // A camera killed outright leaves its link; its terminal may go to another program, so the
+    // link is no longer offered. A link the user made (no lock file) still is.
+    SimProcess dead;
+    QVERIFY(dead.started());
+    const QString link = dead.link();
+    const QString mine = dead.runtimePath() + "/trakeye-ports/mine";
+    QVERIFY(QFile::link(dead.device, mine));
+    ::kill(pid_t(dead.process.processId()), SIGKILL);
+    QVERIFY(dead.process.waitForFinished(5000));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(isStaleVirtualPort(link));
+    QVERIFY(!isStaleVirtualPort(mine));
+
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", dead.runtimePath().toLocal8Bit());
+    const QStringList ports = availablePortNames();
+    qputenv("XDG_RUNTIME_DIR", saved);
+    QVERIFY2(!ports.contains(link), qPrintable(ports.join(", ")));
+
+    // The name is free again: a new camera of it starts on the same lock file and is listed.
+    QProcess again;
+    again.setProcessEnvironment(dead.environment());
+    again.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "off", "--name", dead.name});
+    QByteArray started;
+    QVERIFY(QTest::qWaitFor([&] {
+        again.waitForReadyRead(100);
+        started += again.readAllStandardOutput();
+        return started.contains("virtual camera") || again.state() == QProcess::NotRunning;
+    }, 10000));
+    QVERIFY2(started.contains("virtual camera"), again.readAllStandardError().constData());
+    QVERIFY(!isStaleVirtualPort(link));
+    again.terminate();
+    QVERIFY(again.waitForFinished(5000));
+    QVERIFY(!QFileInfo(link).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestSimLink)
