@@ -127,6 +127,7 @@ public:
     static QLabel *packetRateLabel(MainWindow *window) { return window->packetRateLabel; }
     static StreamDisplay *streamDisplay(MainWindow *window) { return window->streamDisplay; }
     static int activeStream(MainWindow *window) { return window->activeStream; }
+    static QFuture<int> packetFuture(MainWindow *window) { return window->packetFuture; }
 };
 
 // Each test program gets a runtime directory of its own, so that the virtual camera links a test

@@ -14,6 +14,7 @@
 #include "trackingdisplay.h"
 #include "wrappers.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -111,6 +112,7 @@ private slots:
     void busyRefusal_data();
     void busyRefusal();
     void dragAndZoomAfterStop();
+    void stopFromQueuedCall();
     void closeDuringStream();
 
     // Streams from the virtual camera
@@ -787,6 +789,38 @@ void StreamingTest::dragAndZoomAfterStop()
     ui->actionBegin->trigger();
     QVERIFY(!dragAndZoom());
     QVERIFY(MainWindowTest::trackingPicture(mainWindow.get()).isNull());
+}
+
+void StreamingTest::stopFromQueuedCall()
+{
+    // The stop runs from a queued call, and the read in flight ends (its result posted) after
+    // that call was queued but before it runs: the stop's wait must still take that result.
+    connectWindow();
+    fake->queueReply("ACK\r");
+    ui->TCStartPushButton->click();
+    bool stopped = false;
+    QMetaObject::invokeMethod(
+        ui->TCStopPushButton,
+        [&] {
+            ui->TCStopPushButton->click();
+            stopped = true;
+        },
+        Qt::QueuedConnection);
+    fake->send(numbers('T', {1, 2, 3, 4, 5, 6, 7, 8}));
+    MainWindowTest::packetFuture(mainWindow.get()).waitForFinished();
+    ModalAnswerer answerer;
+    // A wait that overlooks the result would wait for ever: this wakes it after 3 s, so the fault
+    // fails the test instead of hanging it.
+    bool woken = false;
+    QTimer::singleShot(3000, qApp, [&] {
+        woken = !stopped;
+        QAbstractEventDispatcher::instance()->wakeUp();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, 10000);
+    QVERIFY(!woken);
+    QVERIFY(answerer.seen().isEmpty());
+    QCOMPARE(ui->pixelsValue->text(), QStringLiteral("7"));
+    QVERIFY(busyLockFree());
 }
 
 void StreamingTest::closeDuringStream()
