@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -102,9 +101,7 @@ bool Bench::connect(const QString &pace)
     window = std::make_unique<MainWindow>();
     ui = MainWindowTest::ui(window.get());
     window->show();
-    auto *scroller = qobject_cast<QScrollArea *>(window->centralWidget());
-    const QSize missing = scroller->widget()->minimumSizeHint() - scroller->viewport()->size();
-    window->resize(window->size() + missing.expandedTo(QSize(0, 0)));
+    MainWindowTest::fitAllPages(window.get()); // as on a desktop screen: the whole page in view
     ui->tabWidget->setCurrentWidget(ui->Tracking);
     ModalAnswerer answerer;
     answerer.chooseItem(link);
