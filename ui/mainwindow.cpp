@@ -57,6 +57,8 @@ MainWindow::MainWindow(QWidget *parent)
     setUpCancelAndNotices();
     ui->StatusBar->addWidget(connectionLabel);
     ui->StatusBar->addWidget(statusLabel);
+    packetRateLabel = new QLabel; // a stream's packet rate, beside "Busy "
+    ui->StatusBar->addWidget(packetRateLabel);
     ui->StatusBar->addWidget(noticeLabel);
     transferProgress = new TransferProgress;
     ui->StatusBar->addWidget(transferProgress);
@@ -65,8 +67,6 @@ MainWindow::MainWindow(QWidget *parent)
     // As wide as its longest text, so the status bar does not shift while the mouse moves.
     pixelLabel->setMinimumWidth(pixelLabel->fontMetrics().horizontalAdvance(QStringLiteral("x 639, y 479: R 255 G 255 B 255 ")));
     ui->StatusBar->addWidget(pixelLabel);
-    packetRateLabel = new QLabel; // a stream's packet rate
-    ui->StatusBar->addWidget(packetRateLabel);
     ui->StatusBar->addPermanentWidget(cameraVersionLabel);
     ui->StatusBar->addPermanentWidget(programVersionLabel);
 

@@ -88,7 +88,7 @@ void MainWindow::beginStream(const QString &title, int kind, QPushButton *stopBu
     activeStream = kind;
     stopButton->setEnabled(!lastPollMode);
     if (kind == TrackingPacket)
-        ui->mfCheckBox->setChecked(false); // the camera freezes its monitor while it tracks
+        ui->mfCheckBox->setChecked(false); // only the box: no monitor command is sent
 }
 
 void MainWindow::startPacketRead(int kind)
