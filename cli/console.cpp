@@ -139,10 +139,20 @@ void traceWriterLoop()
     }
 }
 
+// Everything traced so far is written before the caller writes: a result or a message follows
+// the bytes that led to it, also when standard output and standard error are one stream.
+void waitForTrace()
+{
+    QMutexLocker traceLock(&traceMutex);
+    if (traceWriter.joinable())
+        waitForTraceWritten(traceLock);
+}
+
 } // namespace
 
 bool out(const QByteArray &bytes)
 {
+    waitForTrace();
     if (bytes.isEmpty())
         return noteOutput(!std::ferror(stdout));
     return noteOutput(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()));
@@ -167,12 +177,7 @@ int outputError()
 
 void message(const QString &text)
 {
-    {
-        // The trace written so far comes first, so a message follows the bytes that led to it.
-        QMutexLocker traceLock(&traceMutex);
-        if (traceWriter.joinable())
-            waitForTraceWritten(traceLock);
-    }
+    waitForTrace();
     QMutexLocker lock(&errorMutex);
     breakLines();
     writeError("trakeye: " + text.toUtf8() + "\n");
@@ -180,6 +185,7 @@ void message(const QString &text)
 
 void error(const QByteArray &bytes)
 {
+    waitForTrace();
     QMutexLocker lock(&errorMutex);
     breakLines();
     writeError(bytes);
