@@ -40,3 +40,20 @@ build_project() {
     cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
     cmake --build "$top/build" -j"$(nproc)"
 }
+
+# The reply fuzzer (fuzz/): its own build with clang, libFuzzer and the sanitizers, run for a
+# bounded number of inputs from a fixed seed over the seed corpus; a finding fails the run.
+# New inputs go to build-fuzz/corpus, never into the repository's corpus.
+run_fuzzer() {
+    local runs="${TRAKEYE_FUZZ_RUNS:-60000}"
+    cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAKEYE_FUZZ=ON \
+        -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    cmake --build "$top/build-fuzz" -j"$(nproc)" >/dev/null
+    mkdir -p "$top/build-fuzz/corpus"
+    echo "Reply fuzzer: $runs inputs, seed 1"
+    "$top/build-fuzz/fuzz/reply_fuzzer" -runs="$runs" -seed=1 -max_len=16384 -max_total_time=60 \
+        -print_final_stats=1 -artifact_prefix="$top/build-fuzz/" \
+        "$top/build-fuzz/corpus" "$top/fuzz/corpus" 2>"$top/build-fuzz/fuzz.log" \
+        || { tail -40 "$top/build-fuzz/fuzz.log" >&2; echo "error: the reply fuzzer found a fault (build-fuzz/fuzz.log)" >&2; return 1; }
+    grep -E '^Done|stat::number_of_executed_units' "$top/build-fuzz/fuzz.log" | head -2
+}
