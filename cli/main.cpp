@@ -43,8 +43,8 @@ Commands:
                              bytes and frame pixels as comma-separated numbers).
                              listDirectory prints its count, then one line per
                              entry. Stops at the first failure. Texts are sent
-                             unchanged (one holding a double quote or a CR is
-                             refused).
+                             unchanged (one holding a double quote or a control
+                             character is refused).
   frame [--hres 0..3] [--vres 0..3] --output FILE
                              Sends a frame (640 >> hres by 480 >> vres) and saves it;
                              the format follows the file's suffix (png, bmp, jpg...).
