@@ -106,6 +106,7 @@ private slots:
     void streamReaderGoesAway();
     void closedPipe_data();
     void closedPipe();
+    void getInConstantMemory();
     void terminalSafeNames();
     void attributeTestOfAMissingName();
     void keepsSettings();
@@ -822,6 +823,38 @@ void CliTest::closedPipe()
     fake->queueReply("ACK\r:");
     const ToolRun next = runTool(withPort({"call", "negativeMode", "0"}));
     QVERIFY2(next.status == 0, next.err.constData());
+}
+
+void CliTest::getInConstantMemory()
+{
+    // get holds no more than a block of the file, whatever its size: a 64 MiB file goes through
+    // a tool whose resident size stays at a few tens of megabytes (its high-water mark, read
+    // while it runs).
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the sanitizers' shadow memory makes the resident size meaningless");
+#endif
+    const int size = 64 * 1024 * 1024;
+    fake->queueReply("ACK\r" + QByteArray::number(size) + "\r" + QByteArray(size, 'z') + ":");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.bin");
+    QProcess process;
+    process.start(toolPath(), withPort({"get", "BIG.BIN", "--output", path}));
+    QVERIFY(process.waitForStarted());
+    QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+    qint64 peakKb = 0;
+    while (!process.waitForFinished(10)) {
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("VmHWM:"))
+                    peakKb = qMax(peakKb, line.mid(6).trimmed().split(' ').first().toLongLong());
+            }
+            status.close();
+        }
+    }
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    QCOMPARE(QFileInfo(path).size(), qint64(size));
+    QVERIFY(peakKb > 0);
+    QVERIFY2(peakKb < 48 * 1024, qPrintable(QStringLiteral("%1 KB").arg(peakKb)));
 }
 
 void CliTest::terminalSafeNames()
