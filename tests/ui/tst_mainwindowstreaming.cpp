@@ -3,11 +3,7 @@
 // window), the drawings checked by their pixels and plot data, and streams from the virtual
 // camera (the packet rate, drawing at most once per refresh, screenshots in the build folder).
 
-#include "fakecamera.h"
-#include "globals.h"
-#include "mainwindowtest.h"
-#include "modalanswerer.h"
-#include "portlist.h"
+#include "connectedwindow.h"
 #include "resulttext.h"
 #include "simprocess.h"
 #include "statisticsdisplay.h"
@@ -56,14 +52,6 @@ QStringList asTexts(const QList<int> &values)
     for (int v : values)
         texts << QString::number(v);
     return texts;
-}
-
-bool busyLockFree()
-{
-    if (!busyMutex.tryLock())
-        return false;
-    busyMutex.unlock();
-    return true;
 }
 
 int countColour(const QImage &image, QColor colour)
@@ -154,12 +142,9 @@ void StreamingTest::cleanup()
 
 QString StreamingTest::advertise(const QString &target)
 {
-    QDir().mkpath(virtualPortFolder());
-    const QString link = virtualPortFolder() + "/camera-" + QString::number(links.size());
-    QFile::remove(link);
-    if (!QFile::link(target, link))
-        return QString();
-    links.append(link);
+    const QString link = advertiseCamera(target, "camera-" + QString::number(links.size()));
+    if (!link.isEmpty())
+        links.append(link);
     return link;
 }
 
@@ -169,11 +154,8 @@ void StreamingTest::connectWindow()
     fake->setInterruptReplies(true); // the idle step ends a stream, as on the camera
     const QString link = advertise(fake->portPath());
     QVERIFY(!link.isEmpty());
-    ModalAnswerer answerer;
-    answerer.chooseItem(link);
-    ui->actionBegin->trigger();
-    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
+    const QString failure = beginThroughDialog(mainWindow.get(), link);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     fake->clearWritten();
 }
 
