@@ -234,6 +234,7 @@ private:
     void watchPort();
     void showPortLossAfterAction();
     void showPortLost(const QString &notice, int milliseconds = 0);
+    QString portLostNotice() const;
     bool portLossExplainsFailure() const;
     void setUpCancelAndNotices();
     void showNotice(const QString &text, int milliseconds = 0);

@@ -42,7 +42,12 @@ void MainWindow::watchPort()
     if (!serialPort.isOpen() || !serialPort.hasFailed() || isBusy() || statusQueryPending
         || QApplication::activeModalWidget())
         return;
-    showPortLost(tr("Camera disconnected: %1").arg(serialPort.errorString()));
+    showPortLost(portLostNotice());
+}
+
+QString MainWindow::portLostNotice() const
+{
+    return tr("Camera disconnected: %1").arg(serialPort.errorString());
 }
 
 // As an action returns to ready: a cancelled operation, or a port that failed under it, leaves
@@ -52,7 +57,7 @@ void MainWindow::showPortLossAfterAction()
     if (cancelRequested)
         showPortLost(tr("Cancelled"), passingNoticeMs);
     else if (serialPort.isOpen() && serialPort.hasFailed())
-        showPortLost(tr("Camera disconnected: %1").arg(serialPort.errorString()));
+        showPortLost(portLostNotice());
     cancelRequested = false;
 }
 
