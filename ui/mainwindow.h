@@ -244,6 +244,8 @@ private:
     bool tryEnterBusy(const QString &title);
     bool waitForCommand(const QString &title);
     void returnToReady();
+    void runNestedLoop(QEventLoop &loop);
+    void waitForStatusQuery();
     // The user-visible text of a failed result code; empty outside -1..-27.
     static QString errorText(int code);
 

@@ -74,7 +74,7 @@ void MainWindow::connectCamera(const QString &title, int (*wrapper)())
     if (connected) {
         showConnected();
         connectionLabel->setToolTip(tr("Connected to %1").arg(port));
-        std::unique_ptr<QSettings> settings(newAppSettings());
+        const std::unique_ptr<QSettings> settings = newAppSettings();
         settings->setValue(QStringLiteral("connection/lastPort"), port);
     } else {
         showDisconnected();
@@ -93,7 +93,7 @@ QString MainWindow::choosePort(const QStringList &ports)
     dialog.setLabelText(tr("Available Ports"));
     dialog.setComboBoxItems(ports);
     dialog.setComboBoxEditable(false);
-    std::unique_ptr<QSettings> settings(newAppSettings());
+    const std::unique_ptr<QSettings> settings = newAppSettings();
     const QString last = settings->value(QStringLiteral("connection/lastPort")).toString();
     dialog.setTextValue(ports.contains(last) ? last : ports.first());
     const QFontMetrics metrics(dialog.font());

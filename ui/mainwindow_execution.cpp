@@ -7,6 +7,7 @@
 #include "resulttext.h"
 #include "ui_mainwindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -26,7 +27,7 @@ bool MainWindow::waitForCommand(const QString &title)
     commandWatcher.setFuture(commandFuture);
     commandInFlight = true;
     cancelDelay.start();
-    commandLoop.exec(QEventLoop::AllEvents);
+    runNestedLoop(commandLoop);
     commandInFlight = false;
     cancelDelay.stop();
     cancelButton->hide();
@@ -67,7 +68,24 @@ void MainWindow::stopStatusPoll()
         return;
     statusPollActive = false;
     ui->StatusCGroupBox->setChecked(false);
-    // The handler of the query in flight shows its value and then ends this loop.
+    waitForStatusQuery();
+}
+
+// Once the poll is marked off, waits until the handler of the query in flight has shown its value
+// and ended statusLoop.
+void MainWindow::waitForStatusQuery()
+{
     if (statusQueryPending)
-        statusLoop.exec(QEventLoop::AllEvents);
+        runNestedLoop(statusLoop);
+}
+
+// Runs one of the window's nested wait loops until its handler ends it. If what it waits for has
+// ended already, its result waits among the posted events; when the caller itself runs from a
+// posted event (a queued call), the dispatcher counts those as seen and the loop would sleep past
+// them, so the dispatcher is woken first.
+void MainWindow::runNestedLoop(QEventLoop &loop)
+{
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
+    loop.exec(QEventLoop::AllEvents);
 }

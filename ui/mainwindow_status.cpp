@@ -46,9 +46,8 @@ void MainWindow::statusEnable()
     if (statusPollActive) {
         statusStep = 0;
         startStatusQuery();
-    } else if (statusQueryPending) {
-        // The handler of the query in flight shows its value and then ends this loop.
-        statusLoop.exec(QEventLoop::AllEvents);
+    } else {
+        waitForStatusQuery();
     }
     returnToReady();
 }

@@ -14,7 +14,6 @@
 #include "ui_mainwindow.h"
 #include "wrappers.h"
 
-#include <QAbstractEventDispatcher>
 #include <QLabel>
 #include <QMessageBox>
 #include <QtConcurrent>
@@ -188,12 +187,8 @@ void MainWindow::idleCamera()
     activeStream = 0;
     disableStopButtons();
     // getTypeDataPacket() ends the loop once the read in flight (and in line mode its bitmap
-    // packet) has been shown. If that read has ended already, its result waits among the posted
-    // events; when this slot itself runs from a posted event (a queued call), the dispatcher
-    // counts those as seen and the nested loop would sleep past them, so wake it first.
-    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
-        dispatcher->wakeUp();
-    packetLoop.exec(QEventLoop::AllEvents);
+    // packet) has been shown.
+    runNestedLoop(packetLoop);
     finishStream();
 }
 
