@@ -1,5 +1,6 @@
 // TrakeyeGUI: builds the application object and the one main window, then runs the event loop.
-// The program takes no options of its own; the arguments go to the application object.
+// The program takes no options of its own but --version; the arguments go to the application
+// object.
 
 #include "mainwindow.h"
 #include "windowlanguage.h"
@@ -8,8 +9,18 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char *argv[])
 {
+    // Answered before the application object exists, so it needs no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("trakeye-gui %s\n", TRAKEYE_VERSION);
+            return 0;
+        }
+    }
     QApplication application(argc, argv);
     // The names the desktop knows the program by: its window class and its desktop entry.
     QApplication::setApplicationName(QStringLiteral("trakeye-gui"));

@@ -9,6 +9,30 @@
 
 include(GNUInstallDirs)
 
+# The one changelog of the project, in Debian's format: its newest entry carries the project's
+# version (checked here, so a release cannot leave one of them behind) and its date is the AppStream
+# release's. Each package installs it as changelog.gz beside its copyright file.
+set(TRAKEYE_CHANGELOG ${CMAKE_SOURCE_DIR}/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TRAKEYE_CHANGELOG})
+file(READ ${TRAKEYE_CHANGELOG} changelog_text)
+if(NOT changelog_text MATCHES "^[a-z0-9][a-z0-9.+-]* \\(([^)]+)\\)")
+    message(FATAL_ERROR "changelog: the first line is not a Debian changelog entry")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "changelog: the newest entry is ${CMAKE_MATCH_1}, the project's version ${PROJECT_VERSION}")
+endif()
+if(NOT changelog_text MATCHES "\n -- [^\n]+>  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    message(FATAL_ERROR "changelog: the newest entry has no trailer line with its date")
+endif()
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_2} month)
+math(EXPR month "${month} + 1")
+string(REGEX REPLACE "^([0-9])$" "0\\1" month ${month})
+string(REGEX REPLACE "^([0-9])$" "0\\1" day ${day})
+set(TRAKEYE_RELEASE_DATE "${year}-${month}-${day}")
+
 # The application's identity on the desktop: desktop entry, icon and metainfo share the ID.
 set(TRAKEYE_APP_ID "org.example.trakeye.TrakeyeGUI")
 set(TRAKEYE_HOMEPAGE "https://trakeye.example.org")
@@ -21,11 +45,26 @@ install(TARGETS trakeye-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONEN
 add_subdirectory(data)
 add_subdirectory(man)
 
+# Each package's documentation folder: the DEP-5 copyright file and the changelog.
+set(changelog_gz ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+    COMMAND ${CMAKE_COMMAND} -E copy ${TRAKEYE_CHANGELOG} ${CMAKE_BINARY_DIR}/changelog
+    COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/changelog
+    DEPENDS ${TRAKEYE_CHANGELOG}
+    VERBATIM)
+add_custom_target(trakeye_changelog ALL DEPENDS ${changelog_gz})
+foreach(component gui sim)
+    install(FILES ${CMAKE_SOURCE_DIR}/data/copyright ${changelog_gz}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/trakeye-${component} COMPONENT ${component})
+endforeach()
+
 set(CPACK_PACKAGE_NAME "trakeye-gui")
 set(CPACK_PACKAGE_VENDOR "TrakeyeGUI developers")
 set(CPACK_PACKAGE_CONTACT "TrakeyeGUI developers <trakeye@example.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_HOMEPAGE_URL ${TRAKEYE_HOMEPAGE})
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_RPM_PACKAGE_LICENSE "GPL-3.0-or-later")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR "DEB")

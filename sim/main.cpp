@@ -43,6 +43,7 @@ void usage(FILE *to)
                  "  --no-card            no card in the slot\n"
                  "  --seed N             seed of the random faults and of the card's identifiers\n"
                  "  --trace              write every chunk on the line to standard error\n"
+                 "  --version            show the program's version and exit\n"
                  "Control commands (standard input, one a line; or as flags: --press, --pin pan 1, ...):\n");
     for (const QString &line : sim::VirtualCamera::controlHelp())
         std::fprintf(to, "  %s\n", qPrintable(line));
@@ -85,6 +86,9 @@ int main(int argc, char **argv)
         QString value;
         if (arg == "--help" || arg == "-h") {
             usage(stdout);
+            return 0;
+        } else if (arg == "--version") {
+            printLine(QStringLiteral("trakeye-sim " TRAKEYE_VERSION));
             return 0;
         } else if (arg == "--name") {
             next(&value);

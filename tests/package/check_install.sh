@@ -2,7 +2,8 @@
 # Builds the .deb files with CPack, unpacks them into a staging folder, installs the build tree with
 # DESTDIR into another, and checks what a Linux desktop expects of an installed program: the
 # programs in bin and runnable, the desktop entry, the icon at every size, the AppStream metainfo
-# and the manual pages, each passing its validator, and package dependencies from the libraries.
+# and the manual pages, each passing its validator, package dependencies from the libraries, and
+# each package's copyright file and changelog, with lintian's verdict where it is installed.
 # Usage: check_install.sh BUILD_DIR CMAKE CPACK VERSION APP_ID
 set -uo pipefail
 build=$1 cmake=$2 cpack=$3 version=$4 app_id=$5
@@ -78,6 +79,13 @@ for root in "$stage" "$destdir"; do
     for page in trakeye trakeye-gui trakeye-sim; do
         check "$where: manual page $page(1)" test -f "$root/usr/share/man/man1/$page.1.gz"
     done
+    for package in trakeye-gui trakeye-sim; do
+        doc=$root/usr/share/doc/$package
+        check "$where: $package's copyright file is DEP-5 and GPL-3.0-or-later" \
+            bash -c "head -1 '$doc/copyright' | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' && grep -qx 'License: GPL-3.0+' '$doc/copyright'"
+        check "$where: $package's changelog.gz opens with version $version" \
+            bash -c "zcat '$doc/changelog.gz' | head -1 | grep -q '^trakeye ($version) '"
+    done
 done
 
 # Nothing more and nothing less in the packages than cmake --install gives.
@@ -103,6 +111,7 @@ else
     skip "appstreamcli is not installed (package appstream)"
 fi
 check "the metainfo's newest release is the package version" grep -q "<release version=\"$version\"" "$metainfo"
+check "the metainfo's licence is GPL-3.0-or-later" grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo"
 
 if command -v man >/dev/null; then
     for page in trakeye trakeye-gui trakeye-sim; do
@@ -122,8 +131,21 @@ else
 fi
 
 # The installed programs start with the system's libraries (no path into the build tree).
-check "the installed trakeye and trakeye-sim run" \
-    bash -c "'$stage/usr/bin/trakeye' --version | grep -qx 'trakeye $version' && '$stage/usr/bin/trakeye-sim' --help >/dev/null"
+for program in trakeye trakeye-gui trakeye-sim; do
+    check "the installed $program runs and names version $version" \
+        bash -c "'$stage/usr/bin/$program' --version | grep -qx '$program $version'"
+done
+check "the installed trakeye-sim shows its help" bash -c "'$stage/usr/bin/trakeye-sim' --help >/dev/null"
+
+# Debian's package checker: no errors. The warnings it leaves are explained in README.md.
+if command -v lintian >/dev/null; then
+    for deb in "$gui_deb" "$sim_deb"; do
+        check "lintian $(basename "$deb"): no errors" \
+            bash -c "out=\$(lintian --fail-on error --display-info '$deb' 2>&1); status=\$?; grep -v 'running with root privileges' <<<\"\$out\"; exit \$status"
+    done
+else
+    skip "lintian is not installed (package lintian)"
+fi
 check "no installed program keeps a path into the build tree" \
     bash -c "! grep -l '$build' '$stage'/usr/bin/*"
 
