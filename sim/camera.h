@@ -38,6 +38,7 @@ struct CameraOptions {
     uint32_t seed = 1;
     QString name = QStringLiteral("virtual-camera");
     double fps = 30; // stream frames a second; 0: as fast as the line (or the host) takes them
+    bool still = false; // the scene held at its start (the ball at rest), steady light, no sensor noise
 };
 
 class VirtualCamera

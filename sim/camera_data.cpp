@@ -30,12 +30,15 @@ Image VirtualCamera::frameAt(int width, int height)
 {
     const int dx = (servos[0].pulse - 1500) * 320 / 750;
     const int dy = (servos[1].pulse - 1500) * 240 / 750;
-    return captureFrame(scene, sensor, now(), frameCount, dx, dy, width, height);
+    return captureFrame(scene, sensor, options.still ? 0.0 : now(), frameCount, dx, dy, width, height,
+                        options.still);
 }
 
+// The camera tracks the pixels it would send: the sensor's picture in RGB 5-6-5, read back the way
+// the host expands it.
 Image VirtualCamera::trackingImage()
 {
-    return frameAt(160, 120);
+    return asReceived(frameAt(160, 120));
 }
 
 // The sensor makes 30 pictures a second. A stream asked for more frames (--fps above that, or 0)

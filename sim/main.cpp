@@ -1,7 +1,7 @@
 // trakeye-sim: a virtual Trakeye camera on a pseudo-terminal.
 //
 // Usage: trakeye-sim [--name NAME] [--pace real|off|N] [--fps N] [--firmware TEXT] [--scene FILE|FOLDER]
-//                    [--card FOLDER | --no-card] [--seed N] [--CONTROL ARGS...]
+//                    [--card FOLDER | --no-card] [--seed N] [--still] [--CONTROL ARGS...]
 // It prints the pseudo-terminal's path, advertises it as a link in the "trakeye-ports" folder of
 // the runtime directory and runs until SIGINT or SIGTERM, reading control commands on standard
 // input.
@@ -42,6 +42,7 @@ void usage(FILE *to)
                  "  --card FOLDER        put these files on the card at start (8.3 names only)\n"
                  "  --no-card            no card in the slot\n"
                  "  --seed N             seed of the random faults and of the card's identifiers\n"
+                 "  --still              a still scene: the ball at rest, steady light, no sensor noise\n"
                  "  --trace              write every chunk on the line to standard error\n"
                  "  --version            show the program's version and exit\n"
                  "Control commands (standard input, one a line; or as flags: --press, --pin pan 1, ...):\n");
@@ -126,6 +127,8 @@ int main(int argc, char **argv)
             }
         } else if (arg == "--no-card") {
             options.noCard = true;
+        } else if (arg == "--still") {
+            options.still = true;
         } else if (arg == "--trace") {
             trace = true;
         } else if (arg == "--seed") {

@@ -26,7 +26,7 @@ const uint8_t kBars[8][3] = {
 } // namespace
 
 Image captureFrame(const Scene &scene, const SensorSettings &s, double t, long frame,
-                   int dx, int dy, int width, int height)
+                   int dx, int dy, int width, int height, bool still)
 {
     Image image(width, height);
     if (s.testPattern) {
@@ -41,7 +41,7 @@ Image captureFrame(const Scene &scene, const SensorSettings &s, double t, long f
     }
 
     // Light level drifts by a few percent; the sensor adds a warm cast.
-    const float light = s.testPattern ? 1.0f : float(1.0 + 0.07 * std::sin(0.8 * t));
+    const float light = s.testPattern || still ? 1.0f : float(1.0 + 0.07 * std::sin(0.8 * t));
     const float gain = s.automaticGain ? 1.0f / light : 1.0f;
     float channelGain[3] = {1.0f, 1.0f, 1.0f};
     if (!s.testPattern && !s.automaticWhiteBalance) {
@@ -56,7 +56,7 @@ Image captureFrame(const Scene &scene, const SensorSettings &s, double t, long f
             const float sensed = float(v) * light * gain * channelGain[c];
             table[c][v] = int(std::lround((sensed - 128.0f) * contrast + 128.0f)) + s.brightness;
         }
-    const bool noisy = !s.testPattern;
+    const bool noisy = !s.testPattern && !still;
     for (int y = 0; y < height; ++y) {
         uint8_t *p = image.pixel(0, y);
         for (int x = 0; x < width; ++x, p += 3) {
@@ -93,19 +93,26 @@ uint16_t toRgb565(const uint8_t *rgb)
     return uint16_t(((rgb[0] >> 3) << 11) | ((rgb[1] >> 2) << 5) | (rgb[2] >> 3));
 }
 
+Image asReceived(const Image &frame)
+{
+    Image received(frame.width, frame.height);
+    const uint8_t *in = frame.rgb.data();
+    uint8_t *out = received.rgb.data();
+    for (size_t i = 0; i < frame.rgb.size(); i += 3) {
+        const uint16_t p = toRgb565(in + i);
+        out[i] = uint8_t(((p >> 11) & 31) * 255 / 31);
+        out[i + 1] = uint8_t(((p >> 5) & 63) * 255 / 63);
+        out[i + 2] = uint8_t((p & 31) * 255 / 31);
+    }
+    return received;
+}
+
 QByteArray frameBmp(const Image &frame)
 {
+    const Image received = asReceived(frame);
     QImage picture(frame.width, frame.height, QImage::Format_RGB888);
-    for (int y = 0; y < frame.height; ++y) {
-        uchar *line = picture.scanLine(y);
-        for (int x = 0; x < frame.width; ++x) {
-            const uint16_t p = toRgb565(frame.pixel(x, y));
-            // Expand 5 and 6 bits back to 8 the way the host does: v * 255 / 31 (or 63).
-            line[x * 3] = uchar(((p >> 11) & 31) * 255 / 31);
-            line[x * 3 + 1] = uchar(((p >> 5) & 63) * 255 / 63);
-            line[x * 3 + 2] = uchar((p & 31) * 255 / 31);
-        }
-    }
+    for (int y = 0; y < frame.height; ++y)
+        std::copy_n(received.pixel(0, y), size_t(frame.width) * 3, picture.scanLine(y));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -6,6 +6,7 @@
 #include "memorywire.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QtTest>
 
 #include <cstdio>
@@ -35,6 +36,7 @@ private slots:
     void frames_data();
     void frames();
     void bitmap();
+    void stillScene();
     void sleepWakesOnFirstByte();
     void cardReplies();
     void cardAbsent();
@@ -436,6 +438,42 @@ void TestInterpreter::bitmap()
     for (char c : reply.mid(4, 600))
         set += __builtin_popcount(uint8_t(c));
     QVERIFY(set > 20); // the ball
+}
+
+// A still scene sends the same pixels every time, and its bitmap is what the camera's rule gives on
+// exactly the pixels it sends (RGB 5-6-5 as the host expands them). A moving one changes.
+void TestInterpreter::stillScene()
+{
+    CameraOptions options;
+    options.still = true;
+    restart(options);
+    QCOMPARE(exchange("ST 130 255 0 90 0 90\r"), QByteArray("ACK\r:"));
+    const QByteArray frame = exchange("SF 2 2\r");
+    const QByteArray bitmap = exchange("SB\r");
+    QThread::msleep(300); // the moving scene's ball moves a few pixels in this time
+    QCOMPARE(exchange("SF 2 2\r"), frame);
+    QCOMPARE(exchange("SB\r"), bitmap);
+
+    const int block = 5 + 2 * 120 + 1; // "DAT: ", 120 pixels, CR
+    QCOMPARE(frame.size(), 4 + 160 * block + 1);
+    Image received(160, 120);
+    for (int x = 0; x < 160; ++x)
+        for (int y = 0; y < 120; ++y) {
+            const int at = 4 + x * block + 5 + 2 * y;
+            const int p = uint8_t(frame[at]) | uint8_t(frame[at + 1]) << 8;
+            uint8_t *pixel = received.pixel(x, y);
+            pixel[0] = uint8_t((p >> 11) * 255 / 31);
+            pixel[1] = uint8_t(((p >> 5) & 63) * 255 / 63);
+            pixel[2] = uint8_t((p & 31) * 255 / 31);
+        }
+    const TrackingResult expected = track(received, TrackingWindow(), Thresholds{130, 255, 0, 90, 0, 90}, false, 0);
+    QVERIFY(expected.pixels > 100); // the ball
+    QCOMPARE(bitmap.mid(4, 600), QByteArray(reinterpret_cast<const char *>(expected.bitmap.bytes.data()), 600));
+
+    restart(CameraOptions());
+    const QByteArray moving = exchange("SF 2 2\r");
+    QThread::msleep(300);
+    QVERIFY(exchange("SF 2 2\r") != moving);
 }
 
 void TestInterpreter::sleepWakesOnFirstByte()
