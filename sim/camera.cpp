@@ -20,8 +20,6 @@ constexpr double kRebootSeconds = 0.1;
 // however long the camera's name or its scene's.
 constexpr int kBannerMessageLimit = 200;
 
-const Thresholds kDefaultThresholds = {130, 255, 0, 90, 0, 90}; // the red ball
-
 bool parseNumber(const QByteArray &text, long *number)
 {
     bool ok = false;
@@ -124,18 +122,20 @@ void VirtualCamera::reset()
     lineOverflow = false;
     messages = true;
     sensor = SensorSettings();
-    thresholds = kDefaultThresholds;
+    // The full ranges and the whole frame: nothing is singled out until the host sets thresholds.
+    thresholds = Thresholds();
     window = TrackingWindow();
     pollMode = lineMode = switchingMode = histogramTracking = invertedFilter = false;
     noiseFilter = 0;
     monitor = true;
-    monitorFreeze = monitorSignal = false;
+    monitorFreeze = true;
+    monitorSignal = false;
     for (Servo &servo : servos) {
         const int input = servo.inputLevel; // the level on the pin comes from outside
         servo = Servo();
         servo.inputLevel = input;
     }
-    ledOn = false;
+    ledOn = true; // lit steadily (frequency 0) from power-on
     ledFrequency = 0;
     for (int i = 0; i < 256; ++i)
         registers[i] = 0;
@@ -462,7 +462,7 @@ bool VirtualCamera::settingCommand(const QByteArray &name, const QList<long> &a)
     }
     if (name == "ST") {
         if (a.isEmpty()) {
-            thresholds = kDefaultThresholds;
+            thresholds = Thresholds();
             return done(), true;
         }
         if (!fits(a, {kByte, kByte, kByte, kByte, kByte, kByte}) || a[0] > a[1] || a[2] > a[3] || a[4] > a[5])

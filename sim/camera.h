@@ -147,7 +147,7 @@ private:
     bool pollMode = false, lineMode = false, switchingMode = false, histogramTracking = false;
     bool invertedFilter = false;
     int noiseFilter = 0;
-    bool monitor = true, monitorFreeze = false, monitorSignal = false;
+    bool monitor = true, monitorFreeze = true, monitorSignal = false;
     struct Servo {
         int pulse = 1500;
         bool active = false;
@@ -157,7 +157,7 @@ private:
         bool pinOutput = false, pinHigh = false;
         int inputLevel = 0;
     } servos[2];
-    bool ledOn = false;
+    bool ledOn = true;
     long ledFrequency = 0;
     uint8_t registers[256] = {};
     int outputsMask = 0, outputsValue = 0;

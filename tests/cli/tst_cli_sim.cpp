@@ -1,5 +1,6 @@
-// The command-line tool end to end against the virtual camera (trakeye-sim): a card with a
-// file of CR and NUL bytes, a scene of colour bars, streams and Ctrl-C, card commands.
+// The command-line tool end to end against the virtual camera (trakeye-sim): the camera's state
+// from power-on and after a reset, a card with a file of CR and NUL bytes, a scene of colour
+// bars, streams and Ctrl-C, card commands.
 
 #include "frameimage.h"
 #include "toolrun.h"
@@ -31,6 +32,9 @@ class CliSimTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void powerOnState();
+    void stateAfterReset_data();
+    void stateAfterReset();
     void version();
     void portList();
     void getFileWithControlBytes();
@@ -108,9 +112,100 @@ QString CliSimTest::simStatus()
     sim.readAllStandardOutput();
     sim.write("status\n");
     QByteArray text;
-    while (!text.contains("stream ") && sim.waitForReadyRead(10000))
+    while (!text.contains("\ncard ") && sim.waitForReadyRead(10000)) // the report's last line
         text += sim.readAllStandardOutput();
     return QString::fromLocal8Bit(text);
+}
+
+namespace {
+
+// The camera's state as the window's control reset shows it, in the words of the virtual
+// camera's status report: thresholds and window of the full frame, automatic gain and white
+// balance on, the image unaltered, the monitor on and frozen, the LED lit (frequency 0), the
+// servos centred and off with gains 400/100, the pins servo pins, filters and modes off.
+const QStringList resetState = {
+    "stream none, poll off, line off, switching off, histogram tracking off",
+    "AGC on, AWB on, mirror off, flip off, B/W off, negative off, test off, YCbCr off, brightness 0, contrast 0",
+    "thresholds 0-255 0-255 0-255, window 0,0-159,119, inverted off, noise filter 0",
+    "pan: pulse 1500 us, servo off, automatic off (P 400, D 100), pin input",
+    "tilt: pulse 1500 us, servo off, automatic off (P 400, D 100), pin input",
+    "LED on (0), monitor on, freeze on, signal off",
+};
+
+QString missing(const QString &status, const QStringList &expected)
+{
+    for (const QString &line : expected)
+        if (!status.contains(line))
+            return line + "\nnot in:\n" + status;
+    return QString();
+}
+
+} // namespace
+
+void CliSimTest::powerOnState()
+{
+    // No host has spoken to the camera yet: this is its state from power-on.
+    const QString wrong = missing(simStatus(), resetState);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void CliSimTest::stateAfterReset_data()
+{
+    QTest::addColumn<QStringList>("change"); // a call that moves the setting off its reset state
+    QTest::addColumn<QStringList>("query");  // the tool's query of it after a reset (none: status only)
+    QTest::addColumn<QByteArray>("answer");
+    auto row = [](const char *name, const QStringList &change, const QStringList &query = {},
+                  const QByteArray &answer = {}) { QTest::newRow(name) << change << query << answer; };
+    row("thresholds", {"setTrackingParameters", "130", "255", "0", "90", "0", "90"}, {"getTrackingParameters"},
+        "redMin=0 redMax=255 greenMin=0 greenMax=255 blueMin=0 blueMax=255\n");
+    row("window", {"setTrackingWindow", "10", "20", "30", "40"}, {"getTrackingWindow"},
+        "xMin=0 yMin=0 xMax=159 yMax=119\n");
+    row("pan servo", {"setServoPosition", "0", "1", "900"}, {"getServoPosition", "0"}, "1500\n");
+    row("tilt servo", {"setServoPosition", "1", "1", "2100"}, {"getServoPosition", "1"}, "1500\n");
+    row("pan pin", {"panOutput", "1", "1"}, {"panInput"}, "0\n");
+    row("tilt pin", {"tiltOutput", "1", "1"}, {"tiltInput"}, "0\n");
+    row("automatic gain", {"automaticGainControl", "0"});
+    row("automatic white balance", {"automaticWhiteBalance", "0"});
+    row("mirror", {"horizontalMirror", "1"});
+    row("flip", {"verticalFlip", "1"});
+    row("black and white", {"blackAndWhiteMode", "1"});
+    row("negative", {"negativeMode", "1"});
+    row("test mode", {"testMode", "1"});
+    row("colour space", {"colorTracking", "1"});
+    row("brightness", {"setBrightness", "40"});
+    row("contrast", {"setContrast", "-5"});
+    row("monitor", {"monitorOff"});
+    row("monitor freeze", {"monitorFreeze", "0"});
+    row("monitor signal", {"monitorSignal", "1"});
+    row("LED off", {"LEDOff"});
+    row("LED frequency", {"LEDOn", "7"});
+    row("automatic pan", {"automaticPan", "1", "1"});
+    row("automatic tilt", {"automaticTilt", "1", "1"});
+    row("pan gains", {"automaticPanParameters", "10", "20"});
+    row("tilt gains", {"automaticTiltParameters", "30", "40"});
+    row("inverted filter", {"invertedFilter", "1"});
+    row("noise filter", {"noiseFilter", "3"});
+    row("poll mode", {"pollMode", "1"});
+    row("line mode", {"lineMode", "1"});
+    row("switching mode", {"switchingMode", "1"});
+    row("histogram tracking", {"histogramTracking", "1"});
+}
+
+void CliSimTest::stateAfterReset()
+{
+    QFETCH(QStringList, change);
+    QFETCH(QStringList, query);
+    QFETCH(QByteArray, answer);
+    const ToolRun changed = runTool(withPort(QStringList{"call"} + change));
+    QVERIFY2(changed.status == 0, changed.err.constData());
+    QVERIFY2(!missing(simStatus(), resetState).isEmpty(), "the change shows in the camera's status");
+    const ToolRun reset = runTool(withPort(QStringList{"--reset"} + (query.isEmpty() ? QStringList{"version"}
+                                                                                      : QStringList{"call"} + query)));
+    QVERIFY2(reset.status == 0, reset.err.constData());
+    if (!query.isEmpty())
+        QCOMPARE(reset.out, answer);
+    const QString wrong = missing(simStatus(), resetState);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void CliSimTest::version()

@@ -93,6 +93,9 @@ public:
         camera.end();
         serialPort.close();
     }
+    // The thresholds that pick out the rendered scene's red ball; the camera itself starts with
+    // the full ranges, which track every pixel.
+    static int trackTheBall() { return camera.setTrackingParameters(130, 255, 0, 90, 0, 90); }
 
     QProcess process;
     QByteArray output;

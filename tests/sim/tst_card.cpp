@@ -193,6 +193,7 @@ void TestSimCard::diskFigures()
 void TestSimCard::dumps()
 {
     QCOMPARE(camera.formatDisk(), 0);
+    QCOMPARE(SimProcess::trackTheBall(), 0);
     QCOMPARE(camera.dumpFrame(2, 2), 0);
     QCOMPARE(camera.dumpBitmap(), 0);
     QCOMPARE(camera.dumpFrame(3, 3), 0);

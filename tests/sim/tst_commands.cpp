@@ -170,7 +170,15 @@ void TestSimCommands::button()
 
 void TestSimCommands::trackColor()
 {
-    // The default thresholds pick out the red ball.
+    // The start thresholds (the full ranges) track every pixel of the window.
+    QCOMPARE(camera.trackColor(), 0);
+    Trakeye_tracking_data_t all{};
+    QCOMPARE(camera.getTypeTDataPacket(&all), 0);
+    QCOMPARE((QList<int>{all.mx, all.my, all.x1, all.y1, all.x2, all.y2, all.pixels, all.confidence}),
+             (QList<int>{80, 60, 0, 0, 159, 119, 160 * 120, 255}));
+    QCOMPARE(camera.idleCamera(), 0);
+    // The ball's thresholds pick out the red ball.
+    QCOMPARE(SimProcess::trackTheBall(), 0);
     QCOMPARE(camera.trackColor(), 0);
     for (int i = 0; i < 5; ++i) {
         Trakeye_tracking_data_t t{};
@@ -193,6 +201,7 @@ void TestSimCommands::trackColor()
 void TestSimCommands::trackWindow()
 {
     // Find the ball, put the window on it, and track the colour found there.
+    QCOMPARE(SimProcess::trackTheBall(), 0);
     QCOMPARE(camera.pollMode(1), 0);
     QCOMPARE(camera.trackColor(), 0);
     Trakeye_tracking_data_t t{};
@@ -211,6 +220,7 @@ void TestSimCommands::trackWindow()
 
 void TestSimCommands::lineModeBitmaps()
 {
+    QCOMPARE(SimProcess::trackTheBall(), 0);
     QCOMPARE(camera.lineMode(1), 0);
     QCOMPARE(camera.trackColor(), 0);
     for (int i = 0; i < 3; ++i) {
@@ -331,6 +341,7 @@ void TestSimCommands::histograms()
 void TestSimCommands::histogramTracking()
 {
     // Restricted to the tracked (red) pixels, the red histogram has only its upper half.
+    QCOMPARE(SimProcess::trackTheBall(), 0);
     QCOMPARE(camera.histogramTracking(1), 0);
     QCOMPARE(camera.getHistogram(0, 1), 0);
     QList<int> bins;
@@ -341,6 +352,7 @@ void TestSimCommands::histogramTracking()
 
 void TestSimCommands::automaticPanCentresTheBall()
 {
+    QCOMPARE(SimProcess::trackTheBall(), 0);
     QCOMPARE(camera.automaticPan(1, 0), 0);
     QCOMPARE(camera.automaticTilt(1, 0), 0);
     QCOMPARE(camera.trackColor(), 0);
@@ -391,6 +403,7 @@ void TestSimCommands::frames()
 void TestSimCommands::frameOfTheScene()
 {
     // The rendered scene: the ball is where tracking says, red against a beige wall.
+    QCOMPARE(SimProcess::trackTheBall(), 0);
     QCOMPARE(camera.pollMode(1), 0);
     QCOMPARE(camera.trackColor(), 0);
     Trakeye_tracking_data_t t{};
@@ -407,6 +420,7 @@ void TestSimCommands::frameOfTheScene()
 
 void TestSimCommands::bitmapMatchesTracking()
 {
+    QCOMPARE(SimProcess::trackTheBall(), 0);
     QCOMPARE(camera.pollMode(1), 0);
     QCOMPARE(camera.trackColor(), 0);
     Trakeye_tracking_data_t t{};

@@ -44,6 +44,7 @@ void TestSimFps::frameRate()
     QVERIFY(sim.connectClient());
 
     Trakeye_tracking_data_t first = {}, last = {};
+    QCOMPARE(SimProcess::trackTheBall(), 0);
     QCOMPARE(camera.trackColor(), 0);
     QCOMPARE(camera.getTypeTDataPacket(&first), 0);
     QElapsedTimer clock;

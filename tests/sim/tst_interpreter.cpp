@@ -202,7 +202,7 @@ void TestInterpreter::replies_data()
     QTest::newRow("histogram exponent") << QByteArray("GH 0 7") << no;
     QTest::newRow("frame shift") << QByteArray("SF 4 0") << no;
     QTest::newRow("track window range") << QByteArray("TW 0 256 0") << no;
-    QTest::newRow("get thresholds") << QByteArray("GT") << QByteArray("ACK\r130 255 0 90 0 90\r:");
+    QTest::newRow("get thresholds") << QByteArray("GT") << QByteArray("ACK\r0 255 0 255 0 255\r:");
     QTest::newRow("get window") << QByteArray("GW") << QByteArray("ACK\r0 0 159 119\r:");
     QTest::newRow("servo position") << QByteArray("GS 1") << QByteArray("ACK\r1500\r:");
     QTest::newRow("attributes field") << QByteArray("CA \"X\" \"R____\"") << no;
@@ -266,7 +266,7 @@ void TestInterpreter::resetRestoresDefaults()
     QVERIFY(timer.elapsed() >= 90);
     QVERIFY(wire->output.startsWith("\rTrakeye v1.02\r"));
     exchange("DM 0\r");
-    QCOMPARE(exchange("GT\r"), QByteArray("ACK\r130 255 0 90 0 90\r:"));
+    QCOMPARE(exchange("GT\r"), QByteArray("ACK\r0 255 0 255 0 255\r:"));
     QCOMPARE(exchange("LS\r"), QByteArray("ACK\r\"SUB         \" ____D_\r:")); // the card afresh, at its root
 }
 
@@ -283,7 +283,7 @@ void TestInterpreter::streamsStopOnAnyByte()
         QCOMPARE(std::sscanf(line.constData(), "T %d %d %d %d %d %d %d %d%c", &values[0], &values[1], &values[2],
                              &values[3], &values[4], &values[5], &values[6], &values[7], &rest),
                  8);
-        QVERIFY(values[6] > 0); // the ball is in view with the default thresholds
+        QVERIFY(values[6] > 0); // the start thresholds track every pixel
         QVERIFY(values[2] <= values[0] && values[0] <= values[4]);
         QVERIFY(values[3] <= values[1] && values[1] <= values[5]);
     }
@@ -430,6 +430,7 @@ void TestInterpreter::frames()
 
 void TestInterpreter::bitmap()
 {
+    QCOMPARE(exchange("ST 130 255 0 90 0 90\r"), QByteArray("ACK\r:")); // the red ball's thresholds
     const QByteArray reply = exchange("SB\r");
     QCOMPARE(reply.size(), 4 + 600 + 2);
     QVERIFY(reply.startsWith("ACK\r"));
@@ -437,7 +438,7 @@ void TestInterpreter::bitmap()
     int set = 0;
     for (char c : reply.mid(4, 600))
         set += __builtin_popcount(uint8_t(c));
-    QVERIFY(set > 20); // the ball
+    QVERIFY(set > 20 && set < 800); // the ball, not the wall
 }
 
 // A still scene sends the same pixels every time, and its bitmap is what the camera's rule gives on
