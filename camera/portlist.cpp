@@ -13,15 +13,51 @@
 #include <algorithm>
 
 namespace {
-// The number of a name in the numbered groups: the value of the name from its first digit to
+// A port's own name: a path's last part, so the digits of its folders ("/run/user/1000/...")
+// never count.
+QString ownName(const QString &name)
+{
+    return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The numbered groups of the port dialog, in its order; the first three are USB serial ports.
+const QRegularExpression &numberedGroup(int group)
+{
+    static const QRegularExpression groups[] = {
+        QRegularExpression(QStringLiteral("COM\\d")),
+        QRegularExpression(QStringLiteral("ttyACM\\d")),
+        QRegularExpression(QStringLiteral("ttyUSB\\d")),
+        QRegularExpression(QStringLiteral("ttyS\\d")),
+    };
+    return groups[group];
+}
+constexpr int numberedGroups = 4;
+constexpr int usbGroups = 3;
+
+// The group of a port by its own name: 0..3 the numbered ones, 4 "cu.", 5 "tty.", 6 the rest.
+int portGroup(const QString &name)
+{
+    const QString own = ownName(name);
+    for (int group = 0; group < numberedGroups; ++group) {
+        if (numberedGroup(group).match(own).hasMatch())
+            return group;
+    }
+    if (own.startsWith(QStringLiteral("cu.")))
+        return 4;
+    return own.startsWith(QStringLiteral("tty.")) ? 5 : 6;
+}
+
+// The number of a name in the numbered groups: the value of its own name from its first digit to
 // its end, 0 when that tail is not a whole number.
 int portNumber(const QString &name)
 {
-    const qsizetype first = name.indexOf(QRegularExpression(QStringLiteral("\\d")));
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    const QString own = ownName(name);
+    const qsizetype first = own.indexOf(digit);
     if (first < 0)
         return 0;
     bool ok = false;
-    const int value = name.mid(first).toInt(&ok, 10);
+    const int value = own.mid(first).toInt(&ok, 10);
     return ok ? value : 0;
 }
 
@@ -68,25 +104,13 @@ bool isStaleVirtualPort(const QString &path)
 
 QStringList orderPortNames(const QStringList &names)
 {
-    static const QRegularExpression numbered[] = {
-        QRegularExpression(QStringLiteral("COM\\d")),
-        QRegularExpression(QStringLiteral("ttyACM\\d")),
-        QRegularExpression(QStringLiteral("ttyUSB\\d")),
-        QRegularExpression(QStringLiteral("ttyS\\d")),
-    };
     QList<QStringList> groups(7);
-    for (const QString &name : names) {
-        int group = 0;
-        while (group < 4 && !numbered[group].match(name).hasMatch())
-            ++group;
-        if (group == 4 && !name.startsWith(QStringLiteral("cu.")))
-            group = name.startsWith(QStringLiteral("tty.")) ? 5 : 6;
-        groups[group].append(name);
-    }
+    for (const QString &name : names)
+        groups[portGroup(name)].append(name);
     QStringList ordered;
     for (int group = 0; group < 7; ++group) {
         QStringList &members = groups[group];
-        if (group < 4) {
+        if (group < numberedGroups) {
             // Equal numbers: the name enumerated later comes first.
             std::reverse(members.begin(), members.end());
             std::stable_sort(members.begin(), members.end(), [](const QString &a, const QString &b) {
@@ -116,4 +140,34 @@ QStringList availablePortNames()
             names.append(link.absoluteFilePath());
     }
     return orderPortNames(names);
+}
+
+bool isVirtualCameraPort(const QString &name)
+{
+    const QFileInfo link(name);
+    return link.isSymLink() && link.absolutePath() == QDir(virtualPortFolder()).absolutePath();
+}
+
+bool isPreferredPort(const QString &name)
+{
+    return isVirtualCameraPort(name) || portGroup(name) < usbGroups;
+}
+
+QStringList preferredPortNames(const QStringList &ordered)
+{
+    QStringList preferred;
+    for (const QString &name : ordered) {
+        if (isPreferredPort(name))
+            preferred.append(name);
+    }
+    return preferred;
+}
+
+QString preferredPortName(const QStringList &ordered)
+{
+    for (const QString &name : ordered) {
+        if (isPreferredPort(name))
+            return name;
+    }
+    return QString();
 }

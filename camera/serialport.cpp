@@ -1,5 +1,7 @@
 #include "serialport.h"
 
+#include "portlist.h"
+
 #include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -145,10 +147,27 @@ bool SerialPort::open()
             w->create();
             w->port->setPortName(portName);
             w->port->setBaudRate(rate);
+            // Checked at the last moment, not when the list was made: a link whose camera has
+            // died may lead to another program's terminal by now.
+            if (isStaleVirtualPort(portName)) {
+                error = QSerialPort::DeviceNotFoundError;
+                errorText = QStringLiteral("The virtual camera of this link is no longer running");
+                return;
+            }
+            if (!deviceLock.lockDevice(portName)) {
+                error = QSerialPort::PermissionError;
+                errorText = QStringLiteral("Permission error while locking the device");
+                return;
+            }
             opened = w->port->open(QIODevice::ReadWrite);
             if (!opened) {
                 error = w->port->error();
                 errorText = w->port->errorString();
+            } else if (!DeviceLock::lockDescriptor(int(w->port->handle()))) {
+                w->port->close();
+                opened = false;
+                error = QSerialPort::PermissionError;
+                errorText = QStringLiteral("Permission error while locking the device");
             }
         },
         Qt::BlockingQueuedConnection);
@@ -203,6 +222,7 @@ void SerialPort::closeLocked()
         Qt::BlockingQueuedConnection);
     thread->quit();
     thread->wait();
+    deviceLock.release();
     delete worker;
     delete thread;
     worker = nullptr;

@@ -14,6 +14,8 @@
 // returns at once, so a camera operation waiting for a reply ends straight away instead of
 // waiting out its time budget. close() clears the failure.
 
+#include "portlock.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -44,7 +46,10 @@ public:
     void setPortName(const QString &name); // a short name ("ttyUSB0", "COM3") or a device path
     QString portName() const;
 
-    bool open();  // read-write; errorString() tells why it failed
+    // Read-write; errorString() tells why it failed. Refuses, before anything is opened, the link
+    // of a virtual camera that is no longer running (DeviceNotFoundError), and a device that
+    // another program holds under any of its names, root included (PermissionError).
+    bool open();
     void close(); // discards received bytes and clears the failed state
     bool isOpen() const;
     QString errorString() const;
@@ -99,6 +104,7 @@ private:
     mutable QMutex ioMutex;
     QThread *thread = nullptr;
     SerialPortWorker *worker = nullptr;
+    DeviceLock deviceLock; // held while the port is open
 
     mutable QMutex settingsMutex; // the name and the rate, readable from the I/O thread too
     QString name;

@@ -79,7 +79,8 @@ Operations of call:
   one and print the result, which becomes the last one. The is... tests look NAME
   up in the last listDirectory of the call.
 
-Without --port the only port of the list is used.
+Without --port the only virtual camera or USB serial port (ttyUSB, ttyACM, COM)
+of the list is used; with none or several the tool lists them and sends nothing.
 The camera keeps its settings from one run to the next: when it already answers
 at its connection speed (left there by an earlier run or the window), the tool
 joins it without the reset that begin sends, so `trakeye call negativeMode 1`

@@ -19,27 +19,25 @@ int Session::open()
 {
     QString name = options.port;
     if (name.isEmpty()) {
+        // Only a port a camera is likely on is taken unasked: a machine's own port (ttyS0) may
+        // belong to anything, and the begin sequence would be sent there for seconds.
         const QStringList ports = availablePortNames();
-        if (ports.isEmpty()) {
-            console::message(QStringLiteral("no serial port found; name one with --port"));
+        const QStringList candidates = preferredPortNames(ports);
+        if (candidates.size() != 1) {
+            console::message(candidates.isEmpty()
+                                 ? QStringLiteral("no virtual camera or USB serial port found; name a port with --port")
+                                 : QStringLiteral("several virtual cameras or USB serial ports found; choose one with --port"));
+            const QStringList listed = candidates.isEmpty() ? ports : candidates;
+            if (!listed.isEmpty())
+                console::error(listed.join(QLatin1Char('\n')).toUtf8() + '\n');
             return console::Usage;
         }
-        if (ports.size() > 1) {
-            console::message(QStringLiteral("several serial ports found; choose one with --port:"));
-            console::error(ports.join(QLatin1Char('\n')).toUtf8() + '\n');
-            return console::Usage;
-        }
-        name = ports.first();
+        name = candidates.first();
     } else if (!name.contains(QLatin1Char('/'))) {
         // A virtual camera may be named by its link alone ("virtual-camera").
         const QFileInfo link(virtualPortFolder() + QLatin1Char('/') + name);
         if (link.isSymLink())
             name = link.absoluteFilePath();
-    }
-    // The link of a virtual camera that died may by now lead to another program's terminal.
-    if (isStaleVirtualPort(name)) {
-        console::message(QStringLiteral("%1: the virtual camera of this link is no longer running").arg(name));
-        return console::Usage;
     }
 
     if (options.trace) {

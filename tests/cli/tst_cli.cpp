@@ -4,6 +4,7 @@
 
 #include "fakecamera.h"
 #include "frameimage.h"
+#include "portlist.h"
 #include "toolrun.h"
 
 #include <QDir>
@@ -79,6 +80,7 @@ private slots:
     void helpAndVersion();
     void portCannotBeOpened();
     void portChoice();
+    void noGuessedPort();
     void staleLink();
     void version_data();
     void version();
@@ -244,6 +246,39 @@ void CliTest::portChoice()
     QVERIFY2(version.err.contains("choose one with --port"), version.err.constData());
     QVERIFY(version.err.contains(first.toLocal8Bit() + '\n'));
     QVERIFY(version.err.contains(second.toLocal8Bit() + '\n'));
+    QVERIFY(fake->written().isEmpty());
+
+    // The only virtual camera is taken, whatever ports of its own the machine has.
+    QVERIFY(QFile::remove(second));
+    const ToolRun only = runTool({"version"}, 60000, environment);
+    QCOMPARE(only.status, 0);
+    QCOMPARE(only.out, QByteArray("1.02\n"));
+}
+
+void CliTest::noGuessedPort()
+{
+    // No virtual camera and no USB serial adapter: the machine's own ports (ttyS0) are listed but
+    // never tried, since anything may hang on them.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const QStringList machinePorts = availablePortNames();
+    qputenv("XDG_RUNTIME_DIR", ownRuntime);
+    if (!preferredPortNames(machinePorts).isEmpty())
+        QSKIP("this machine has a USB serial port");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+
+    const ToolRun run = runTool({"version"}, 60000, environment);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("no virtual camera or USB serial port found; name a port with --port"),
+             run.err.constData());
+    for (const QString &port : machinePorts)
+        QVERIFY2(run.err.contains(port.toLocal8Bit() + '\n'), run.err.constData());
+    QVERIFY2(!run.err.contains("begin"), run.err.constData()); // nothing was opened or sent
+    QVERIFY(run.out.isEmpty());
 }
 
 void CliTest::staleLink()

@@ -1,4 +1,5 @@
-// The order of the port dialog, and the virtual cameras' links in the port list.
+// The order of the port dialog, the virtual cameras' links in the port list, and the port taken
+// without asking.
 
 #include "portlist.h"
 
@@ -15,6 +16,9 @@ private slots:
     void ordering_data();
     void ordering();
     void virtualCameras();
+    void numberedLinksInAFolderWithDigits();
+    void preferredPort_data();
+    void preferredPort();
 };
 
 void PortListTest::ordering_data()
@@ -35,6 +39,11 @@ void PortListTest::ordering_data()
         << QStringList{"COM3", "COM1a"} << QStringList{"COM1a", "COM3"};
     QTest::newRow("match anywhere, case sensitive")
         << QStringList{"/dev/ttyUSB2", "com1", "xCOM12y"} << QStringList{"xCOM12y", "/dev/ttyUSB2", "com1"};
+    QTest::newRow("a path's folders never count")
+        << QStringList{"/run/user/1000/ports/COM3", "/run/user/1000/ports/COM2", "/run/user/1000/ports/COM10"}
+        << QStringList{"/run/user/1000/ports/COM2", "/run/user/1000/ports/COM3", "/run/user/1000/ports/COM10"};
+    QTest::newRow("a folder's group name does not make a port of it")
+        << QStringList{"/tmp/ttyUSB7/camera", "ttyS4"} << QStringList{"ttyS4", "/tmp/ttyUSB7/camera"};
     QTest::newRow("virtual camera links stay in enumeration order")
         << QStringList{"/run/user/1/trakeye-ports/b", "/run/user/1/trakeye-ports/a"}
         << QStringList{"/run/user/1/trakeye-ports/b", "/run/user/1/trakeye-ports/a"};
@@ -75,6 +84,80 @@ void PortListTest::virtualCameras()
     QVERIFY(!names.contains(folder + "/to-a-file"));
     ::close(master);
     ::close(slave);
+}
+
+void PortListTest::numberedLinksInAFolderWithDigits()
+{
+    // The runtime folder of user 1000 and the like: every link used to count as number 0.
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QString runtime = top.filePath("user/1000");
+    QVERIFY(QDir().mkpath(runtime + "/trakeye-ports"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    int master = -1;
+    int slave = -1;
+    char name[128];
+    QVERIFY(openpty(&master, &slave, name, nullptr, nullptr) == 0);
+    const QString folder = virtualPortFolder();
+    for (const char *link : {"ttyUSB10", "ttyUSB9", "ttyACM2", "ttyACM1"})
+        QVERIFY(QFile::link(QString::fromLocal8Bit(name), folder + '/' + link));
+    setSystemPortLister([] { return QStringList{"ttyUSB5", "ttyS0"}; });
+
+    QStringList links;
+    for (const QString &port : availablePortNames()) {
+        if (port.startsWith(folder))
+            links += port.mid(folder.size() + 1);
+        else
+            links += port;
+    }
+    setSystemPortLister(nullptr);
+    ::close(master);
+    ::close(slave);
+    QCOMPARE(links, (QStringList{"ttyACM1", "ttyACM2", "ttyUSB5", "ttyUSB9", "ttyUSB10", "ttyS0"}));
+}
+
+void PortListTest::preferredPort_data()
+{
+    // Names below "VIRTUAL/" are links made in the virtual cameras' folder.
+    QTest::addColumn<QStringList>("ordered");
+    QTest::addColumn<QStringList>("preferred");
+    QTest::newRow("only the machine's own port") << QStringList{"ttyS0"} << QStringList{};
+    QTest::newRow("none at all") << QStringList{} << QStringList{};
+    QTest::newRow("usb adapters, not the machine's port")
+        << QStringList{"COM3", "ttyACM0", "ttyUSB1", "ttyS0", "/dev/ttyUSB2"}
+        << QStringList{"COM3", "ttyACM0", "ttyUSB1", "/dev/ttyUSB2"};
+    QTest::newRow("a virtual camera beside the machine's port")
+        << QStringList{"ttyS0", "VIRTUAL/camera"} << QStringList{"VIRTUAL/camera"};
+    QTest::newRow("a link elsewhere is no virtual camera")
+        << QStringList{"ttyS1", "ELSEWHERE/camera"} << QStringList{};
+    QTest::newRow("other names") << QStringList{"cu.usbserial", "tty.usbmodem1", "rfcomm0"} << QStringList{};
+}
+
+void PortListTest::preferredPort()
+{
+    QFETCH(QStringList, ordered);
+    QFETCH(QStringList, preferred);
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QVERIFY(QDir().mkpath(virtualPortFolder()));
+    QVERIFY(QDir().mkpath(runtime.filePath("elsewhere")));
+    auto place = [&](QStringList names) {
+        for (QString &name : names) {
+            name.replace("VIRTUAL", virtualPortFolder());
+            name.replace("ELSEWHERE", runtime.filePath("elsewhere"));
+            if (name.startsWith(runtime.path()) && !QFileInfo(name).isSymLink())
+                QFile::link("/dev/null", name);
+        }
+        return names;
+    };
+    ordered = place(ordered);
+    preferred = place(preferred);
+
+    QCOMPARE(preferredPortNames(ordered), preferred);
+    QCOMPARE(preferredPortName(ordered), preferred.value(0));
 }
 
 QTEST_GUILESS_MAIN(PortListTest)

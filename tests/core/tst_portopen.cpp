@@ -1,0 +1,176 @@
+// Opening the client's port: a second open of one device is refused whichever of its names either
+// uses (a virtual camera's link or the device path), root included; a link whose camera has died
+// is refused before anything reaches the terminal it leads to.
+
+#include "portlist.h"
+#include "portlock.h"
+#include "serialport.h"
+
+#include <QtTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+namespace {
+// A pseudo-terminal with a link to it in the virtual cameras' folder, and the lock file beside the
+// link held as a running camera holds it.
+struct LinkedTerminal {
+    LinkedTerminal()
+    {
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        QDir().mkpath(virtualPortFolder());
+        char name[128];
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+            return;
+        device = QString::fromLocal8Bit(name);
+        link = virtualPortFolder() + QStringLiteral("/camera");
+        secondLink = virtualPortFolder() + QStringLiteral("/camera-again");
+        QFile::link(device, link);
+        QFile::link(device, secondLink);
+        for (const QString &path : {link, secondLink})
+            holdLock(QFileInfo(path).absolutePath() + "/." + QFileInfo(path).fileName() + ".lock");
+    }
+    ~LinkedTerminal()
+    {
+        for (int fd : {master, slave, lockFd, secondLockFd})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    void holdLock(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        ::fcntl(fd, F_OFD_SETLK, &whole);
+        (lockFd < 0 ? lockFd : secondLockFd) = fd;
+    }
+    // The camera dies: its lock goes, its link stays.
+    void killCamera()
+    {
+        ::close(lockFd);
+        lockFd = -1;
+    }
+    QString name(const QString &which) const
+    {
+        if (which == QLatin1String("link"))
+            return link;
+        if (which == QLatin1String("second link"))
+            return secondLink;
+        return device;
+    }
+    // The bytes that reached the far end of the terminal, once `wanted` have or waitMs has passed.
+    QByteArray received(qsizetype wanted, int waitMs) const
+    {
+        QByteArray bytes;
+        QDeadlineTimer deadline(waitMs);
+        pollfd readable{master, POLLIN, 0};
+        while (bytes.size() < wanted && ::poll(&readable, 1, int(deadline.remainingTime())) > 0
+               && (readable.revents & POLLIN)) {
+            char block[256];
+            const ssize_t n = ::read(master, block, sizeof block);
+            if (n <= 0)
+                break;
+            bytes.append(block, n);
+        }
+        return bytes;
+    }
+
+    QTemporaryDir runtime;
+    int master = -1;
+    int slave = -1;
+    int lockFd = -1;
+    int secondLockFd = -1;
+    QString device;
+    QString link;
+    QString secondLink;
+};
+} // namespace
+
+class PortOpenTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondOpenRefused_data();
+    void secondOpenRefused();
+    void deviceLockFile();
+    void staleLinkRefused();
+};
+
+void PortOpenTest::secondOpenRefused_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("link, then device") << "link" << "device";
+    QTest::newRow("device, then link") << "device" << "link";
+    QTest::newRow("link, then another link") << "link" << "second link";
+    QTest::newRow("link, then link") << "link" << "link";
+    QTest::newRow("device, then device") << "device" << "device";
+}
+
+void PortOpenTest::secondOpenRefused()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    LinkedTerminal terminal;
+    QVERIFY(!terminal.device.isEmpty());
+
+    SerialPort holder;
+    holder.setPortName(terminal.name(first));
+    QVERIFY2(holder.open(), qPrintable(holder.errorString()));
+    SerialPort other;
+    other.setPortName(terminal.name(second));
+    QVERIFY(!other.open());
+    QCOMPARE(other.error(), QSerialPort::PermissionError);
+    QVERIFY(!other.isOpen());
+    QVERIFY(other.write("GV\r", 3) < 0);
+
+    // The holder still works, and once it lets go the port opens by the other name.
+    QCOMPARE(holder.write("x", 1), qint64(1));
+    QVERIFY(holder.flush());
+    QCOMPARE(terminal.received(1, 10000), QByteArray("x"));
+    holder.close();
+    QVERIFY2(other.open(), qPrintable(other.errorString()));
+}
+
+void PortOpenTest::deviceLockFile()
+{
+    // Programs that know nothing of this one's descriptor lock go by the lock file of the device.
+    LinkedTerminal terminal;
+    QVERIFY(!terminal.device.isEmpty());
+    const QString deviceLock = DeviceLock::lockFilePath(terminal.device);
+    QVERIFY(!deviceLock.isEmpty());
+    QCOMPARE(DeviceLock::devicePath(terminal.link), QFileInfo(terminal.device).canonicalFilePath());
+    SerialPort port;
+    port.setPortName(terminal.link);
+    QVERIFY2(port.open(), qPrintable(port.errorString()));
+    QVERIFY(QFile::exists(deviceLock));
+    QFile lock(deviceLock);
+    QVERIFY(lock.open(QIODevice::ReadOnly));
+    QCOMPARE(lock.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
+    port.close();
+    QVERIFY(!QFile::exists(deviceLock));
+}
+
+void PortOpenTest::staleLinkRefused()
+{
+    // The camera died after the port list was made; its terminal may belong to another program.
+    LinkedTerminal terminal;
+    QVERIFY(!terminal.device.isEmpty());
+    QVERIFY(availablePortNames().contains(terminal.link));
+    terminal.killCamera();
+    SerialPort port;
+    port.setPortName(terminal.link);
+    QVERIFY(!port.open());
+    QCOMPARE(port.error(), QSerialPort::DeviceNotFoundError);
+    QVERIFY2(port.errorString().contains("no longer running"), qPrintable(port.errorString()));
+    QVERIFY(port.write("\0\0\0\rGV\r", 7) < 0);
+    QCOMPARE(terminal.received(1, 300), QByteArray());
+}
+
+QTEST_GUILESS_MAIN(PortOpenTest)
+#include "tst_portopen.moc"
