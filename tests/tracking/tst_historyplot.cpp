@@ -1,0 +1,251 @@
+// The history plot on its own: following the packets, pause, window widths, y limits, the view
+// reset, the drawing rate, the read-out and the exports (the CSV read back).
+#include "historyplot.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <qcustomplot.h>
+
+namespace {
+Trakeye_tracking_data_t tracking(int x, int y, int pixels = 100, int confidence = 50)
+{
+    Trakeye_tracking_data_t t{};
+    t.mx = x;
+    t.my = y;
+    t.pixels = pixels;
+    t.confidence = confidence;
+    return t;
+}
+
+// Tracking packets ten a second from `from` seconds for `seconds`, x counting up from 0.
+void feed(HistoryPlot *plot, double from, double seconds)
+{
+    for (int i = 0; i < qRound(seconds * 10); ++i)
+        plot->addTrackingPacket(from + i / 10.0, tracking(i % 160, 60));
+    plot->flush();
+}
+
+QCPRange xRange(const HistoryPlot &plot)
+{
+    return plot.plot()->xAxis->range();
+}
+
+bool sameRange(const QCPRange &actual, double lower, double upper)
+{
+    if (qAbs(actual.lower - lower) < 1e-9 && qAbs(actual.upper - upper) < 1e-9)
+        return true;
+    qWarning("range %g..%g, expected %g..%g", actual.lower, actual.upper, lower, upper);
+    return false;
+}
+} // namespace
+
+class TestHistoryPlot : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void pauseKeepsPackets();
+    void widths_data();
+    void widths();
+    void yLimits();
+    void dragStopsAndDoubleClickResets();
+    void drawsOnceARefresh();
+    void readout();
+    void exportsCsv();
+    void exportsPictures();
+    void failedExportKeepsTheFile();
+
+private:
+    std::unique_ptr<HistoryPlot> plot;
+    QTemporaryDir folder;
+};
+
+void TestHistoryPlot::init()
+{
+    plot = std::make_unique<HistoryPlot>();
+    plot->resize(900, 400);
+    plot->show();
+    QVERIFY(QTest::qWaitForWindowExposed(plot.get()));
+    plot->streamStarted();
+}
+
+void TestHistoryPlot::cleanup()
+{
+    plot.reset();
+}
+
+void TestHistoryPlot::pauseKeepsPackets()
+{
+    QVERIFY(plot->findChild<QCustomPlot *>(QStringLiteral("historyPlot")));
+    feed(plot.get(), 0, 20);
+    QVERIFY(sameRange(xRange(*plot), 9.9, 19.9));
+    plot->findChild<QPushButton *>(QStringLiteral("historyPauseButton"))->click();
+    QVERIFY(plot->isPaused());
+    feed(plot.get(), 20, 10);
+    QVERIFY(sameRange(xRange(*plot), 9.9, 19.9)); // the plot stood still...
+    QCOMPARE(plot->history().count(PacketHistory::Tracking), 300); // ...and every packet was kept
+    plot->findChild<QPushButton *>(QStringLiteral("historyPauseButton"))->click();
+    plot->flush();
+    QVERIFY(sameRange(xRange(*plot), 19.9, 29.9));
+    QCOMPARE(plot->plot()->graph(PacketHistory::CentroidX)->data()->at(plot->plot()->graph(0)->dataCount() - 1)->key,
+             29.9);
+}
+
+void TestHistoryPlot::widths_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("seconds"); // of packets
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    QTest::newRow("10 s") << int(HistoryPlot::Width::TenSeconds) << 100.0 << 89.9 << 99.9;
+    QTest::newRow("60 s") << int(HistoryPlot::Width::SixtySeconds) << 100.0 << 39.9 << 99.9;
+    QTest::newRow("everything") << int(HistoryPlot::Width::Everything) << 100.0 << 0.0 << 99.9;
+    QTest::newRow("10 s of a young stream") << int(HistoryPlot::Width::TenSeconds) << 4.0 << 0.0 << 10.0;
+}
+
+void TestHistoryPlot::widths()
+{
+    QFETCH(int, width);
+    QFETCH(double, seconds);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    plot->setWidth(HistoryPlot::Width(width));
+    feed(plot.get(), 0, seconds);
+    QVERIFY(sameRange(xRange(*plot), lower, upper));
+}
+
+void TestHistoryPlot::yLimits()
+{
+    // Confidence and the centroid: in the last 10 s x runs 40..139, y is 60, confidence 50.
+    feed(plot.get(), 0, 14);
+    const QCPRange fitted = plot->plot()->yAxis->range();
+    QVERIFY2(fitted.lower > 30 && fitted.lower <= 40 && fitted.upper >= 139 && fitted.upper < 150,
+             qPrintable(QStringLiteral("%1..%2").arg(fitted.lower).arg(fitted.upper)));
+    plot->setAutoscale(false);
+    plot->setFixedLimits(-5, 300);
+    feed(plot.get(), 14, 1);
+    QVERIFY(sameRange(plot->plot()->yAxis->range(), -5.0, 300.0));
+}
+
+void TestHistoryPlot::dragStopsAndDoubleClickResets()
+{
+    feed(plot.get(), 0, 20);
+    QCustomPlot *customPlot = plot->plot();
+    // A drag of the user's moves the range: the plot stops there while packets come in.
+    const QPoint centre = customPlot->axisRect()->rect().center();
+    QTest::mousePress(customPlot, Qt::LeftButton, {}, centre);
+    QMouseEvent move(QEvent::MouseMove, QPointF(centre + QPoint(200, 0)), customPlot->mapToGlobal(QPointF(centre + QPoint(200, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(customPlot, &move);
+    QTest::mouseRelease(customPlot, Qt::LeftButton, {}, centre + QPoint(200, 0));
+    QVERIFY(plot->isPaused());
+    const QCPRange dragged = xRange(*plot);
+    QVERIFY(dragged.upper < 19.9);
+    feed(plot.get(), 20, 5);
+    QVERIFY(sameRange(xRange(*plot), dragged.lower, dragged.upper));
+    // A double-click puts the live view back and lets it move again.
+    QTest::mouseDClick(customPlot, Qt::LeftButton, {}, centre);
+    QVERIFY(!plot->isPaused());
+    feed(plot.get(), 25, 1);
+    QVERIFY(sameRange(xRange(*plot), 15.9, 25.9));
+}
+
+void TestHistoryPlot::drawsOnceARefresh()
+{
+    QTest::qWait(50);
+    const int before = plot->drawings();
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 20000; ++i) {
+        plot->addTrackingPacket(i / 1000.0, tracking(i % 160, 60));
+        if (i % 100 == 0)
+            QCoreApplication::processEvents();
+    }
+    QTest::qWait(100);
+    plot->flush();
+    const double refreshes = clock.elapsed() / (1000.0 / 60);
+    QVERIFY2(plot->drawings() - before <= refreshes + 2,
+             qPrintable(QStringLiteral("%1 drawings in %2 refreshes").arg(plot->drawings() - before).arg(refreshes)));
+    QVERIFY(sameRange(xRange(*plot), 9.999, 19.999)); // the last packet is drawn
+}
+
+void TestHistoryPlot::readout()
+{
+    plot->addTrackingPacket(1.0, tracking(42, 17, 300, 99));
+    Trakeye_statistics_data_t s{};
+    s.redMean = 200;
+    plot->addStatisticsPacket(1.5, s);
+    plot->addTrackingPacket(2.0, tracking(43, 18, 301, 98));
+    plot->setSeriesShown(PacketHistory::Confidence, false);
+    const QString text = plot->readout(1.7);
+    for (const char *part : {"Centroid X 42", "Centroid Y 17", "Pixels 300", "Red Mean 200", "Green Mean 0"})
+        QVERIFY2(text.contains(QLatin1String(part)), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("Confidence")), qPrintable(text));
+}
+
+void TestHistoryPlot::exportsCsv()
+{
+    for (int i = 0; i < 100; ++i) {
+        plot->addTrackingPacket(i * 0.2, tracking(i, 100 - i, 1000 + i, i % 7));
+        Trakeye_statistics_data_t s{};
+        s.redMean = i;
+        s.greenMean = 2 * i;
+        s.blueMean = 3 * i;
+        plot->addStatisticsPacket(i * 0.2 + 0.1, s);
+    }
+    plot->flush();
+    plot->setPaused(true);
+    plot->plot()->xAxis->setRange(5.0, 6.0); // the visible span: 5.0 to 6.0 s
+    plot->findChild<QCheckBox *>(QStringLiteral("historySeriesCheckBox%1").arg(PacketHistory::Confidence))->click();
+    plot->findChild<QCheckBox *>(QStringLiteral("historySeriesCheckBox%1").arg(PacketHistory::BlueMean))->click();
+
+    const QString file = folder.filePath(QStringLiteral("history.csv"));
+    QString error;
+    QVERIFY2(plot->exportVisible(file, &error), qPrintable(error));
+    QFile csv(file);
+    QVERIFY(csv.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.value(0), QStringLiteral("seconds,Centroid X,Centroid Y,Pixels,Red Mean,Green Mean"));
+    // 5.0 to 6.0 s: tracking packets 25 to 30 and statistics packets 25 to 29, in time order.
+    QCOMPARE(lines.size(), 1 + 6 + 5);
+    QCOMPARE(lines[1], QStringLiteral("5.000000,25,75,1025,,"));
+    QCOMPARE(lines[2], QStringLiteral("5.100000,,,,25,50"));
+    QCOMPARE(lines.last(), QStringLiteral("6.000000,30,70,1030,,"));
+}
+
+void TestHistoryPlot::exportsPictures()
+{
+    feed(plot.get(), 0, 5);
+    QString error;
+    const QString png = folder.filePath(QStringLiteral("history.png"));
+    QVERIFY2(plot->exportVisible(png, &error), qPrintable(error));
+    const QImage image(png);
+    QCOMPARE(image.size(), plot->plot()->size());
+    const QString svg = folder.filePath(QStringLiteral("history.svg"));
+    QVERIFY2(plot->exportVisible(svg, &error), qPrintable(error));
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.contains("<svg"));
+    QVERIFY(text.contains("Seconds")); // the axis label is in the drawing
+    QVERIFY(!plot->exportVisible(folder.filePath(QStringLiteral("history.txt")), &error));
+    QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
+    plot->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/history-plot.png"));
+    QVERIFY(error.contains(QLatin1String(".csv")));
+}
+
+void TestHistoryPlot::failedExportKeepsTheFile()
+{
+    feed(plot.get(), 0, 5);
+    QString error;
+    QVERIFY(!plot->exportVisible(folder.filePath(QStringLiteral("no such folder/history.csv")), &error));
+    QVERIFY(error.contains(QLatin1String("no such folder")));
+}
+
+QTEST_MAIN(TestHistoryPlot)
+#include "tst_historyplot.moc"

@@ -1,0 +1,461 @@
+#include "historyplot.h"
+
+#include "imagefiles.h"
+#include "windowsettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <QTextStream>
+#include <QVBoxLayout>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+struct SeriesLook {
+    const char *name;
+    Qt::GlobalColor colour;
+};
+// In the order of PacketHistory::Series. Every series starts shown.
+const SeriesLook seriesLooks[PacketHistory::SeriesCount] = {
+    {QT_TRANSLATE_NOOP("HistoryPlot", "Centroid X"), Qt::darkCyan},
+    {QT_TRANSLATE_NOOP("HistoryPlot", "Centroid Y"), Qt::darkMagenta},
+    {QT_TRANSLATE_NOOP("HistoryPlot", "Pixels"), Qt::black},
+    {QT_TRANSLATE_NOOP("HistoryPlot", "Confidence"), Qt::darkYellow},
+    {QT_TRANSLATE_NOOP("HistoryPlot", "Red Mean"), Qt::red},
+    {QT_TRANSLATE_NOOP("HistoryPlot", "Green Mean"), Qt::darkGreen},
+    {QT_TRANSLATE_NOOP("HistoryPlot", "Blue Mean"), Qt::blue},
+};
+
+struct WidthChoice {
+    const char *name;
+    double seconds; // 0: everything
+};
+const WidthChoice widthChoices[] = {
+    {QT_TRANSLATE_NOOP("HistoryPlot", "10 s"), 10},
+    {QT_TRANSLATE_NOOP("HistoryPlot", "60 s"), 60},
+    {QT_TRANSLATE_NOOP("HistoryPlot", "Everything"), 0},
+};
+
+// The fixed y limits the plot starts with: the range of the camera's colour values.
+constexpr double defaultLow = 0, defaultHigh = 255;
+constexpr double valueLimit = 1e6;
+
+QString seriesName(int series)
+{
+    return QCoreApplication::translate("HistoryPlot", seriesLooks[series].name);
+}
+
+// A y range that shows values from low to high with a little room; a flat line gets a unit band.
+QCPRange paddedRange(double low, double high)
+{
+    if (high - low < 1) {
+        const double middle = (low + high) / 2;
+        return QCPRange(middle - 1, middle + 1);
+    }
+    const double room = (high - low) * 0.05;
+    return QCPRange(low - room, high + room);
+}
+} // namespace
+
+HistoryPlot::HistoryPlot(QWidget *parent)
+    : QWidget(parent), throttle(this, [this] { draw(); })
+{
+    makeControls();
+    makePlot();
+    makeConnections();
+    resetView();
+}
+
+void HistoryPlot::makeControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *seriesRow = new QHBoxLayout;
+    for (int s = 0; s < PacketHistory::SeriesCount; ++s) {
+        seriesBoxes[s] = new QCheckBox(seriesName(s), this);
+        seriesBoxes[s]->setObjectName(QStringLiteral("historySeriesCheckBox%1").arg(s));
+        seriesBoxes[s]->setChecked(true);
+        QPalette palette = seriesBoxes[s]->palette();
+        palette.setColor(QPalette::WindowText, seriesLooks[s].colour);
+        seriesBoxes[s]->setPalette(palette);
+        seriesRow->addWidget(seriesBoxes[s]);
+    }
+    seriesRow->addStretch();
+    layout->addLayout(seriesRow);
+
+    auto *viewRow = new QHBoxLayout;
+    pauseButton = new QPushButton(tr("Pause"), this);
+    pauseButton->setObjectName(QStringLiteral("historyPauseButton"));
+    pauseButton->setCheckable(true);
+    widthBox = new QComboBox(this);
+    widthBox->setObjectName(QStringLiteral("historyWidthComboBox"));
+    for (const WidthChoice &choice : widthChoices)
+        widthBox->addItem(tr(choice.name));
+    autoscaleBox = new QCheckBox(tr("Autoscale"), this);
+    autoscaleBox->setObjectName(QStringLiteral("historyAutoscaleCheckBox"));
+    autoscaleBox->setChecked(autoscale);
+    lowBox = new QDoubleSpinBox(this);
+    lowBox->setObjectName(QStringLiteral("historyMinimumSpinBox"));
+    highBox = new QDoubleSpinBox(this);
+    highBox->setObjectName(QStringLiteral("historyMaximumSpinBox"));
+    for (QDoubleSpinBox *box : {lowBox, highBox}) {
+        box->setRange(-valueLimit, valueLimit);
+        box->setDecimals(1);
+        box->setEnabled(!autoscale);
+    }
+    lowBox->setValue(defaultLow);
+    highBox->setValue(defaultHigh);
+    lowBox->setPrefix(tr("from "));
+    highBox->setPrefix(tr("to "));
+    exportButton = new QPushButton(tr("Export..."), this);
+    exportButton->setObjectName(QStringLiteral("historyExportButton"));
+    readoutLabel = new QLabel(this);
+    readoutLabel->setObjectName(QStringLiteral("historyReadout"));
+    readoutLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    viewRow->addWidget(pauseButton);
+    viewRow->addWidget(new QLabel(tr("Window:"), this));
+    viewRow->addWidget(widthBox);
+    viewRow->addWidget(autoscaleBox);
+    viewRow->addWidget(lowBox);
+    viewRow->addWidget(highBox);
+    viewRow->addWidget(exportButton);
+    viewRow->addWidget(readoutLabel, 1);
+    layout->addLayout(viewRow);
+}
+
+void HistoryPlot::makePlot()
+{
+    customPlot = new QCustomPlot(this);
+    customPlot->setObjectName(QStringLiteral("historyPlot"));
+    customPlot->setMinimumHeight(180);
+    customPlot->setNotAntialiasedElements(QCP::aeAll); // many points a refresh: plain lines draw fastest
+    customPlot->xAxis->setLabel(tr("Seconds"));
+    customPlot->yAxis->setLabel(tr("Value"));
+    customPlot->yAxis2->setLabel(tr("Pixels"));
+    customPlot->yAxis2->setVisible(true);
+    customPlot->yAxis2->setRange(0, 160 * 120);
+    customPlot->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+    customPlot->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
+    customPlot->setInteraction(QCP::iRangeDrag, true);
+    customPlot->setInteraction(QCP::iRangeZoom, true);
+    for (int s = 0; s < PacketHistory::SeriesCount; ++s) {
+        QCPAxis *valueAxis = s == PacketHistory::Pixels ? customPlot->yAxis2 : customPlot->yAxis;
+        graphs[s] = customPlot->addGraph(customPlot->xAxis, valueAxis);
+        graphs[s]->setName(seriesName(s));
+        graphs[s]->setPen(QPen(seriesLooks[s].colour));
+        graphs[s]->setAdaptiveSampling(false); // the history hands it two points a column at most
+    }
+    static_cast<QVBoxLayout *>(layout())->addWidget(customPlot, 1);
+}
+
+void HistoryPlot::makeConnections()
+{
+    for (int s = 0; s < PacketHistory::SeriesCount; ++s)
+        connect(seriesBoxes[s], &QCheckBox::toggled, this,
+                [this, s](bool shown) { setSeriesShown(PacketHistory::Series(s), shown); });
+    connect(pauseButton, &QPushButton::clicked, this, &HistoryPlot::setPaused);
+    connect(widthBox, &QComboBox::currentIndexChanged, this, [this](int index) { setWidth(Width(index)); });
+    connect(autoscaleBox, &QCheckBox::toggled, this, &HistoryPlot::setAutoscale);
+    connect(lowBox, &QDoubleSpinBox::valueChanged, this, [this] { setFixedLimits(lowBox->value(), highBox->value()); });
+    connect(highBox, &QDoubleSpinBox::valueChanged, this, [this] { setFixedLimits(lowBox->value(), highBox->value()); });
+    connect(exportButton, &QPushButton::clicked, this, &HistoryPlot::exportHistory);
+    connect(customPlot->xAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this, &HistoryPlot::userMovedView);
+    connect(customPlot->yAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), this, [this] {
+        if (!settingView)
+            yMovedByUser = true;
+        userMovedView();
+    });
+    connect(customPlot, &QCustomPlot::mouseDoubleClick, this, &HistoryPlot::resetView);
+    connect(customPlot, &QCustomPlot::mouseMove, this, &HistoryPlot::showReadout);
+}
+
+void HistoryPlot::addTrackingPacket(double seconds, const Trakeye_tracking_data_t &data)
+{
+    packets.addTracking(seconds, data);
+    if (!paused)
+        throttle.request();
+}
+
+void HistoryPlot::addStatisticsPacket(double seconds, const Trakeye_statistics_data_t &data)
+{
+    packets.addStatistics(seconds, data);
+    if (!paused)
+        throttle.request();
+}
+
+void HistoryPlot::streamStarted()
+{
+    clearHistory();
+    streamClock.start();
+}
+
+double HistoryPlot::streamSeconds() const
+{
+    return streamClock.isValid() ? double(streamClock.nsecsElapsed()) / 1e9 : 0.0;
+}
+
+void HistoryPlot::clearHistory()
+{
+    packets.clear();
+    pausedAt = 0;
+    if (paused)
+        resetView(); // nothing stays to look at
+    else
+        throttle.request();
+}
+
+void HistoryPlot::flush()
+{
+    throttle.flush();
+}
+
+void HistoryPlot::setPaused(bool on)
+{
+    if (on == paused)
+        return;
+    paused = on;
+    pausedByView = false;
+    pausedAt = packets.lastSeconds();
+    pauseButton->setChecked(on);
+    if (!on)
+        throttle.request();
+}
+
+void HistoryPlot::setWidth(Width newWidth)
+{
+    width = newWidth;
+    widthBox->setCurrentIndex(int(newWidth));
+    resetView();
+}
+
+void HistoryPlot::setAutoscale(bool on)
+{
+    autoscale = on;
+    autoscaleBox->setChecked(on);
+    lowBox->setEnabled(!on);
+    highBox->setEnabled(!on);
+    resetView();
+}
+
+void HistoryPlot::setFixedLimits(double low, double high)
+{
+    const QSignalBlocker blockLow(lowBox), blockHigh(highBox);
+    lowBox->setValue(low);
+    highBox->setValue(high);
+    if (!autoscale)
+        resetView();
+}
+
+void HistoryPlot::setSeriesShown(PacketHistory::Series series, bool shown)
+{
+    seriesBoxes[series]->setChecked(shown);
+    graphs[series]->setVisible(shown);
+    if (series == PacketHistory::Pixels)
+        customPlot->yAxis2->setVisible(shown);
+    throttle.request();
+}
+
+bool HistoryPlot::isSeriesShown(PacketHistory::Series series) const
+{
+    return graphs[series]->visible();
+}
+
+// The span the plot shows when it follows the packets: the chosen width ending at the newest
+// packet (at the pause, while paused), from 0 while the stream is younger than that.
+void HistoryPlot::liveRange(double *from, double *to) const
+{
+    const double newest = paused ? pausedAt : packets.lastSeconds();
+    const double seconds = widthChoices[int(width)].seconds;
+    if (seconds > 0) {
+        *to = std::max(newest, packets.firstSeconds() + seconds);
+        *from = *to - seconds;
+    } else {
+        *from = packets.firstSeconds();
+        *to = std::max(newest, *from + 1);
+    }
+}
+
+void HistoryPlot::resetView()
+{
+    if (pausedByView)
+        setPaused(false);
+    double from = 0, to = 0;
+    liveRange(&from, &to);
+    settingView = true;
+    yMovedByUser = false;
+    customPlot->xAxis->setRange(from, to);
+    if (!autoscale)
+        customPlot->yAxis->setRange(lowBox->value(), std::max(highBox->value(), lowBox->value() + 0.1));
+    settingView = false;
+    draw();
+}
+
+// A drag or a zoom of the user's stops the plot where the user put it, until the view is reset.
+void HistoryPlot::userMovedView()
+{
+    if (settingView)
+        return;
+    if (!paused) {
+        setPaused(true);
+        pausedByView = true;
+    }
+    throttle.request();
+}
+
+void HistoryPlot::draw()
+{
+    settingView = true;
+    if (!paused) {
+        double from = 0, to = 0;
+        liveRange(&from, &to);
+        customPlot->xAxis->setRange(from, to);
+    }
+    const QCPRange x = customPlot->xAxis->range();
+    const int columns = std::max(customPlot->axisRect()->width(), 1);
+    double low[2] = {INFINITY, INFINITY}, high[2] = {-INFINITY, -INFINITY}; // left axis, pixels axis
+    QVector<QPointF> points;
+    QVector<QCPGraphData> data;
+    for (int s = 0; s < PacketHistory::SeriesCount; ++s) {
+        if (!graphs[s]->visible())
+            continue;
+        const int axis = s == PacketHistory::Pixels ? 1 : 0;
+        packets.points(PacketHistory::Series(s), x.lower, x.upper, columns, &points, &low[axis], &high[axis]);
+        data.resize(points.size());
+        for (qsizetype i = 0; i < points.size(); ++i)
+            data[i] = QCPGraphData(points[i].x(), points[i].y());
+        graphs[s]->data()->set(data, true);
+    }
+    // Autoscale fits the visible values; otherwise the user's limits, or where the user dragged.
+    if (autoscale && !yMovedByUser && std::isfinite(low[0]))
+        customPlot->yAxis->setRange(paddedRange(low[0], high[0]));
+    if (std::isfinite(low[1]))
+        customPlot->yAxis2->setRange(paddedRange(std::min(low[1], 0.0), high[1]));
+    settingView = false;
+    customPlot->replot();
+}
+
+QString HistoryPlot::readout(double seconds) const
+{
+    QStringList parts{tr("%1 s").arg(QLocale().toString(seconds, 'f', 2))};
+    for (int s = 0; s < PacketHistory::SeriesCount; ++s) {
+        const auto series = PacketHistory::Series(s);
+        if (!graphs[s]->visible())
+            continue;
+        if (const PacketHistory::Sample *sample = packets.at(PacketHistory::kindOf(series), seconds))
+            parts << tr("%1 %2").arg(seriesName(s), QLocale().toString(sample->values[size_t(PacketHistory::fieldOf(series))]));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+void HistoryPlot::showReadout(QMouseEvent *event)
+{
+    if (!customPlot->axisRect()->rect().contains(event->pos())) {
+        readoutLabel->clear();
+        return;
+    }
+    readoutLabel->setText(readout(customPlot->xAxis->pixelToCoord(event->pos().x())));
+}
+
+bool HistoryPlot::writeCsv(const QString &fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    QList<int> shown;
+    QStringList header{QStringLiteral("seconds")};
+    for (int s = 0; s < PacketHistory::SeriesCount; ++s)
+        if (graphs[s]->visible()) {
+            shown << s;
+            header << seriesName(s);
+        }
+    out << header.join(',') << '\n';
+    // The two kinds' packets in time order, one row each; a row leaves the other kind's cells empty.
+    const QCPRange x = customPlot->xAxis->range();
+    qsizetype next[PacketHistory::KindCount], end[PacketHistory::KindCount];
+    for (int k = 0; k < PacketHistory::KindCount; ++k) {
+        next[k] = packets.lowerBound(PacketHistory::Kind(k), x.lower);
+        end[k] = packets.lowerBound(PacketHistory::Kind(k), std::nextafter(x.upper, INFINITY));
+    }
+    for (;;) {
+        int kind = -1;
+        for (int k = 0; k < PacketHistory::KindCount; ++k)
+            if (next[k] < end[k]
+                && (kind < 0 || packets.sample(PacketHistory::Kind(k), next[k]).seconds
+                                    < packets.sample(PacketHistory::Kind(kind), next[kind]).seconds))
+                kind = k;
+        if (kind < 0)
+            break;
+        const PacketHistory::Sample &sample = packets.sample(PacketHistory::Kind(kind), next[kind]++);
+        out << QString::number(sample.seconds, 'f', 6);
+        for (int s : shown) {
+            out << ',';
+            if (PacketHistory::kindOf(PacketHistory::Series(s)) == kind)
+                out << sample.values[size_t(PacketHistory::fieldOf(PacketHistory::Series(s)))];
+        }
+        out << '\n';
+    }
+    out.flush();
+    return out.status() == QTextStream::Ok && file.commit();
+}
+
+bool HistoryPlot::writeSvg(const QString &fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&file);
+    svg.setSize(customPlot->size());
+    svg.setViewBox(customPlot->rect());
+    svg.setTitle(tr("Tracking history"));
+    QCPPainter painter;
+    if (!painter.begin(&svg))
+        return false;
+    customPlot->toPainter(&painter, customPlot->width(), customPlot->height());
+    painter.end();
+    return file.commit();
+}
+
+bool HistoryPlot::exportVisible(const QString &fileName, QString *error)
+{
+    flush();
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    bool written = false;
+    if (suffix == QLatin1String("png"))
+        written = writeImageFile(customPlot->toPixmap().toImage(), fileName);
+    else if (suffix == QLatin1String("svg"))
+        written = writeSvg(fileName);
+    else if (suffix == QLatin1String("csv"))
+        written = writeCsv(fileName);
+    else {
+        *error = tr("Choose a file name ending in .png, .svg or .csv.");
+        return false;
+    }
+    if (!written)
+        *error = tr("%1 could not be written.").arg(QDir::toNativeSeparators(fileName));
+    return written;
+}
+
+void HistoryPlot::exportHistory()
+{
+    QString fileName = askSaveImageFile(this, tr("Export History"), WindowSettings::fileDialogFolder(QDir::homePath()),
+                                        tr("PNG Image (*.png);;SVG Image (*.svg);;CSV Table (*.csv)"));
+    if (fileName.isEmpty())
+        return;
+    WindowSettings::rememberFileDialogFolder(fileName);
+    QString error;
+    if (!exportVisible(fileName, &error))
+        QMessageBox::critical(this, tr("Export History Error"), error, QMessageBox::Ok);
+}

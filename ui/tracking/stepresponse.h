@@ -1,0 +1,28 @@
+#pragma once
+// The figures of a step response: how a tracking error that starts away from its goal comes back.
+// A pure function of the recorded series, so a step test and its tests share it.
+
+#include <QVector>
+
+struct StepSample {
+    double seconds; // since the step
+    double error;   // pixels
+};
+
+struct StepFigures {
+    // The error stayed within the tolerance of its final value for the last `holdSeconds` of the
+    // run at least. The other figures are NaN where they have no meaning (a run that did not
+    // settle has no settling time; a step smaller than the tolerance has no overshoot or rise).
+    bool settled = false;
+    double finalError = 0;       // the steady-state error: the mean over the final stretch
+    double overshootPercent = 0; // how far the error went past its final value, in % of the step
+    double riseSeconds = 0;      // from 10 % to 90 % of the way from the first error to the final one
+    double settlingSeconds = 0;  // from the step until the error stays within the tolerance
+};
+
+struct StepCriteria {
+    double tolerance = 2.0;    // pixels around the final value
+    double holdSeconds = 0.5;  // how long the error must stay there to count as settled
+};
+
+StepFigures stepFigures(const QVector<StepSample> &samples, const StepCriteria &criteria = {});
