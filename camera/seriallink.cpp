@@ -31,7 +31,7 @@ public:
         const qint64 written = serialPort.write(static_cast<const char *>(data), qint64(size));
         return written > 0 ? std::size_t(written) : 0;
     }
-    bool failed() const override { return serialPort.hasFailed() || !serialPort.isOpen(); }
+    bool failed() const override { return serialPort.isFailedOrClosed(); }
 };
 
 PortChannel portChannel;

@@ -2,96 +2,121 @@
 
 #include "portlist.h"
 
-#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QSocketNotifier>
 #include <QThread>
 
-#include <cstring>
+#include <cerrno>
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-
-namespace {
-// The receive queue holds at most this much; beyond it the I/O thread leaves bytes to the driver
-// until the readers have caught up, so memory does not grow with the size of a transfer.
-constexpr qint64 receiveLimit = 64 * 1024;
-} // namespace
+#include <unistd.h>
 
 // Lives on the I/O thread and owns the QSerialPort there; everything it does runs on that thread.
 class SerialPortWorker : public QObject
 {
 public:
-    explicit SerialPortWorker(SerialPort *owner) : owner(owner) {}
-
-    void create()
+    bool open(const QString &name, qint32 rate, DeviceLock &deviceLock, QSerialPort::SerialPortError *error,
+              QString *text)
     {
         port = new QSerialPort(this);
-        port->setReadBufferSize(receiveLimit);
-        connect(port, &QSerialPort::readyRead, this, [this] { drain(); });
-        connect(port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-            if (isFatal(error)) {
-                drain(true);
-                owner->failed(error, port->errorString());
-                port->close(); // stops the notifiers of a device that is gone
-            }
-        });
-    }
-
-    // Moves received bytes into the owner's queue, as many as it has room for (all of them when
-    // the device is going away).
-    void drain(bool everything = false)
-    {
-        if (!port || !port->isOpen())
-            return;
-        const qint64 room = everything ? port->bytesAvailable() : owner->receiveRoom();
-        if (room <= 0)
-            return; // the reader asks for another drain once it has caught up
-        const QByteArray bytes = port->read(room);
-        if (!bytes.isEmpty())
-            owner->received(bytes, port->bytesAvailable() > 0);
-    }
-
-    // Writes out what QSerialPort still buffers, then waits until the driver's output queue is
-    // empty, bounded by the time the bytes need at the current speed plus a margin (a
-    // pseudo-terminal's queue is empty at once).
-    bool drainOutput()
-    {
-        if (!port->isOpen())
+        port->setPortName(name);
+        port->setBaudRate(rate);
+        // Checked at the last moment, not when the list was made: a link whose camera has
+        // died may lead to another program's terminal by now.
+        if (isStaleVirtualPort(name)) {
+            *error = QSerialPort::DeviceNotFoundError;
+            *text = QStringLiteral("The virtual camera of this link is no longer running");
             return false;
-        QDeadlineTimer deadline(1000 + port->bytesToWrite() * 10000 / qMax(port->baudRate(), 1));
-        while (port->bytesToWrite() > 0 && !deadline.hasExpired()) {
-            if (!port->flush())
-                port->waitForBytesWritten(int(qMax<qint64>(deadline.remainingTime(), 1)));
         }
-        const int fd = int(port->handle());
-        int queued = 0;
-        while (fd >= 0 && ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && !deadline.hasExpired())
-            QThread::usleep(500);
-        return port->bytesToWrite() == 0;
+        if (!deviceLock.lockDevice(name)) {
+            *error = QSerialPort::PermissionError;
+            *text = QStringLiteral("Permission error while locking the device");
+            return false;
+        }
+        if (!port->open(QIODevice::ReadWrite)) {
+            *error = port->error();
+            *text = port->errorString();
+            return false;
+        }
+        if (!DeviceLock::lockDescriptor(int(port->handle()))) {
+            port->close();
+            *error = QSerialPort::PermissionError;
+            *text = QStringLiteral("Permission error while locking the device");
+            return false;
+        }
+        // The operation's own thread reads the descriptor: QSerialPort must never take a byte.
+        for (QSocketNotifier *notifier : port->findChildren<QSocketNotifier *>())
+            notifier->setEnabled(false);
+        return true;
     }
 
-    static bool isFatal(QSerialPort::SerialPortError error)
+    void close()
     {
-        return error == QSerialPort::ResourceError || error == QSerialPort::ReadError
-            || error == QSerialPort::WriteError || error == QSerialPort::UnknownError;
+        if (port)
+            port->close();
+        delete port;
+        port = nullptr;
     }
 
-    SerialPort *owner;
     QSerialPort *port = nullptr;
 };
 
-SerialPort::SerialPort() = default;
+// One use of the descriptor: while any exists, close() waits before the descriptor goes.
+class PortUse
+{
+public:
+    explicit PortUse(const SerialPort &port) : port(port)
+    {
+        port.users.fetch_add(1);
+        fd = port.fd.load();
+        if (port.closing.load() || fd < 0) {
+            leave();
+            fd = -1;
+        }
+    }
+    ~PortUse()
+    {
+        if (fd >= 0)
+            leave();
+    }
+    PortUse(const PortUse &) = delete;
+    PortUse &operator=(const PortUse &) = delete;
+    explicit operator bool() const { return fd >= 0; }
+
+    int fd = -1;
+
+private:
+    void leave()
+    {
+        if (port.users.fetch_sub(1) == 1 && port.closing.load()) {
+            QMutexLocker lock(&port.usersMutex);
+            port.usersLeft.wakeAll();
+        }
+    }
+
+    const SerialPort &port;
+};
+
+SerialPort::SerialPort() : wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+    reader.received = [this](const char *data, std::size_t size) { trace(Direction::Received, data, size); };
+}
 
 SerialPort::~SerialPort()
 {
     close();
+    if (wakeFd >= 0)
+        ::close(wakeFd);
 }
 
 template <typename R, typename F> R SerialPort::onIoThread(R fallback, F &&function) const
 {
     QMutexLocker lock(&ioMutex);
-    if (!worker)
+    if (!worker || fd.load() < 0)
         return fallback;
     R result = fallback;
     SerialPortWorker *w = worker;
@@ -120,70 +145,36 @@ bool SerialPort::open()
     closeLocked();
     thread = new QThread;
     thread->setObjectName(QStringLiteral("serial port I/O"));
-    worker = new SerialPortWorker(this);
+    worker = new SerialPortWorker;
     worker->moveToThread(thread);
     thread->start();
 
-    // The queue starts empty before the device opens, so nothing that arrives is thrown away.
-    {
-        QMutexLocker queueLock(&queueMutex);
-        queue.clear();
-        queueHead = 0;
-        failed_ = false;
-        drainPaused = false;
-        drainTarget = worker;
-        lastError = QSerialPort::NoError;
-        lastErrorText.clear();
-    }
     bool opened = false;
+    int handle = -1;
     QString errorText;
-    QSerialPort::SerialPortError error = QSerialPort::NoError;
+    QSerialPort::SerialPortError errorCode = QSerialPort::NoError;
     SerialPortWorker *w = worker;
     const QString portName = this->portName();
     const qint32 rate = baudRate();
     QMetaObject::invokeMethod(
         w,
         [&] {
-            w->create();
-            w->port->setPortName(portName);
-            w->port->setBaudRate(rate);
-            // Checked at the last moment, not when the list was made: a link whose camera has
-            // died may lead to another program's terminal by now.
-            if (isStaleVirtualPort(portName)) {
-                error = QSerialPort::DeviceNotFoundError;
-                errorText = QStringLiteral("The virtual camera of this link is no longer running");
-                return;
-            }
-            if (!deviceLock.lockDevice(portName)) {
-                error = QSerialPort::PermissionError;
-                errorText = QStringLiteral("Permission error while locking the device");
-                return;
-            }
-            opened = w->port->open(QIODevice::ReadWrite);
-            if (!opened) {
-                error = w->port->error();
-                errorText = w->port->errorString();
-            } else if (!DeviceLock::lockDescriptor(int(w->port->handle()))) {
-                w->port->close();
-                opened = false;
-                error = QSerialPort::PermissionError;
-                errorText = QStringLiteral("Permission error while locking the device");
-            }
+            opened = w->open(portName, rate, deviceLock, &errorCode, &errorText);
+            if (opened)
+                handle = int(w->port->handle());
         },
         Qt::BlockingQueuedConnection);
 
-    {
-        QMutexLocker queueLock(&queueMutex);
-        isOpen_ = opened;
-        lastError = error;
-        lastErrorText = errorText;
-    }
-    if (opened)
+    if (opened && handle >= 0) {
+        QMutexLocker readLock(&readMutex);
+        reader.setDescriptor(handle);
+        clearWake();
+        fd.store(handle);
         return true;
-
+    }
     closeLocked();
-    QMutexLocker queueLock(&queueMutex);
-    lastError = error;
+    QMutexLocker errorLock(&errorMutex);
+    lastError = errorCode;
     lastErrorText = errorText;
     return false;
 }
@@ -196,30 +187,31 @@ void SerialPort::close()
 
 void SerialPort::closeLocked()
 {
+    // Wake whoever waits on the line, then wait until every use of the descriptor has ended.
+    closing.store(true);
+    wake();
     {
-        QMutexLocker queueLock(&queueMutex);
-        isOpen_ = false;
-        failed_ = false;
-        drainPaused = false;
-        drainTarget = nullptr;
-        queue.clear();
-        queueHead = 0;
+        QMutexLocker usersLock(&usersMutex);
+        while (users.load() > 0)
+            usersLeft.wait(&usersMutex);
+    }
+    fd.store(-1);
+    {
+        QMutexLocker readLock(&readMutex);
+        reader.setDescriptor(-1);
+    }
+    failed_.store(false);
+    {
+        QMutexLocker errorLock(&errorMutex);
         lastError = QSerialPort::NoError;
         lastErrorText.clear();
-        queueChanged.wakeAll(); // readers waiting for bytes give up at once
     }
+    clearWake();
+    closing.store(false);
     if (!thread)
         return;
     SerialPortWorker *w = worker;
-    QMetaObject::invokeMethod(
-        w,
-        [w] {
-            if (w->port)
-                w->port->close();
-            delete w->port;
-            w->port = nullptr;
-        },
-        Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(w, [w] { w->close(); }, Qt::BlockingQueuedConnection);
     thread->quit();
     thread->wait();
     deviceLock.release();
@@ -231,19 +223,18 @@ void SerialPort::closeLocked()
 
 bool SerialPort::isOpen() const
 {
-    QMutexLocker lock(&queueMutex);
-    return isOpen_;
+    return fd.load() >= 0;
 }
 
 QString SerialPort::errorString() const
 {
-    QMutexLocker lock(&queueMutex);
+    QMutexLocker lock(&errorMutex);
     return lastErrorText;
 }
 
 QSerialPort::SerialPortError SerialPort::error() const
 {
-    QMutexLocker lock(&queueMutex);
+    QMutexLocker lock(&errorMutex);
     return lastError;
 }
 
@@ -304,81 +295,100 @@ bool SerialPort::configureForCamera()
 
 bool SerialPort::flush()
 {
-    return onIoThread(false, [](SerialPortWorker &w) {
-        return w.drainOutput();
-    });
+    PortUse use(*this);
+    if (!use)
+        return false;
+    // Bounded by the time the queued bytes need at the current speed, plus a margin (a
+    // pseudo-terminal's queue is empty at once).
+    int queued = 0;
+    if (ioctl(use.fd, TIOCOUTQ, &queued) != 0 || queued <= 0)
+        return true;
+    const QDeadlineTimer deadline(1000 + qint64(queued) * 10000 / qMax(baudRate(), 1));
+    while (ioctl(use.fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+        if (deadline.hasExpired() || closing.load() || failed_.load())
+            return false;
+        struct pollfd woken = {wakeFd, POLLIN, 0};
+        ::poll(&woken, 1, 1);
+    }
+    return true;
 }
 
 qint64 SerialPort::bytesAvailable() const
 {
-    QMutexLocker lock(&queueMutex);
-    return queue.size() - queueHead;
+    PortUse use(*this);
+    if (!use)
+        return 0;
+    QMutexLocker lock(&readMutex);
+    if (reader.buffered() == 0 && reader.fill() < 0)
+        failed(reader.failure());
+    return qint64(reader.buffered());
 }
 
 int SerialPort::readByte()
 {
-    QMutexLocker lock(&queueMutex);
-    if (queueHead >= queue.size())
-        return -1;
-    const int byte = static_cast<unsigned char>(queue.at(queueHead++));
-    tookBytes();
-    return byte;
-}
-
-qint64 SerialPort::read(char *data, qint64 maxSize, int stop)
-{
-    QMutexLocker lock(&queueMutex);
-    qint64 count = qMin<qint64>(maxSize, queue.size() - queueHead);
-    if (count <= 0)
-        return 0;
-    const char *start = queue.constData() + queueHead;
-    if (stop >= 0 && stop <= 255) {
-        if (const void *found = std::memchr(start, stop, size_t(count)))
-            count = static_cast<const char *>(found) - start + 1;
-    }
-    std::memcpy(data, start, size_t(count));
-    queueHead += count;
-    tookBytes();
-    return count;
-}
-
-void SerialPort::tookBytes()
-{
-    if (queueHead == queue.size()) {
-        queue.clear();
-        queueHead = 0;
-    }
-    if (drainPaused && queue.size() - queueHead <= receiveLimit / 2 && drainTarget) {
-        // Bytes are waiting in the driver: let the I/O thread fetch the next part.
-        drainPaused = false;
-        SerialPortWorker *target = drainTarget;
-        QMetaObject::invokeMethod(target, [target] { target->drain(); }, Qt::QueuedConnection);
-    }
+    char byte = 0;
+    return read(&byte, 1) == 1 ? static_cast<unsigned char>(byte) : -1;
 }
 
 int SerialPort::peekByte() const
 {
-    QMutexLocker lock(&queueMutex);
-    if (queueHead >= queue.size())
+    PortUse use(*this);
+    if (!use)
         return -1;
-    return static_cast<unsigned char>(queue.at(queueHead));
+    QMutexLocker lock(&readMutex);
+    return reader.peek();
+}
+
+qint64 SerialPort::read(char *data, qint64 maxSize, int stop)
+{
+    if (maxSize <= 0)
+        return 0;
+    PortUse use(*this);
+    if (!use)
+        return 0;
+    QMutexLocker lock(&readMutex);
+    const std::size_t count = reader.take(reinterpret_cast<unsigned char *>(data), std::size_t(maxSize), stop);
+    if (count == 0 && reader.failure() != 0)
+        failed(reader.failure());
+    return qint64(count);
 }
 
 qint64 SerialPort::write(const char *data, qint64 size)
 {
     if (size <= 0)
         return size == 0 ? 0 : -1;
-    return onIoThread(qint64(-1), [this, data, size](SerialPortWorker &w) -> qint64 {
-        if (!w.port->isOpen())
-            return -1;
-        const qint64 n = w.port->write(data, size);
-        if (n > 0) {
-            w.port->flush(); // hand the bytes to the driver now, not on the next event-loop turn
-            // Traced here, on the I/O thread, so a trace shows the bytes in the order of the line.
-            trace(Direction::Sent, QByteArray(data, int(n)));
+    PortUse use(*this);
+    if (!use || failed_.load())
+        return -1;
+    const QDeadlineTimer deadline(1000 + size * 10000 / qMax(baudRate(), 1));
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t count = ::write(use.fd, data + done, size_t(size - done));
+        if (count > 0) {
+            // Traced right after the write, on this thread: a trace shows the bytes in the order
+            // of the line, and the line still runs at the speed they went out at.
+            trace(Direction::Sent, data + done, std::size_t(count));
+            done += count;
+            continue;
         }
-        return n;
-    });
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The driver's queue is full (a slow line): wait for room, a close or the deadline.
+            struct pollfd fds[2] = {{use.fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+            const int ready = ::poll(fds, 2, int(qMax<qint64>(deadline.remainingTime(), 0)));
+            if (ready <= 0 || fds[1].revents)
+                break;
+            if (fds[0].revents & (POLLHUP | POLLERR)) {
+                failed(EIO);
+                break;
+            }
+            continue;
+        }
+        failed(count < 0 ? errno : EIO);
+        break;
+    }
+    return done > 0 ? done : -1;
 }
 
 bool SerialPort::writeByte(char byte)
@@ -393,68 +403,108 @@ bool SerialPort::waitForReadyRead(int timeoutMs) const
 
 bool SerialPort::waitForReadyRead(QDeadlineTimer deadline) const
 {
-    QMutexLocker lock(&queueMutex);
-    // Woken by every arrival, a failure and a close; a spurious wake-up waits again.
-    while (queueHead >= queue.size() && isOpen_ && !failed_) {
-        if (!queueChanged.wait(&queueMutex, deadline))
-            break;
+    PortUse use(*this);
+    if (!use)
+        return false;
+    {
+        QMutexLocker lock(&readMutex);
+        if (reader.buffered() > 0)
+            return true;
     }
-    return queueHead < queue.size();
+    for (;;) {
+        if (failed_.load() || closing.load())
+            return false;
+        const PortWait result = waitReadable(use.fd, wakeFd, deadline);
+        if (result == PortWait::TimedOut)
+            return false;
+        if (result == PortWait::Woken) {
+            // A close or a lost line; anything else is a left-over signal.
+            if (failed_.load() || closing.load())
+                return false;
+            clearWake();
+            continue;
+        }
+        if (result == PortWait::Failed) {
+            failed(EBADF);
+            return false;
+        }
+        QMutexLocker lock(&readMutex);
+        if (reader.buffered() > 0)
+            return true;
+        const long count = reader.fill();
+        if (count > 0)
+            return true;
+        if (count < 0) {
+            failed(reader.failure());
+            return false;
+        }
+        if (result == PortWait::HungUp) {
+            failed(EIO);
+            return false;
+        }
+    }
 }
 
 bool SerialPort::hasFailed() const
 {
-    QMutexLocker lock(&queueMutex);
-    return failed_;
+    if (failed_.load())
+        return true;
+    PortUse use(*this);
+    if (!use)
+        return false;
+    // A line lost while nobody reads shows as a hang-up or an error on the descriptor.
+    struct pollfd line = {use.fd, 0, 0};
+    if (::poll(&line, 1, 0) == 1 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        failed(EIO);
+    return failed_.load();
+}
+
+bool SerialPort::isFailedOrClosed() const
+{
+    return failed_.load() || fd.load() < 0 || closing.load();
 }
 
 void SerialPort::setTraceHandler(TraceHandler handler)
 {
     QMutexLocker lock(&traceMutex);
     traceHandler = std::move(handler);
+    tracing.store(bool(traceHandler));
 }
 
-qint64 SerialPort::receiveRoom()
+void SerialPort::failed(int errorNumber) const
 {
-    QMutexLocker lock(&queueMutex);
-    const qint64 room = receiveLimit - (queue.size() - queueHead);
-    if (room <= 0)
-        drainPaused = true;
-    return room;
-}
-
-void SerialPort::received(const QByteArray &bytes, bool more)
-{
-    // Traced before a reader can take the bytes, so no reply is used before it shows in a trace.
-    trace(Direction::Received, bytes);
     {
-        QMutexLocker lock(&queueMutex);
-        if (more)
-            drainPaused = true;
-        if (queueHead > 0 && queueHead == queue.size()) {
-            queue.clear();
-            queueHead = 0;
-        } else if (queueHead > (1 << 16) && queueHead > queue.size() / 2) {
-            queue.remove(0, queueHead);
-            queueHead = 0;
-        }
-        queue.append(bytes);
-        queueChanged.wakeAll();
+        QMutexLocker lock(&errorMutex);
+        if (failed_.load())
+            return;
+        lastError = QSerialPort::ResourceError;
+        lastErrorText = qt_error_string(errorNumber ? errorNumber : EIO);
+        failed_.store(true);
+    }
+    wake();
+}
+
+void SerialPort::trace(Direction direction, const char *data, std::size_t size) const
+{
+    if (!tracing.load(std::memory_order_relaxed))
+        return;
+    QMutexLocker lock(&traceMutex);
+    if (traceHandler)
+        traceHandler(direction, QByteArray(data, qsizetype(size)));
+}
+
+void SerialPort::wake() const
+{
+    const uint64_t one = 1;
+    if (::write(wakeFd, &one, sizeof one) < 0) {
+        // The counter is already at its limit: the waiters are woken anyway.
     }
 }
 
-void SerialPort::failed(QSerialPort::SerialPortError error, const QString &text)
+void SerialPort::clearWake() const
 {
-    QMutexLocker lock(&queueMutex);
-    failed_ = true;
-    lastError = error;
-    lastErrorText = text;
-    queueChanged.wakeAll();
-}
-
-void SerialPort::trace(Direction direction, const QByteArray &bytes) const
-{
-    QMutexLocker lock(&traceMutex);
-    if (traceHandler)
-        traceHandler(direction, bytes);
+    uint64_t count = 0;
+    if (::read(wakeFd, &count, sizeof count) < 0) {
+        // Nothing was signalled.
+    }
 }

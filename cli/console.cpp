@@ -21,7 +21,7 @@ bool traceAtLineStart = true; // no byte yet on the current trace line
 bool progressShown = false;
 int outputErrno = 0;          // the first error of standard output, 0 while it works
 
-// The trace queue between the port's I/O thread and the trace writer.
+// The trace queue between the port's trace handler and the trace writer.
 constexpr qsizetype traceQueueLimit = 1 << 20; // bytes waiting at most
 QMutex traceMutex;
 QWaitCondition traceChanged;

@@ -1,7 +1,7 @@
 #pragma once
 // Standard output and standard error of the tool. Results go to standard output; messages,
 // the byte trace and the progress bar share standard error under one lock, so a message never
-// lands in the middle of a trace line. The port's I/O thread only queues the traced bytes; a
+// lands in the middle of a trace line. The port's trace handler only queues the traced bytes; a
 // writer thread of its own writes them, so a blocked standard error (a paused pager) never
 // holds up the port: once the queue is full, bytes are dropped and counted instead.
 

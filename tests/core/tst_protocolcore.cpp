@@ -10,6 +10,7 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
 
 // Runs the private command shapes and the line reader of the camera client.
@@ -82,6 +83,8 @@ private slots:
     void commandBufferLimit_data();
     void commandBufferLimit();
     void vanishedPort();
+    void closeWakesBlockedRead_data();
+    void closeWakesBlockedRead();
     void speedChangeKeepsReceivedBytes();
     void wrappersTakeTurns();
     void openAndCloseFromTwoThreads();
@@ -304,6 +307,41 @@ void ProtocolCoreTest::vanishedPort()
     timer.restart();
     QCOMPARE(camera.idleCamera(), -9);
     QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+}
+
+void ProtocolCoreTest::closeWakesBlockedRead_data()
+{
+    QTest::addColumn<bool>("wholeCommand");
+    QTest::newRow("port wait") << false;
+    QTest::newRow("card command") << true;
+}
+
+void ProtocolCoreTest::closeWakesBlockedRead()
+{
+    // A reader blocked on a silent line (an hour's wait) ends as soon as another thread closes
+    // the port, as the window's Cancel does. The bound is far below the silence limit and the
+    // budget, so only a missing wake-up fails it; the time itself is measured by bench_port_wake.
+    QFETCH(bool, wholeCommand);
+    if (wholeCommand)
+        fake->queueReply("ACK\r");
+    std::atomic<bool> started{false};
+    QFuture<int> result = QtConcurrent::run([&started, wholeCommand] {
+        started = true;
+        if (wholeCommand)
+            return TrakeyeCoreProbe::prompt("FM\r", 3600000);
+        return serialPort.waitForReadyRead(3600000) ? 1 : 0;
+    });
+    if (wholeCommand)
+        QVERIFY(fake->waitForCommands(1));
+    QTRY_VERIFY(started.load());
+    QTest::qWait(20); // let the reader reach its poll
+    QVERIFY(!result.isFinished());
+    QElapsedTimer timer;
+    timer.start();
+    serialPort.close();
+    QCOMPARE(result.result(), wholeCommand ? -9 : 0);
+    QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(!serialPort.isOpen());
 }
 
 void ProtocolCoreTest::speedChangeKeepsReceivedBytes()

@@ -1,0 +1,54 @@
+#pragma once
+// PortReader: reads a serial descriptor in the calling thread through one fixed buffer.
+//
+// Bytes are read only when the buffer is empty and someone wants them: a take finds the buffered
+// bytes first and reads the descriptor without waiting only once they are used up. A take of a
+// large block with no stop byte reads the descriptor straight into the caller's memory. Waiting
+// is the caller's business (waitReadable below), so one poll serves the data and a wake-up
+// descriptor. Not thread-safe: the owner serialises its calls.
+
+#include <QDeadlineTimer>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+class PortReader
+{
+public:
+    explicit PortReader(std::size_t capacity = 64 * 1024);
+
+    void setDescriptor(int fd); // -1 for none; drops the buffered bytes and the failure
+    int descriptor() const { return fd; }
+
+    std::size_t buffered() const { return tail - head; }
+    // Reads what the descriptor holds into the empty buffer, without waiting. The count read; 0
+    // when nothing is waiting; -1 when the descriptor reported an error (failure() tells which).
+    long fill();
+    // Takes up to `size` bytes, stopping after the first byte equal to `stop` (0..255; -1 for
+    // none); reads the descriptor without waiting when the buffer is empty. 0 when none is there.
+    std::size_t take(unsigned char *data, std::size_t size, int stop);
+    int peek(); // the next byte, or -1 when none is there (reads without waiting)
+    int failure() const { return error; } // the errno of a failed read; 0 while reads work
+
+    // Called with every block read, before any of it can be taken.
+    std::function<void(const char *data, std::size_t size)> received;
+
+private:
+    long readInto(char *data, std::size_t size);
+
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity;
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    int fd = -1;
+    int error = 0;
+};
+
+// How a wait for bytes on a descriptor ended.
+enum class PortWait { Readable, HungUp, Woken, TimedOut, Failed };
+
+// One poll on `fd` for bytes (or a hang-up) and on `wakeFd` (-1 for none) until `deadline`.
+// Interrupted polls are restarted. After HungUp bytes the peer sent before it went may still be
+// there to read; a read that finds none means the line is gone.
+PortWait waitReadable(int fd, int wakeFd, QDeadlineTimer deadline);
