@@ -79,6 +79,8 @@ for root in "$stage" "$destdir"; do
     for page in trakeye trakeye-gui trakeye-sim; do
         check "$where: manual page $page(1)" test -f "$root/usr/share/man/man1/$page.1.gz"
     done
+    check "$where: the manual as HTML, with its sections' anchors" \
+        bash -c "grep -q 'name=\"the-disk-page\"' '$root/usr/share/doc/trakeye-gui/manual.html'"
     for package in trakeye-gui trakeye-sim; do
         doc=$root/usr/share/doc/$package
         check "$where: $package's copyright file is DEP-5 and GPL-3.0-or-later" \
