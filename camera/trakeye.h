@@ -6,7 +6,9 @@
 // echo of prompt, ACK, banner and prompt, which also stops a running stream or wakes a sleeping
 // camera), then writes its command and reads the reply through the SerialLink, in blocks where
 // the reply's shape allows, all within a time budget on the link's clock. A failure found deep inside a reply is thrown as a
-// private exception and caught at the operation's entry, which returns its code.
+// private exception and caught at the operation's entry, which returns its code. A camera
+// acknowledges every command at once, so however long an operation's budget (an hour for card
+// work), 5 s of silence before the "ACK" ends it with -9.
 //
 // Error model: every operation returns an int. 0 or a positive value is success (some operations
 // return a value, a count or a size); -1 to -27 are failures (TrakeyeResult below). Nothing here
@@ -229,6 +231,9 @@ private:
                  void *context, uint64_t largest, uint64_t *fileSize);
     int finishBegin(); // the message option, the last step of begin and attach
 
+    // The longest silence of a camera that has yet to acknowledge a command, or that has begun a
+    // listing or a file: it sends those without pause.
+    static constexpr uint32_t replySilenceMs = 5000;
     static constexpr std::size_t clockCheckBytes = 4096;
     uint32_t readTimeoutMs = 0;
     uint32_t readStartMs = 0;

@@ -249,9 +249,14 @@ int Trakeye::commandAck(const char *command, uint32_t timeout)
     if (result != 0)
         return result;
     try {
+        // A camera acknowledges a command at once and only then works on it, so a silence before
+        // the acknowledgement means the command was lost on the line: it ends the operation
+        // whatever its budget. The budget, long for card work, counts for the rest of the reply.
         setReadTimeout(timeout);
+        limitSilence(replySilenceMs);
         link.write(command);
         expectAck();
+        limitSilence(0);
         return TRAKEYE_OK;
     } catch (const Failure &failure) {
         return failure.code;

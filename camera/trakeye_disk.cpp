@@ -1,6 +1,6 @@
 // Card commands: listing, file read, disk space and information, the commands that change
 // entries, and the attribute tests on a listing entry. Card operations can be slow, so every
-// exchange gets a one-hour budget.
+// exchange gets a one-hour budget for the work after its acknowledgement.
 #include "trakeye.h"
 
 #include "replyparse.h"
@@ -12,8 +12,6 @@
 
 namespace {
 constexpr uint32_t diskTimeoutMs = 3600000;
-// Once a listing or a file has begun to arrive, a silence this long means bytes were lost.
-constexpr uint32_t transferSilenceMs = 5000;
 constexpr unsigned fileChunkBytes = 4096; // progress is published after each chunk
 constexpr uint64_t largestFatFile = 0xFFFFFFFFu;
 
@@ -46,7 +44,7 @@ int Trakeye::listDirectory(Trakeye_directory_entry_t *entries, unsigned size, un
         return result;
     try {
         awaitReplyStart(); // the card may take long to start; once it sends, no long gaps
-        limitSilence(transferSilenceMs);
+        limitSilence(replySilenceMs);
         for (unsigned i = 0;; ++i) {
             receiveDataLine();
             if (lineIs(":"))
@@ -113,7 +111,7 @@ int Trakeye::readFile(const char *name, unsigned char *buffer, unsigned size, un
         return result;
     try {
         awaitReplyStart(); // opening a file may take long; once it sends, no long gaps
-        limitSilence(transferSilenceMs);
+        limitSilence(replySilenceMs);
         receiveDataLine();
         const char *cursor = replyBuffer;
         uint64_t total = 0;

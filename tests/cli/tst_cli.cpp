@@ -371,6 +371,14 @@ void CliTest::silentCamera()
     const ToolRun run = runTool(withPort({"version"}));
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err, QByteArray("trakeye: begin: The Trakeye is not responding\n"));
+
+    // A card command whose bytes were lost on the line: no acknowledgement, so the tool gives up
+    // after the silence limit instead of the card's hour.
+    fake->setAnswerBegin(true);
+    const ToolRun ls = runTool(withPort({"ls"}), 60000);
+    QCOMPARE(ls.status, 1);
+    QCOMPARE(ls.err, QByteArray("trakeye: listDirectory: The Trakeye is not responding\n"));
+    QVERIFY(ls.out.isEmpty());
 }
 
 void CliTest::callSeveralOperations()

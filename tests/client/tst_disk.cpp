@@ -317,12 +317,24 @@ void TestDisk::lostBytesEndTransfers_data()
         QByteArray received;
         return cameraFilePrintTo("A.TXT", collect, &received, nullptr);
     }) << "ACK\r100000\r" + QByteArray(60000, 'x');
+    // A command byte lost on the line: the camera never acknowledges, so it never works either.
+    QTest::newRow("listing not acknowledged") << Operation([] { return cameraListDirectory(nullptr, 0, 0); })
+                                              << QByteArray();
+    QTest::newRow("file not acknowledged") << Operation([] {
+        char buffer[100];
+        return cameraFilePrint("A.TXT", buffer, sizeof buffer, 0);
+    }) << QByteArray();
+    QTest::newRow("format, acknowledgement cut") << Operation(cameraFormatDisk) << QByteArray("AC");
+    QTest::newRow("frame dump not acknowledged") << Operation([] { return cameraDumpFrame(0, 0); })
+                                                 << QByteArray();
 }
 
 void TestDisk::lostBytesEndTransfers()
 {
-    // Card commands have an hour, but once a listing or a file has begun to arrive, a silence
-    // of more than 5 s means bytes were lost on the line: the operation ends with -9.
+    // Card commands have an hour, but a camera acknowledges a command at once, and once a listing
+    // or a file has begun to arrive it sends without pause: a silence of more than 5 s before the
+    // acknowledgement or inside the reply means bytes were lost on the line. The operation ends
+    // with -9, and the next one works.
     QFETCH(Operation, operation);
     QFETCH(QByteArray, reply);
     fake->queueReply(reply);
@@ -337,6 +349,10 @@ void TestDisk::lostBytesEndTransfers()
     }
     QCOMPARE(result.result(), -9);
     QVERIFY2(clock.elapsed() >= 4900, qPrintable(QString::number(clock.elapsed())));
+    fake->queueReply("ACK\r1000 2000\r:");
+    Trakeye_disk_space_t space{};
+    QCOMPARE(cameraDiskSpace(&space), 0);
+    QCOMPARE(space.usedSectorCount, 2000u);
 }
 
 void TestDisk::slowStartIsNotSilence()
