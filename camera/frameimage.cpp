@@ -40,15 +40,36 @@ QImage bitmapToImage(const Trakeye_image_data_t &image, QRgb tracked, QRgb untra
     return picture;
 }
 
-bool saveImage(const QImage &image, const QString &fileName, QString *error)
+bool canWriteImageFormat(const QByteArray &format)
+{
+    static const char *const builtIn[] = {"bmp", "pbm", "pgm", "png", "ppm", "xbm", "xpm"};
+    for (const char *name : builtIn) {
+        if (format == name)
+            return true;
+    }
+    return !format.isEmpty() && QImageWriter::supportedImageFormats().contains(format);
+}
+
+void setPngLevel(QImageWriter &writer, int pngLevel)
+{
+    // Qt's PNG writer takes its compression as 0..100 and uses compression * 9 / 91 as the zlib
+    // level: the smallest value of each level.
+    if (pngLevel >= 0 && pngLevel <= 9)
+        writer.setCompression((91 * pngLevel + 8) / 9);
+    else
+        writer.setQuality(defaultPngQuality);
+}
+
+bool saveImage(const QImage &image, const QString &fileName, QString *error, int pngLevel)
 {
     const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
-    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format)) {
+    if (!canWriteImageFormat(format)) {
         if (error)
             *error = QStringLiteral("unsupported image format \"%1\"").arg(QString::fromLatin1(format));
         return false;
     }
     QImageWriter writer(fileName, format);
+    setPngLevel(writer, pngLevel);
     if (writer.write(image))
         return true;
     if (error)

@@ -57,17 +57,30 @@ void checkImageOutput(const QString &command, const QString &fileName)
     if (suffix.isEmpty())
         throw UsageError(QStringLiteral("%1: cannot tell an image format from \"%2\" (use a suffix such as .png or .bmp)")
                              .arg(command, fileName));
-    const QList<QByteArray> formats = QImageWriter::supportedImageFormats();
-    if (!formats.contains(suffix))
+    if (!canWriteImageFormat(suffix))
         throw UsageError(QStringLiteral("%1: cannot write \"%2\" images; the suffix can be one of: %3")
                              .arg(command, QString::fromLatin1(suffix),
-                                  QString::fromLatin1(QByteArrayList(formats).join(", "))));
+                                  QString::fromLatin1(QImageWriter::supportedImageFormats().join(", "))));
 }
 
-int writeImage(const QImage &image, const QString &fileName)
+QCommandLineOption pngLevelOption()
+{
+    return QCommandLineOption(QStringLiteral("png-level"),
+                              QStringLiteral("PNG compression, 0 (none) to 9 (smallest file)."),
+                              QStringLiteral("0..9"));
+}
+
+// The --png-level of a frame or bitmap command; -1 (the default compression) when not given.
+int pngLevel(const QCommandLineParser &parser, const QString &command)
+{
+    const QString level = parser.value(QStringLiteral("png-level"));
+    return level.isNull() ? -1 : intArgument(level.toLocal8Bit(), command + QStringLiteral(" --png-level"), 0, 9);
+}
+
+int writeImage(const QImage &image, const QString &fileName, int pngLevel)
 {
     QString reason;
-    if (saveImage(image, fileName, &reason))
+    if (saveImage(image, fileName, &reason, pngLevel))
         return console::Success;
     console::message(QStringLiteral("cannot write %1: %2").arg(fileName, reason));
     return console::Failure;
@@ -153,11 +166,13 @@ int frameCommand(const Options &options, const QByteArrayList &words)
                                         QStringLiteral("0..3"), QStringLiteral("0"));
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
                                           QStringLiteral("Image file."), QStringLiteral("FILE"));
-    parser.addOptions({hresOption, vresOption, outputOption});
+    parser.addOptions({hresOption, vresOption, outputOption, pngLevelOption()});
     if (!parseOptions(parser, QStringLiteral("frame"), words).isEmpty() || !parser.isSet(outputOption))
-        throw UsageError(QStringLiteral("usage: trakeye frame [--hres 0..3] [--vres 0..3] --output FILE"));
+        throw UsageError(
+            QStringLiteral("usage: trakeye frame [--hres 0..3] [--vres 0..3] [--png-level 0..9] --output FILE"));
     const int h = intArgument(parser.value(hresOption).toLocal8Bit(), QStringLiteral("frame --hres"), 0, 3);
     const int v = intArgument(parser.value(vresOption).toLocal8Bit(), QStringLiteral("frame --vres"), 0, 3);
+    const int level = pngLevel(parser, QStringLiteral("frame"));
     const QString fileName = parser.value(outputOption);
     checkImageOutput(QStringLiteral("frame"), fileName);
 
@@ -175,7 +190,7 @@ int frameCommand(const Options &options, const QByteArrayList &words)
         return status;
     }
     const int status = session.finish();
-    const int written = writeImage(frameToImage(pixels.data(), width, height), fileName);
+    const int written = writeImage(frameToImage(pixels.data(), width, height), fileName, level);
     return status ? status : written;
 }
 
@@ -184,9 +199,10 @@ int bitmapCommand(const Options &options, const QByteArrayList &words)
     QCommandLineParser parser;
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
                                           QStringLiteral("Image file."), QStringLiteral("FILE"));
-    parser.addOption(outputOption);
+    parser.addOptions({outputOption, pngLevelOption()});
     if (!parseOptions(parser, QStringLiteral("bitmap"), words).isEmpty() || !parser.isSet(outputOption))
-        throw UsageError(QStringLiteral("usage: trakeye bitmap --output FILE"));
+        throw UsageError(QStringLiteral("usage: trakeye bitmap [--png-level 0..9] --output FILE"));
+    const int level = pngLevel(parser, QStringLiteral("bitmap"));
     const QString fileName = parser.value(outputOption);
     checkImageOutput(QStringLiteral("bitmap"), fileName);
 
@@ -201,7 +217,7 @@ int bitmapCommand(const Options &options, const QByteArrayList &words)
         return status;
     }
     const int status = session.finish();
-    const int written = writeImage(bitmapToImage(image), fileName);
+    const int written = writeImage(bitmapToImage(image), fileName, level);
     return status ? status : written;
 }
 

@@ -45,10 +45,13 @@ Commands:
                              entry. Stops at the first failure. Texts are sent
                              unchanged (one holding a double quote or a control
                              character is refused).
-  frame [--hres 0..3] [--vres 0..3] --output FILE
+  frame [--hres 0..3] [--vres 0..3] [--png-level 0..9] --output FILE
                              Sends a frame (640 >> hres by 480 >> vres) and saves it;
                              the format follows the file's suffix (png, bmp, jpg...).
-  bitmap --output FILE       Saves the 80 x 60 tracking bitmap, tracked pixels white
+                             --png-level: PNG compression, 0 (none) to 9 (smallest
+                             file); by default quality 50 (level 4).
+  bitmap [--png-level 0..9] --output FILE
+                             Saves the 80 x 60 tracking bitmap, tracked pixels white
                              on black.
   ls                         The current card directory: name, tab, size (empty for a
                              directory), tab, attributes.

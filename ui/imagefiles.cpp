@@ -1,5 +1,7 @@
 #include "imagefiles.h"
 
+#include "frameimage.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -30,12 +32,13 @@ QString askSaveImageFile(QWidget *parent, const QString &caption, const QString 
 bool writeImageFile(const QImage &image, const QString &fileName)
 {
     const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
-    if (image.isNull() || format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
+    if (image.isNull() || format.isEmpty() || !canWriteImageFormat(format))
         return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QImageWriter writer(&file, format);
+    setPngLevel(writer, -1);
     if (!writer.write(image)) {
         file.cancelWriting();
         return false;

@@ -166,6 +166,8 @@ void CliTest::usageErrors_data()
                                           << QByteArray("usage: trakeye frame");
     QTest::newRow("frame resolution") << QStringList{"frame", "--hres", "4", "--output", "x.png"}
                                       << QByteArray("outside 0..3");
+    QTest::newRow("png level") << QStringList{"frame", "--png-level", "10", "--output", "x.png"}
+                               << QByteArray("frame --png-level: 10 is outside 0..9");
     QTest::newRow("frame format") << QStringList{"frame", "--output", "picture.txt"}
                                   << QByteArray("cannot write \"txt\" images; the suffix can be one of: ");
     QTest::newRow("frame into a missing folder") << QStringList{"frame", "--output", "/nonexistent/frame.png"}

@@ -4,6 +4,7 @@
 
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <vector>
 #include <QtTest>
 
 class FrameImageTest : public QObject
@@ -18,6 +19,8 @@ private slots:
     void bitmapPixels();
     void saveBySuffix_data();
     void saveBySuffix();
+    void pngLevels_data();
+    void pngLevels();
 };
 
 void FrameImageTest::rgb565_data()
@@ -136,6 +139,40 @@ void FrameImageTest::saveBySuffix()
     const QImage loaded = reader.read();
     QCOMPARE(loaded.pixel(1, 1), qRgb(131, 129, 131));
     QCOMPARE(loaded.pixel(0, 0), qRgb(255, 0, 0));
+}
+
+void FrameImageTest::pngLevels_data()
+{
+    // Each level against the next stronger one: the file never grows as the level rises, and the
+    // default sits between none and the strongest.
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("stronger");
+    QTest::newRow("none against the default") << 0 << -1;
+    QTest::newRow("the default against 9") << -1 << 9;
+    QTest::newRow("1 against 9") << 1 << 9;
+}
+
+void FrameImageTest::pngLevels()
+{
+    QFETCH(int, level);
+    QFETCH(int, stronger);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A picture with structure and noise, as a camera frame has.
+    std::vector<uint16_t> pixels(320 * 240);
+    uint32_t seed = 1;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        pixels[i] = uint16_t((i % 320) * 64 / 320 << 11 | (i / 320) % 64 << 5 | (seed >> 16) % 4);
+    }
+    const QImage image = frameToImage(pixels.data(), 320, 240);
+    const QString weak = dir.filePath("weak.png"), strong = dir.filePath("strong.png");
+    QVERIFY(saveImage(image, weak, nullptr, level));
+    QVERIFY(saveImage(image, strong, nullptr, stronger));
+    QVERIFY2(QFileInfo(weak).size() > QFileInfo(strong).size(),
+             qPrintable(QStringLiteral("%1 bytes against %2").arg(QFileInfo(weak).size()).arg(QFileInfo(strong).size())));
+    QCOMPARE(QImage(weak).convertToFormat(QImage::Format_RGB32), image);
+    QCOMPARE(QImage(strong).convertToFormat(QImage::Format_RGB32), image);
 }
 
 QTEST_GUILESS_MAIN(FrameImageTest)
