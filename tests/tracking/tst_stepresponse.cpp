@@ -71,6 +71,11 @@ void TestStepResponse::figures_data()
     QTest::newRow("growing") << sampled(5, [](double t) { return 20 * std::pow(1.2, t * 10); }) << false << 0.0
                              << 0.3 << none << 0.0;
 
+    // Driven away and held at the servo's end, 75 px off: at rest, but not settled.
+    QVector<double> away{-22, -33, -47, -67};
+    away.append(QVector<double>(20, -75));
+    QTest::newRow("held away") << series(away) << false << 0.0 << 0.0 << none << 0.0;
+
     // Swings 10 px either way about the centre for good.
     QTest::newRow("oscillating") << sampled(5, [](double t) { return 10 * std::cos(2 * M_PI * t); }) << false
                                  << 0.0 << none << none << 0.0;

@@ -48,7 +48,8 @@ StepFigures stepFigures(const QVector<StepSample> &samples, const StepCriteria &
         if (std::abs(samples[i].error - final) > criteria.tolerance)
             last = i;
     const double settledAt = last + 1 < samples.size() ? samples[last + 1].seconds : end;
-    figures.settled = last + 1 < samples.size() && end - settledAt >= criteria.holdSeconds;
+    const bool drivenAway = std::abs(final) > std::abs(samples.first().error) + criteria.tolerance;
+    figures.settled = last + 1 < samples.size() && end - settledAt >= criteria.holdSeconds && !drivenAway;
     figures.settlingSeconds = figures.settled ? settledAt - start : notApplicable;
 
     const double first = samples.first().error, step = final - first;

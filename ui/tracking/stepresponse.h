@@ -1,6 +1,7 @@
 #pragma once
-// The figures of a step response: how a tracking error that starts away from its goal comes back.
-// A pure function of the recorded series, so a step test and its tests share it.
+// The figures of a step response: how a tracking error that starts away from its goal (0, the
+// centre) comes back. A pure function of the recorded series, so a step test and its tests share
+// it.
 
 #include <QVector>
 
@@ -11,7 +12,8 @@ struct StepSample {
 
 struct StepFigures {
     // The error stayed within the tolerance of its final value for the last `holdSeconds` of the
-    // run at least. The other figures are NaN where they have no meaning (a run that did not
+    // run at least, and that value is no further from the goal than the start was (a loop that
+    // drove the error away and holds it there, at a servo's end stop, did not settle). The other figures are NaN where they have no meaning (a run that did not
     // settle has no settling time; a step smaller than the tolerance has no overshoot or rise).
     bool settled = false;
     double finalError = 0;       // the steady-state error: the mean over the final stretch
