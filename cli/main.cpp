@@ -123,7 +123,10 @@ int main(int argc, char *argv[])
                                          QStringLiteral("Writes every byte sent (>) and received (<) to standard error."));
     const QCommandLineOption resetOption(QStringLiteral("reset"),
                                          QStringLiteral("Resets the camera first (the full begin), even when it already answers at its connection speed."));
-    parser.addOptions({helpOption, versionOption, portOption, traceOption, resetOption});
+    const QCommandLineOption recordOption(QStringLiteral("record"),
+                                          QStringLiteral("Appends every byte sent and received, with its time, direction and line speed, to a session file (for trakeye-sim --replay and bug reports)."),
+                                          QStringLiteral("FILE"));
+    parser.addOptions({helpOption, versionOption, portOption, traceOption, recordOption, resetOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command to run (below)."),
                                  QStringLiteral("COMMAND [ARGS...]"));
 
@@ -157,6 +160,7 @@ int main(int argc, char *argv[])
     options.port = parser.value(portOption);
     options.trace = parser.isSet(traceOption);
     options.reset = parser.isSet(resetOption);
+    options.record = parser.value(recordOption);
 
     // A reader that goes away (`| head`) makes writes fail with EPIPE instead of killing the tool
     // between two camera exchanges; each command then stops with the camera idle.

@@ -6,6 +6,7 @@
 #include "resulttext.h"
 #include "wrappers.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 Session::Session(const Options &options) : options(options) {}
@@ -40,12 +41,27 @@ int Session::open()
             name = link.absoluteFilePath();
     }
 
-    if (options.trace) {
-        console::startTrace();
-        serialPort.setTraceHandler([](SerialPort::Direction direction, const QByteArray &bytes) {
-            console::trace(direction == SerialPort::Direction::Sent ? console::Direction::Sent
-                                                                    : console::Direction::Received,
-                           bytes);
+    if (!options.record.isEmpty()) {
+        const QString path = options.record;
+        recorder.file().setFailureHandler([path](const QString &reason) {
+            console::message(QStringLiteral("the session recording to %1 stopped: %2").arg(path, reason));
+        });
+        QString error;
+        const QString about = QStringLiteral("port %1, trakeye %2").arg(name, QCoreApplication::applicationVersion());
+        if (!recorder.start(path, about, &error)) {
+            console::message(QStringLiteral("cannot record the session to %1: %2").arg(path, error));
+            return console::Failure;
+        }
+    }
+    if (options.trace || recorder.isRecording()) {
+        const bool trace = options.trace;
+        if (trace)
+            console::startTrace();
+        serialPort.setTraceHandler([this, trace](SerialPort::Direction direction, const QByteArray &bytes) {
+            const bool sent = direction == SerialPort::Direction::Sent;
+            if (trace)
+                console::trace(sent ? console::Direction::Sent : console::Direction::Received, bytes);
+            recorder.record(sent, bytes, serialPort.baudRate());
         });
     }
     serialPort.setPortName(name);
@@ -81,11 +97,16 @@ int Session::finish()
         portOpen = false;
         serialPort.close();
     }
-    if (options.trace) {
-        console::startTrace();
+    if (options.trace || recorder.isRecording()) {
+        if (options.trace)
+            console::startTrace();
         serialPort.setTraceHandler({});
-        console::endTrace();
+        if (options.trace)
+            console::endTrace();
     }
+    // The recording's failure was reported when it happened; the run then fails as for any file.
+    if (recorder.isRecording() && !recorder.stop() && status == console::Success)
+        status = console::Failure;
     return status;
 }
 

@@ -4,12 +4,15 @@
 // its reset only when the camera does not answer at its connection speed, or with --reset);
 // finish() (or the destructor) runs end and closes the port. Camera operations go through the wrappers of camera/wrappers.h in between.
 
+#include "wiresession.h"
+
 #include <QString>
 
 struct Options {
     QString port;  // --port, empty for "the only port there is"
     bool trace = false;
     bool reset = false; // --reset: always the full begin, which resets the camera
+    QString record;     // --record: the session file, empty for none
 };
 
 class Session
@@ -28,6 +31,7 @@ public:
 
 private:
     Options options;
+    WireSessionRecorder recorder;
     bool portOpen = false;
     bool connected = false;
 };

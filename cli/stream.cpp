@@ -5,6 +5,7 @@
 
 #include "arguments.h"
 #include "console.h"
+#include "packetrecording.h"
 #include "packets.h"
 #include "records.h"
 #include "session.h"
@@ -48,11 +49,10 @@ struct SignalGuard {
     }
 };
 
-enum class Format { Text, Csv, Json };
-
 struct Stream {
     const char *start;                // operation name for messages
     const char *reader;
+    const char *type;                 // packet type of the recording format
     std::function<int()> begin;
     std::function<int(Fields &)> read; // one packet as fields
 };
@@ -63,14 +63,16 @@ int streamCommand(const Options &options, const QByteArrayList &words)
 {
     const QString usage = QStringLiteral(
         "usage: trakeye stream color | window R G B | mean | histogram CHANNEL EXPONENT "
-        "[--count N] [--format text|csv|json]");
+        "[--count N] [--format text|csv|json] [--timestamps]");
     QCommandLineParser parser;
     const QCommandLineOption countOption({QStringLiteral("n"), QStringLiteral("count")},
                                          QStringLiteral("Packets to print."), QStringLiteral("N"));
     const QCommandLineOption formatOption({QStringLiteral("f"), QStringLiteral("format")},
                                           QStringLiteral("Output format."), QStringLiteral("FORMAT"),
                                           QStringLiteral("text"));
-    parser.addOptions({countOption, formatOption});
+    const QCommandLineOption timestampsOption(QStringLiteral("timestamps"),
+                                              QStringLiteral("Elapsed and local time on every line."));
+    parser.addOptions({countOption, formatOption, timestampsOption});
     QStringList arguments{QStringLiteral("trakeye stream")};
     for (const QByteArray &word : words)
         arguments += QString::fromLocal8Bit(word);
@@ -86,15 +88,16 @@ int streamCommand(const Options &options, const QByteArrayList &words)
         ? intArgument(parser.value(countOption).toLocal8Bit(), QStringLiteral("stream --count"), 1, INT_MAX)
         : 0;
     const QString formatName = parser.value(formatOption);
-    Format format;
+    RecordingFormat format;
     if (formatName == QLatin1String("text"))
-        format = Format::Text;
+        format = RecordingFormat::Text;
     else if (formatName == QLatin1String("csv"))
-        format = Format::Csv;
+        format = RecordingFormat::Csv;
     else if (formatName == QLatin1String("json"))
-        format = Format::Json;
+        format = RecordingFormat::Json;
     else
         throw UsageError(QStringLiteral("stream --format: \"%1\" is not text, csv or json").arg(formatName));
+    const bool timestamps = parser.isSet(timestampsOption);
 
     const QByteArray kind = positional.first();
     Stream stream;
@@ -105,15 +108,15 @@ int streamCommand(const Options &options, const QByteArrayList &words)
         return result;
     };
     if (kind == "color" && positional.size() == 1) {
-        stream = {"trackColor", "getTypeTDataPacket", [] { return cameraTrackColor(); }, trackingReader};
+        stream = {"trackColor", "getTypeTDataPacket", "T", [] { return cameraTrackColor(); }, trackingReader};
     } else if (kind == "window" && positional.size() == 4) {
         const int r = intArgument(positional.at(1), QStringLiteral("stream window R"));
         const int g = intArgument(positional.at(2), QStringLiteral("stream window G"));
         const int b = intArgument(positional.at(3), QStringLiteral("stream window B"));
-        stream = {"trackWindow", "getTypeTDataPacket", [=] { return cameraTrackWindow(r, g, b); },
+        stream = {"trackWindow", "getTypeTDataPacket", "T", [=] { return cameraTrackWindow(r, g, b); },
                   trackingReader};
     } else if (kind == "mean" && positional.size() == 1) {
-        stream = {"getMean", "getTypeSDataPacket", [] { return cameraGetMean(); }, [](Fields &fields) {
+        stream = {"getMean", "getTypeSDataPacket", "S", [] { return cameraGetMean(); }, [](Fields &fields) {
                       Trakeye_statistics_data_t packet{};
                       const int result = cameraGetTypeSDataPacket(&packet);
                       fields = statisticsDataFields(packet);
@@ -122,11 +125,15 @@ int streamCommand(const Options &options, const QByteArrayList &words)
     } else if (kind == "histogram" && positional.size() == 3) {
         const int channel = intArgument(positional.at(1), QStringLiteral("stream histogram CHANNEL"));
         const int exponent = intArgument(positional.at(2), QStringLiteral("stream histogram EXPONENT"), 0, 6);
-        stream = {"getHistogram", "getTypeHDataPacket",
+        stream = {"getHistogram", "getTypeHDataPacket", "H",
                   [=] { return cameraGetHistogram(channel, exponent); }, [=](Fields &fields) {
-                      uint8_t bins[64] = {};
-                      const int result = readHistogramPacket(exponent, bins);
-                      fields = histogramFields(bins, 1 << exponent);
+                      RecordedPacket packet;
+                      packet.type = RecordedPacket::Histogram;
+                      packet.channel = channel;
+                      packet.binCount = 1 << exponent;
+                      const int result = readHistogramPacket(exponent, packet.bins);
+                      // A recording (with times) says which channel its bins count.
+                      fields = timestamps ? packetFields(packet) : histogramFields(packet.bins, packet.binCount);
                       return result;
                   }};
     } else {
@@ -147,7 +154,7 @@ int streamCommand(const Options &options, const QByteArrayList &words)
         session.finish();
         return status;
     }
-    bool headerWritten = false;
+    PacketEncoder encoder(format, timestamps);
     for (long long printed = 0; !interrupted.load() && (count == 0 || printed < count); ++printed) {
         Fields fields;
         result = stream.read(fields);
@@ -156,18 +163,7 @@ int streamCommand(const Options &options, const QByteArrayList &words)
                 status = cameraFailure(QLatin1String(stream.reader), result);
             break;
         }
-        QByteArray line;
-        switch (format) {
-        case Format::Text: line = formatPairs(fields); break;
-        case Format::Json: line = jsonObject(fields); break;
-        case Format::Csv:
-            if (!headerWritten)
-                line = csvHeader(fields) + '\n';
-            headerWritten = true;
-            line += csvRow(fields);
-            break;
-        }
-        if (!console::outLine(line))
+        if (!console::outLine(encoder.encode(stream.type, fields).chopped(1)))
             break; // nobody reads any more
     }
 

@@ -2,12 +2,15 @@
 //
 // Usage: trakeye-sim [--name NAME] [--pace real|off|N] [--fps N] [--firmware TEXT] [--scene FILE|FOLDER]
 //                    [--card FOLDER | --no-card] [--seed N] [--still] [--CONTROL ARGS...]
+//        trakeye-sim --replay FILE [--name NAME] [--pace real|off|N]
 // It prints the pseudo-terminal's path, advertises it as a link in the "trakeye-ports" folder of
 // the runtime directory and runs until SIGINT or SIGTERM, reading control commands on standard
-// input.
+// input. With --replay it plays a recorded wire session back instead of modelling the camera.
 
 #include "camera.h"
+#include "replay.h"
 #include "virtualport.h"
+#include "wiresession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +26,7 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -45,6 +49,8 @@ void usage(FILE *to)
                  "  --still              a still scene: the ball at rest, steady light, no sensor noise\n"
                  "  --trace              write every chunk on the line to standard error\n"
                  "  --version            show the program's version and exit\n"
+                 "  --replay FILE        play a recorded wire session back (trakeye --record) instead;\n"
+                 "                       --pace then scales the recorded timing (off: none)\n"
                  "Control commands (standard input, one a line; or as flags: --press, --pin pan 1, ...):\n");
     for (const QString &line : sim::VirtualCamera::controlHelp())
         std::fprintf(to, "  %s\n", qPrintable(line));
@@ -73,6 +79,7 @@ int main(int argc, char **argv)
     sim::CameraOptions options;
     double pace = 1.0;
     bool trace = false;
+    QString replayPath;
     QStringList startControls;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
@@ -129,6 +136,8 @@ int main(int argc, char **argv)
             options.noCard = true;
         } else if (arg == "--still") {
             options.still = true;
+        } else if (arg == "--replay") {
+            next(&replayPath);
         } else if (arg == "--trace") {
             trace = true;
         } else if (arg == "--seed") {
@@ -154,16 +163,40 @@ int main(int argc, char **argv)
         }
     }
 
-    sim::VirtualPort port(pace, options.seed);
-    sim::VirtualCamera camera(&port, options);
-    camera.setPort(&port);
-    port.setTrace(trace);
-    camera.setControlOutput(printLine);
-    QString problem;
-    if (!camera.prepare(&problem)) {
-        std::fprintf(stderr, "trakeye-sim: %s\n", qPrintable(problem));
-        return 1;
+    WireSession session;
+    if (!replayPath.isEmpty()) {
+        session = readWireSession(replayPath);
+        if (session.sections.isEmpty() || !session.error.isEmpty()) {
+            std::fprintf(stderr, "trakeye-sim: --replay %s: %s\n", qPrintable(replayPath), qPrintable(session.error));
+            return 2;
+        }
+        if (session.torn)
+            std::fprintf(stderr, "trakeye-sim: --replay %s: the session ends inside a record; it is played up to "
+                                 "its last whole one\n", qPrintable(replayPath));
     }
+    const bool replaying = !replayPath.isEmpty();
+
+    // A replay keeps the recorded timing itself and sends what the host heard, at its speed.
+    sim::VirtualPort port(replaying ? 0.0 : pace, options.seed);
+    port.setFollowHost(replaying);
+    port.setTrace(trace);
+    std::unique_ptr<sim::VirtualCamera> camera;
+    std::unique_ptr<sim::SessionReplay> replay;
+    if (replaying) {
+        replay = std::make_unique<sim::SessionReplay>(&port, session, pace);
+        replay->setReports([](const QString &text) { std::fprintf(stderr, "trakeye-sim: %s\n", qPrintable(text)); },
+                           printLine);
+    } else {
+        camera = std::make_unique<sim::VirtualCamera>(&port, options);
+        camera->setPort(&port);
+        camera->setControlOutput(printLine);
+        QString problem;
+        if (!camera->prepare(&problem)) {
+            std::fprintf(stderr, "trakeye-sim: %s\n", qPrintable(problem));
+            return 1;
+        }
+    }
+    QString problem;
 
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
                            + QStringLiteral("/trakeye-ports");
@@ -198,39 +231,64 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "trakeye-sim: %s\n", qPrintable(problem));
         return 1;
     }
-    for (const QString &control : startControls)
-        camera.postControl(control);
+    for (const QString &control : startControls) {
+        if (camera)
+            camera->postControl(control);
+    }
 
     std::atomic<int> exitCode{0};
     // The link appears once the camera has booted, so no host reads its power-on banner.
-    std::thread cameraThread([&] {
-        camera.run([&] {
-            QString error;
-            if (!port.publish(&error)) {
-                std::fprintf(stderr, "trakeye-sim: %s\n", qPrintable(error));
-                exitCode = 1;
-                ::kill(getpid(), SIGTERM);
-                return;
-            }
+    auto published = [&] {
+        QString error;
+        if (!port.publish(&error)) {
+            std::fprintf(stderr, "trakeye-sim: %s\n", qPrintable(error));
+            exitCode = 1;
+            ::kill(getpid(), SIGTERM);
+            return;
+        }
+        if (replaying)
+            printLine(QStringLiteral("trakeye-sim: replaying %1 (%2 commands) on %3 (link %4)")
+                          .arg(replayPath).arg(replay->commandCount()).arg(port.devicePath(), link));
+        else
             printLine(QStringLiteral("trakeye-sim: virtual camera '%1' on %2 (link %3), firmware %4")
                           .arg(options.name, port.devicePath(), link, QString::fromLatin1(options.firmware)));
-        });
+    };
+    // The link appears once the camera has booted, so no host reads its power-on banner.
+    std::thread cameraThread([&] {
+        if (replaying)
+            replay->run(published);
+        else
+            camera->run(published);
     });
-    // Standard input may be closed (as under ./run.sh); the camera runs on regardless.
-    std::thread controlThread([&camera] {
+    // Standard input may be closed (as under ./run.sh); the camera runs on regardless. A replay
+    // answers "status" only.
+    std::thread controlThread([&camera, &replay] {
         std::string text;
-        while (std::getline(std::cin, text))
-            if (!QString::fromStdString(text).trimmed().isEmpty())
-                camera.postControl(QString::fromStdString(text));
+        while (std::getline(std::cin, text)) {
+            const QString line = QString::fromStdString(text).trimmed();
+            if (line.isEmpty())
+                continue;
+            if (camera)
+                camera->postControl(line);
+            else if (line == QLatin1String("status"))
+                printLine(replay->status());
+            else
+                std::fprintf(stderr, "trakeye-sim: a replay takes no control commands but status\n");
+        }
     });
     controlThread.detach();
 
     int received = 0;
     sigwait(&stopSignals, &received);
     port.halt();
-    camera.stop();
+    if (camera)
+        camera->stop();
+    else
+        replay->stop();
     cameraThread.join();
     port.close();
+    if (replay && replay->differed())
+        exitCode = 1;
     std::fflush(stdout);
     ::_exit(exitCode);
 }

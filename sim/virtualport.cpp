@@ -331,8 +331,9 @@ void VirtualPort::trace(const char *direction, const QByteArray &bytes, int from
 
 void VirtualPort::received(const QByteArray &bytes, int hostBaud)
 {
-    trace("host", bytes, hostBaud, cameraBaud.load());
-    const QByteArray heard = applyFaults(acrossLine(bytes, hostBaud, cameraBaud.load()));
+    const int baud = followHost ? hostBaud : cameraBaud.load();
+    trace("host", bytes, hostBaud, baud);
+    const QByteArray heard = applyFaults(acrossLine(bytes, hostBaud, baud));
     if (heard.isEmpty())
         return;
     {
@@ -440,9 +441,10 @@ void VirtualPort::sendThenSetSpeed(const QByteArray &bytes, int baud)
     sendAt(bytes, cameraBaud.load(), false, baud);
 }
 
-bool VirtualPort::sendAt(const QByteArray &bytes, int baud, bool interruptible, int switchTo)
+bool VirtualPort::sendAt(const QByteArray &bytes, int cameraSpeed, bool interruptible, int switchTo)
 {
     const int host = hostSpeed();
+    const int baud = followHost && host > 0 ? host : cameraSpeed;
     trace("camera", bytes, baud, host);
     const QByteArray line = acrossLine(bytes, baud, host);
     // The new speed holds before the host can see the last bytes at the old one, so whatever it

@@ -57,6 +57,10 @@ public:
     void hangUpAfter(int bytes); // -1 cancels
     void pullCable();            // now
     int cablePulls() const { return pulls; }
+    // The camera's end takes the host's line speed at every moment, so no byte is lost to a
+    // mismatch in either direction (a replayed session, whose bytes are already as the host saw
+    // them). Set before open().
+    void setFollowHost(bool on) { followHost = on; }
     // Writes every chunk on the line to standard error, with the speeds it was judged at.
     void setTrace(bool on) { tracing = on; }
     // Work for the sending thread while a paced reply waits for the line and wake() is called
@@ -110,6 +114,7 @@ private:
 
     std::atomic<int> cameraBaud{19200};
     std::atomic<bool> tracing{false};
+    bool followHost = false;
     std::atomic<bool> halted{false};
     std::atomic<int> pulls{0};
     void trace(const char *direction, const QByteArray &bytes, int from, int to) const;

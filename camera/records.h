@@ -1,6 +1,7 @@
 #pragma once
 // The camera's records as lists of named fields, in record order, and the ways the tool prints
-// them: "name=value" pairs, CSV rows and JSON objects.
+// them: "name=value" pairs, CSV rows and JSON objects. The names are those of the tool's output
+// and of the packet recordings (packetrecording.h), which read them back.
 
 #include "trakeye_records.h"
 
@@ -8,6 +9,7 @@
 #include <QList>
 
 #include <cstdint>
+#include <functional>
 
 struct Field {
     enum Kind { Number, Text, List };
@@ -28,11 +30,22 @@ Fields diskInformationFields(const Trakeye_disk_information_t &record);
 Fields diskSpaceFields(const Trakeye_disk_space_t &record);
 Fields frameFields(const uint16_t *pixels, int width, int height);
 
+// The all-number packets back from their fields: `value` gives the number of a named field
+// (false when it is missing). False when a field is missing or does not fit.
+using FieldValue = std::function<bool(const char *name, qint64 *value)>;
+bool trackingDataFromValues(const FieldValue &value, Trakeye_tracking_data_t *record);
+bool statisticsDataFromValues(const FieldValue &value, Trakeye_statistics_data_t *record);
+
 // name=value pairs separated by single spaces; texts in double quotes.
 QByteArray formatPairs(const Fields &fields);
 QByteArray csvHeader(const Fields &fields);
 QByteArray csvRow(const Fields &fields);
 QByteArray jsonObject(const Fields &fields);
+// A text in double quotes as formatPairs writes it: a quote or a backslash escaped with a
+// backslash, any other byte outside 0x20..0x7e as \xHH. unquotedText() reverses it (false for
+// anything else).
+QByteArray quotedText(const QByteArray &value);
+bool unquotedText(const QByteArray &quoted, QByteArray *value);
 
 // Text from the camera made safe for a terminal: a backslash is doubled, and control characters
 // and bytes above 0x7e are written as \xHH, so a card name cannot act on the user's terminal.

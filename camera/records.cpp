@@ -1,5 +1,7 @@
 #include "records.h"
 
+#include <cstdint>
+
 namespace {
 
 Field number(const char *name, qint64 value)
@@ -48,6 +50,45 @@ QByteArray quoted(const QByteArray &value, bool json)
 
 } // namespace
 
+QByteArray quotedText(const QByteArray &value)
+{
+    return quoted(value, false);
+}
+
+bool unquotedText(const QByteArray &text, QByteArray *value)
+{
+    if (text.size() < 2 || !text.startsWith('"') || !text.endsWith('"'))
+        return false;
+    value->clear();
+    value->reserve(text.size() - 2);
+    const qsizetype end = text.size() - 1;
+    for (qsizetype i = 1; i < end; ++i) {
+        const char c = text.at(i);
+        if (c == '"')
+            return false;
+        if (c != '\\') {
+            *value += c;
+            continue;
+        }
+        if (i + 1 >= end)
+            return false;
+        const char escaped = text.at(++i);
+        if (escaped == '"' || escaped == '\\') {
+            *value += escaped;
+        } else if (escaped == 'x' && i + 2 < end) {
+            bool ok = false;
+            const int byte = text.mid(i + 1, 2).toInt(&ok, 16);
+            if (!ok)
+                return false;
+            *value += char(byte);
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 Fields trackingParametersFields(const Trakeye_tracking_parameters_t &r)
 {
     return {number("redMin", r.redMin), number("redMax", r.redMax),
@@ -61,21 +102,75 @@ Fields trackingWindowFields(const Trakeye_tracking_window_t &r)
             number("yMax", r.yMax)};
 }
 
+namespace {
+
+// The members of the all-number records, in record order, under the names the tool prints.
+template <typename Record>
+struct Member {
+    const char *name;
+    int32_t Record::*field;
+};
+
+using Tracking = Trakeye_tracking_data_t;
+const Member<Tracking> trackingMembers[] = {
+    {"mx", &Tracking::mx}, {"my", &Tracking::my}, {"x1", &Tracking::x1}, {"y1", &Tracking::y1},
+    {"x2", &Tracking::x2}, {"y2", &Tracking::y2}, {"pixels", &Tracking::pixels},
+    {"confidence", &Tracking::confidence}};
+
+using Statistics = Trakeye_statistics_data_t;
+const Member<Statistics> statisticsMembers[] = {
+    {"redMean", &Statistics::redMean},       {"greenMean", &Statistics::greenMean},
+    {"blueMean", &Statistics::blueMean},     {"redMedian", &Statistics::redMedian},
+    {"greenMedian", &Statistics::greenMedian}, {"blueMedian", &Statistics::blueMedian},
+    {"redMode", &Statistics::redMode},       {"greenMode", &Statistics::greenMode},
+    {"blueMode", &Statistics::blueMode},     {"redStdev", &Statistics::redStdev},
+    {"greenStdev", &Statistics::greenStdev}, {"blueStdev", &Statistics::blueStdev}};
+
+template <typename Record, size_t count>
+Fields memberFields(const Record &record, const Member<Record> (&members)[count])
+{
+    Fields fields;
+    fields.reserve(int(count));
+    for (const Member<Record> &member : members)
+        fields += number(member.name, record.*member.field);
+    return fields;
+}
+
+template <typename Record, size_t count>
+bool recordFromValues(const FieldValue &value, Record *record,
+                      const Member<Record> (&members)[count])
+{
+    for (const Member<Record> &member : members) {
+        qint64 number = 0;
+        if (!value(member.name, &number) || number < INT32_MIN || number > INT32_MAX)
+            return false;
+        record->*member.field = int32_t(number);
+    }
+    return true;
+}
+
+} // namespace
+
 Fields trackingDataFields(const Trakeye_tracking_data_t &r)
 {
-    return {number("mx", r.mx), number("my", r.my), number("x1", r.x1), number("y1", r.y1),
-            number("x2", r.x2), number("y2", r.y2), number("pixels", r.pixels),
-            number("confidence", r.confidence)};
+    return memberFields(r, trackingMembers);
 }
 
 Fields statisticsDataFields(const Trakeye_statistics_data_t &r)
 {
-    return {number("redMean", r.redMean), number("greenMean", r.greenMean),
-            number("blueMean", r.blueMean), number("redMedian", r.redMedian),
-            number("greenMedian", r.greenMedian), number("blueMedian", r.blueMedian),
-            number("redMode", r.redMode), number("greenMode", r.greenMode),
-            number("blueMode", r.blueMode), number("redStdev", r.redStdev),
-            number("greenStdev", r.greenStdev), number("blueStdev", r.blueStdev)};
+    return memberFields(r, statisticsMembers);
+}
+
+bool trackingDataFromValues(const FieldValue &value,
+                            Trakeye_tracking_data_t *record)
+{
+    return recordFromValues(value, record, trackingMembers);
+}
+
+bool statisticsDataFromValues(const FieldValue &value,
+                              Trakeye_statistics_data_t *record)
+{
+    return recordFromValues(value, record, statisticsMembers);
 }
 
 Fields histogramFields(const uint8_t *bins, int count)

@@ -1,0 +1,84 @@
+#pragma once
+// Packet recordings: the stream packets of a session, one a line, as the window's Record toggle
+// writes them, `trakeye stream --format csv|json` prints them and the window's replay reads them.
+//
+// Every line carries the elapsed seconds since the recording began (six decimals, never
+// decreasing), the local time in ISO 8601 with its offset, the packet type ("T" tracking, "S"
+// statistics, "H" histogram, "F" tracking bitmap) and the packet's fields under the names the
+// tool prints (records.h); a histogram also carries the channel it was taken of. Without
+// timestamps (the tool's plain csv and json output) a line holds the packet's fields only.
+//
+// CSV: a header line names the columns before the first row of each packet type, and again when
+// a type's columns change (another number of histogram bins); a header's first cell is a name,
+// a row's first cell a number. JSON lines: one object a line, its members named as the columns.
+
+#include "records.h"
+#include "trakeye_records.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+struct RecordedPacket {
+    enum Type { Tracking, Statistics, Histogram, Bitmap };
+    Type type = Tracking;
+    qint64 elapsedUs = 0; // since the recording began; 0 in a recording without times
+    QByteArray time;      // local time as written, empty in a recording without times
+    Trakeye_tracking_data_t tracking{};
+    Trakeye_statistics_data_t statistics{};
+    int channel = 0;  // histogram: 0 red, 1 green, 2 blue
+    int binCount = 0; // histogram: 1, 2, 4 ... 64
+    uint8_t bins[64] = {};
+    Trakeye_image_data_t bitmap{};
+};
+
+QByteArray packetTypeName(RecordedPacket::Type type); // "T", "S", "H", "F"
+// The packet's own fields (without type and times), named as the tool names them; a histogram's
+// begin with its channel.
+Fields packetFields(const RecordedPacket &packet);
+
+// Text is the tool's "name=value" lines; it is printed, never read back.
+enum class RecordingFormat { Csv, Json, Text };
+// The format a file's suffix asks for: .csv, or .json, .jsonl and .ndjson for JSON lines. False for
+// another suffix.
+bool recordingFormatForPath(const QString &path, RecordingFormat *format);
+
+// Turns packets into the lines of a recording. The elapsed time counts from start().
+class PacketEncoder
+{
+public:
+    PacketEncoder(RecordingFormat format, bool timestamps);
+    void start(); // the recording begins now (also called by the constructor)
+    // The packet's line (after a CSV header where one is due), ending in '\n'. `type` is a packet
+    // type name; the times are taken now.
+    QByteArray encode(const QByteArray &type, const Fields &fields);
+    QByteArray encode(const RecordedPacket &packet);
+
+private:
+    RecordingFormat format;
+    bool timestamps;
+    QElapsedTimer clock;
+    QDateTime startTime;
+    qint64 lastElapsedUs = -1;
+    QHash<QByteArray, QByteArray> headers; // CSV: the last header line of each type
+};
+
+// Local time in ISO 8601 with milliseconds and its offset: 2026-05-01T14:03:07.125+02:00.
+QByteArray isoLocalTime(const QDateTime &time);
+
+struct Recording {
+    QList<RecordedPacket> packets;
+    bool hasTimes = false;
+    bool torn = false;  // the file ended inside a line (a recording cut short); that line is left out
+    QString error;      // why reading stopped before the end, with the line number; empty when whole
+};
+
+// Reads a recording: every line up to the end or to the first one that is not a packet. The
+// format follows the path's suffix; without a known suffix both are tried.
+Recording readRecording(const QString &path);
+Recording parseRecording(const QByteArray &data, RecordingFormat format);
