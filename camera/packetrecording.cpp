@@ -392,7 +392,11 @@ QByteArray PacketEncoder::encode(const QByteArray &type, const Fields &fields)
 
 QByteArray PacketEncoder::encode(const RecordedPacket &packet)
 {
-    return encode(packetTypeName(packet.type), packetFields(packet));
+    Fields fields = packetFields(packet);
+    // Without times a line holds what the packet itself carries, as the tool has always printed it.
+    if (!timestamps && packet.type == RecordedPacket::Histogram)
+        fields.removeFirst();
+    return encode(packetTypeName(packet.type), fields);
 }
 
 Recording parseRecording(const QByteArray &data, RecordingFormat format)

@@ -6,7 +6,8 @@
 // decreasing), the local time in ISO 8601 with its offset, the packet type ("T" tracking, "S"
 // statistics, "H" histogram, "F" tracking bitmap) and the packet's fields under the names the
 // tool prints (records.h); a histogram also carries the channel it was taken of. Without
-// timestamps (the tool's plain csv and json output) a line holds the packet's fields only.
+// timestamps (the tool's plain output) a line holds the packet's own fields only, no type or
+// channel.
 //
 // CSV: a header line names the columns before the first row of each packet type, and again when
 // a type's columns change (another number of histogram bins); a header's first cell is a name,
@@ -54,12 +55,13 @@ class PacketEncoder
 public:
     PacketEncoder(RecordingFormat format, bool timestamps);
     void start(); // the recording begins now (also called by the constructor)
-    // The packet's line (after a CSV header where one is due), ending in '\n'. `type` is a packet
-    // type name; the times are taken now.
-    QByteArray encode(const QByteArray &type, const Fields &fields);
+    // The packet's line (after a CSV header where one is due), ending in '\n'; the times are
+    // taken now.
     QByteArray encode(const RecordedPacket &packet);
 
 private:
+    QByteArray encode(const QByteArray &type, const Fields &fields);
+
     RecordingFormat format;
     bool timestamps;
     QElapsedTimer clock;

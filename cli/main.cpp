@@ -65,11 +65,13 @@ Commands:
   dump frame [HRES VRES] | dump bitmap
                              Saves a frame (default 0 0) or the bitmap on the card.
   stream color | window R G B | mean | histogram CHANNEL EXPONENT
-         [--count N] [--format text|csv|json]
+         [--count N] [--format text|csv|json] [--timestamps]
                              Starts a stream and prints each packet on a line
                              (text as name=value pairs, CSV with a header line,
                              JSON one object a line) until N packets, Ctrl-C or a
                              failure; the camera is idled in every case.
+                             --timestamps adds the elapsed seconds, the local time
+                             and the packet type: a recording the window reads.
   frame and get show a progress bar on standard error while it is a terminal.
 
 Operations of call:

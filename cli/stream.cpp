@@ -52,9 +52,8 @@ struct SignalGuard {
 struct Stream {
     const char *start;                // operation name for messages
     const char *reader;
-    const char *type;                 // packet type of the recording format
     std::function<int()> begin;
-    std::function<int(Fields &)> read; // one packet as fields
+    std::function<int(RecordedPacket &)> read; // one packet
 };
 
 } // namespace
@@ -101,40 +100,32 @@ int streamCommand(const Options &options, const QByteArrayList &words)
 
     const QByteArray kind = positional.first();
     Stream stream;
-    auto trackingReader = [](Fields &fields) {
-        Trakeye_tracking_data_t packet{};
-        const int result = cameraGetTypeTDataPacket(&packet);
-        fields = trackingDataFields(packet);
-        return result;
+    auto trackingReader = [](RecordedPacket &packet) {
+        packet.type = RecordedPacket::Tracking;
+        return cameraGetTypeTDataPacket(&packet.tracking);
     };
     if (kind == "color" && positional.size() == 1) {
-        stream = {"trackColor", "getTypeTDataPacket", "T", [] { return cameraTrackColor(); }, trackingReader};
+        stream = {"trackColor", "getTypeTDataPacket", [] { return cameraTrackColor(); }, trackingReader};
     } else if (kind == "window" && positional.size() == 4) {
         const int r = intArgument(positional.at(1), QStringLiteral("stream window R"));
         const int g = intArgument(positional.at(2), QStringLiteral("stream window G"));
         const int b = intArgument(positional.at(3), QStringLiteral("stream window B"));
-        stream = {"trackWindow", "getTypeTDataPacket", "T", [=] { return cameraTrackWindow(r, g, b); },
+        stream = {"trackWindow", "getTypeTDataPacket", [=] { return cameraTrackWindow(r, g, b); },
                   trackingReader};
     } else if (kind == "mean" && positional.size() == 1) {
-        stream = {"getMean", "getTypeSDataPacket", "S", [] { return cameraGetMean(); }, [](Fields &fields) {
-                      Trakeye_statistics_data_t packet{};
-                      const int result = cameraGetTypeSDataPacket(&packet);
-                      fields = statisticsDataFields(packet);
-                      return result;
+        stream = {"getMean", "getTypeSDataPacket", [] { return cameraGetMean(); }, [](RecordedPacket &packet) {
+                      packet.type = RecordedPacket::Statistics;
+                      return cameraGetTypeSDataPacket(&packet.statistics);
                   }};
     } else if (kind == "histogram" && positional.size() == 3) {
         const int channel = intArgument(positional.at(1), QStringLiteral("stream histogram CHANNEL"));
         const int exponent = intArgument(positional.at(2), QStringLiteral("stream histogram EXPONENT"), 0, 6);
-        stream = {"getHistogram", "getTypeHDataPacket", "H",
-                  [=] { return cameraGetHistogram(channel, exponent); }, [=](Fields &fields) {
-                      RecordedPacket packet;
+        stream = {"getHistogram", "getTypeHDataPacket",
+                  [=] { return cameraGetHistogram(channel, exponent); }, [=](RecordedPacket &packet) {
                       packet.type = RecordedPacket::Histogram;
                       packet.channel = channel;
                       packet.binCount = 1 << exponent;
-                      const int result = readHistogramPacket(exponent, packet.bins);
-                      // A recording (with times) says which channel its bins count.
-                      fields = timestamps ? packetFields(packet) : histogramFields(packet.bins, packet.binCount);
-                      return result;
+                      return readHistogramPacket(exponent, packet.bins);
                   }};
     } else {
         throw UsageError(usage);
@@ -156,14 +147,14 @@ int streamCommand(const Options &options, const QByteArrayList &words)
     }
     PacketEncoder encoder(format, timestamps);
     for (long long printed = 0; !interrupted.load() && (count == 0 || printed < count); ++printed) {
-        Fields fields;
-        result = stream.read(fields);
+        RecordedPacket packet;
+        result = stream.read(packet);
         if (result < 0) {
             if (!interrupted.load())
                 status = cameraFailure(QLatin1String(stream.reader), result);
             break;
         }
-        if (!console::outLine(encoder.encode(stream.type, fields).chopped(1)))
+        if (!console::outLine(encoder.encode(packet).chopped(1)))
             break; // nobody reads any more
     }
 

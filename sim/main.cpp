@@ -247,8 +247,8 @@ int main(int argc, char **argv)
             return;
         }
         if (replaying)
-            printLine(QStringLiteral("trakeye-sim: replaying %1 (%2 commands) on %3 (link %4)")
-                          .arg(replayPath).arg(replay->commandCount()).arg(port.devicePath(), link));
+            printLine(QStringLiteral("trakeye-sim: virtual camera '%1' replaying %2 (%3 commands) on %4 (link %5)")
+                          .arg(options.name, replayPath).arg(replay->commandCount()).arg(port.devicePath(), link));
         else
             printLine(QStringLiteral("trakeye-sim: virtual camera '%1' on %2 (link %3), firmware %4")
                           .arg(options.name, port.devicePath(), link, QString::fromLatin1(options.firmware)));

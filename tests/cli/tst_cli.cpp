@@ -4,6 +4,7 @@
 
 #include "fakecamera.h"
 #include "frameimage.h"
+#include "packetrecording.h"
 #include "portlist.h"
 #include "toolrun.h"
 
@@ -104,6 +105,8 @@ private slots:
     void bitmapImage();
     void streamFormats_data();
     void streamFormats();
+    void streamTimestamps_data();
+    void streamTimestamps();
     void streamInterrupted();
     void streamReaderGoesAway();
     void closedPipe_data();
@@ -755,6 +758,43 @@ void CliTest::streamFormats()
     // The stream start was the last command, and the tool idled the camera after it.
     QCOMPARE(fake->commands().last(), command);
     QVERIFY(fake->idleCount() >= idlesBefore + 2);
+}
+
+void CliTest::streamTimestamps_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("csv") << "csv";
+    QTest::newRow("json") << "json";
+    QTest::newRow("text") << "text";
+}
+
+// With --timestamps the output is a recording the window reads back: times that increase, the
+// packet type and every field; the histogram's channel comes from the command.
+void CliTest::streamTimestamps()
+{
+    QFETCH(QString, format);
+    fake->queueReply("ACK\rH 1 2 3 4\rH 5 6 7 8\rH 9 10 11 12\r");
+    const ToolRun run = runTool(withPort({"stream", "histogram", "2", "2", "--count", "3", "--format", format, "--timestamps"}));
+    QVERIFY2(run.status == 0, run.err.constData());
+    if (format == "text") {
+        const QRegularExpression line("^elapsed=\\d+\\.\\d{6} time=\\S+[+-]\\d\\d:\\d\\d type=H channel=2 bins=1,2,3,4$");
+        QVERIFY2(line.match(QString::fromLatin1(run.out.left(run.out.indexOf('\n')))).hasMatch(), run.out.constData());
+        return;
+    }
+    const Recording recording = parseRecording(run.out, format == "csv" ? RecordingFormat::Csv : RecordingFormat::Json);
+    QVERIFY2(recording.error.isEmpty(), qPrintable(recording.error));
+    QVERIFY(recording.hasTimes);
+    QCOMPARE(recording.packets.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const RecordedPacket &packet = recording.packets[i];
+        QCOMPARE(packet.type, RecordedPacket::Histogram);
+        QCOMPARE(packet.channel, 2);
+        QCOMPARE(packet.binCount, 4);
+        for (int b = 0; b < 4; ++b)
+            QCOMPARE(int(packet.bins[b]), 4 * i + b + 1);
+        if (i > 0)
+            QVERIFY(packet.elapsedUs > recording.packets[i - 1].elapsedUs);
+    }
 }
 
 void CliTest::streamInterrupted()

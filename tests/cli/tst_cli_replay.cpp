@@ -1,0 +1,251 @@
+// Wire sessions end to end: the tool captures a session against the virtual camera (--record),
+// trakeye-sim --replay plays it back, and the same commands print the same bytes and save the
+// same files; a command that differs is reported; a capture killed mid-stream is readable up to
+// its last whole record. A smoke test does the same against a real board when TRAKEYE_TEST_PORT
+// names its port.
+
+#include "toolrun.h"
+#include "wiresession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+// A trakeye-sim child with its arguments; the link it advertises, once it has.
+class Sim
+{
+public:
+    Sim(const QProcessEnvironment &environment, const QStringList &arguments)
+    {
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TRAKEYE_SIM_PATH), arguments);
+        QByteArray greeting;
+        while (!greeting.contains('\n') && process.waitForReadyRead(10000))
+            greeting += process.readAllStandardOutput();
+        link = QRegularExpression("\\(link (.*)\\)").match(QString::fromLocal8Bit(greeting)).captured(1);
+    }
+    ~Sim()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            process.waitForFinished(10000);
+        }
+    }
+    QProcess process;
+    QString link;
+};
+
+struct Command {
+    QStringList arguments;
+    QString file; // a file the command saves, compared byte for byte
+};
+
+struct Outcome {
+    QList<int> statuses;
+    QList<QByteArray> outputs;
+    QList<QByteArray> files;
+};
+
+} // namespace
+
+class CliReplayTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void captureAndReplay();
+    void differingCommandReported();
+    void killedCapture();
+    void realBoard();
+
+private:
+    Outcome run(const QString &port, const QList<Command> &commands, const QString &record = QString());
+    QList<Command> sessionCommands(const QString &folder) const;
+
+    QTemporaryDir dir;
+    QProcessEnvironment environment;
+};
+
+void CliReplayTest::initTestCase()
+{
+    if (!QFileInfo(QStringLiteral(TRAKEYE_SIM_PATH)).isExecutable())
+        QSKIP("the virtual camera trakeye-sim is not built");
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath("card"));
+    QVERIFY(QDir(dir.path()).mkpath("runtime"));
+    QFile file(dir.filePath("card/DATA.BIN"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 3000; ++i)
+        file.write(QByteArray::number(i) + (i % 7 ? "\r" : "\r\n:\0"));
+    file.close();
+    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+}
+
+// Begin, settings, a frame, a listing, a download and a stream, each a run of its own.
+QList<Command> CliReplayTest::sessionCommands(const QString &folder) const
+{
+    return {
+        {{"version"}, {}},
+        {{"call", "setTrackingWindow", "10", "12", "70", "50", ",", "getTrackingWindow", ",", "negativeMode", "1"}, {}},
+        {{"frame", "--hres", "2", "--vres", "2", "--output", folder + "/frame.png"}, folder + "/frame.png"},
+        {{"ls"}, {}},
+        {{"get", "DATA.BIN", "--output", folder + "/DATA.BIN"}, folder + "/DATA.BIN"},
+        {{"stream", "color", "--count", "12", "--format", "csv"}, {}},
+        {{"df"}, {}},
+    };
+}
+
+Outcome CliReplayTest::run(const QString &port, const QList<Command> &commands, const QString &record)
+{
+    Outcome outcome;
+    for (const Command &command : commands) {
+        QStringList arguments{"--port", port};
+        if (!record.isEmpty())
+            arguments << "--record" << record;
+        const ToolRun run = runTool(arguments + command.arguments, 60000, environment);
+        outcome.statuses << run.status;
+        outcome.outputs << run.out;
+        if (!command.file.isEmpty()) {
+            QFile file(command.file);
+            outcome.files << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)"));
+        }
+        if (run.status != 0)
+            qWarning("%s: %s", qPrintable(command.arguments.join(' ')), run.err.constData());
+    }
+    return outcome;
+}
+
+void CliReplayTest::captureAndReplay()
+{
+    const QString session = dir.filePath("tool.session");
+    QVERIFY(QDir(dir.path()).mkpath("recorded") && QDir(dir.path()).mkpath("replayed"));
+    Outcome recorded;
+    {
+        Sim sim(environment, {"--name", "capture", "--pace", "off", "--card", dir.filePath("card")});
+        QVERIFY(!sim.link.isEmpty());
+        recorded = run(sim.link, sessionCommands(dir.filePath("recorded")), session);
+    }
+    for (const int status : recorded.statuses)
+        QCOMPARE(status, 0);
+    QVERIFY(QImage::fromData(recorded.files[0]).size() == QSize(160, 120));
+    QCOMPARE(recorded.outputs[5].count('\n'), 13);
+
+    const WireSession capture = readWireSession(session);
+    QVERIFY2(capture.error.isEmpty(), qPrintable(capture.error));
+    QCOMPARE(capture.sections.size(), sessionCommands(QString()).size());
+
+    // The replay keeps the recorded timing (the default pace).
+    Sim replay(environment, {"--name", "replay", "--replay", session});
+    QVERIFY2(!replay.link.isEmpty(), replay.process.readAllStandardError().constData());
+    const Outcome replayed = run(replay.link, sessionCommands(dir.filePath("replayed")));
+    QCOMPARE(replayed.statuses, recorded.statuses);
+    for (int i = 0; i < recorded.outputs.size(); ++i)
+        QCOMPARE(replayed.outputs[i], recorded.outputs[i]);
+    for (int i = 0; i < recorded.files.size(); ++i)
+        QVERIFY2(replayed.files[i] == recorded.files[i], qPrintable(QString::number(i)));
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += replay.process.readAllStandardOutput()).contains("the whole recording has been played"),
+                             10000);
+    QVERIFY(replay.process.readAllStandardError().isEmpty());
+}
+
+void CliReplayTest::differingCommandReported()
+{
+    const QString session = dir.filePath("tool.session");
+    QVERIFY(QFileInfo::exists(session));
+    Sim replay(environment, {"--name", "differ", "--pace", "off", "--replay", session});
+    QVERIFY(!replay.link.isEmpty());
+    QCOMPARE(runTool({"--port", replay.link, "version"}, 60000, environment).status, 0);
+    // The recording goes on with the settings; this host asks for the disk space instead.
+    const ToolRun other = runTool({"--port", replay.link, "df"}, 60000, environment);
+    QCOMPARE(other.status, 1);
+    QVERIFY2(other.err.contains("rejected"), other.err.constData());
+    QByteArray errors;
+    QTRY_VERIFY_WITH_TIMEOUT((errors += replay.process.readAllStandardError()).contains("differs"), 10000);
+    QVERIFY2(errors.contains("the host sent \"DS\\x0d\" where the recording has \"SW 10 12 70 50\\x0d\""),
+             errors.constData());
+}
+
+// A capture killed while a stream runs reads back as its whole records: the bytes of the begin,
+// the stream start and the packets.
+void CliReplayTest::killedCapture()
+{
+    Sim sim(environment, {"--name", "killed", "--pace", "off"});
+    QVERIFY(!sim.link.isEmpty());
+    const QString session = dir.filePath("killed.session");
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(toolPath(), {"--port", sim.link, "--record", session, "stream", "color"});
+    QVERIFY(tool.waitForStarted());
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += tool.readAllStandardOutput()).count('\n') >= 20, 30000);
+    // The writer is at most a fraction of a second behind the line.
+    QTRY_VERIFY_WITH_TIMEOUT(readWireSession(session).sections.value(0).records.size() > 20, 10000);
+    ::kill(pid_t(tool.processId()), SIGKILL);
+    QVERIFY(tool.waitForFinished(10000));
+
+    QFile file(session);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const WireSession capture = parseWireSession(text);
+    QVERIFY2(capture.error.isEmpty(), qPrintable(capture.error));
+    QCOMPARE(capture.sections.size(), 1);
+    const QList<WireRecord> &records = capture.sections.first().records;
+    QCOMPARE(records.size(), int(text.left(text.lastIndexOf('\n') + 1).count('\n')) - 1);
+    QByteArray received;
+    for (const WireRecord &record : records) {
+        if (!record.sent)
+            received += record.bytes;
+    }
+    QVERIFY(received.contains("\rTrakeye v1.02"));
+    QVERIFY(received.count("\rT ") + received.startsWith("T ") >= 10);
+}
+
+// Against a real board, skipped unless TRAKEYE_TEST_PORT names its port: begin, the version, an
+// 80 x 60 frame, a short stream and the card listing, captured; then the capture replayed by the
+// virtual camera gives the same results.
+void CliReplayTest::realBoard()
+{
+    const QString port = qEnvironmentVariable("TRAKEYE_TEST_PORT");
+    if (port.isEmpty())
+        QSKIP("no board: set TRAKEYE_TEST_PORT to its serial port");
+    // Kept where the test ran (build/tests/cli), for a bug report.
+    const QString session = QDir::current().absoluteFilePath("trakeye-board.session");
+    QFile::remove(session);
+    QVERIFY(QDir(dir.path()).mkpath("board") && QDir(dir.path()).mkpath("boardreplay"));
+    auto commands = [](const QString &folder) {
+        return QList<Command>{
+            {{"--reset", "version"}, {}},
+            {{"version"}, {}},
+            {{"frame", "--hres", "3", "--vres", "3", "--output", folder + "/frame.png"}, folder + "/frame.png"},
+            {{"stream", "color", "--count", "10", "--format", "csv"}, {}},
+            {{"ls"}, {}},
+        };
+    };
+    const Outcome recorded = run(port, commands(dir.filePath("board")), session);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(recorded.statuses[i], 0);
+    QCOMPARE(QImage::fromData(recorded.files[0]).size(), QSize(80, 60));
+    qInfo("the board's session: %s", qPrintable(session));
+
+    Sim replay(environment, {"--name", "board-replay", "--replay", session});
+    QVERIFY(!replay.link.isEmpty());
+    const Outcome replayed = run(replay.link, commands(dir.filePath("boardreplay")));
+    QCOMPARE(replayed.statuses, recorded.statuses);
+    QCOMPARE(replayed.outputs, recorded.outputs);
+    QCOMPARE(replayed.files, recorded.files);
+}
+
+QTEST_GUILESS_MAIN(CliReplayTest)
+#include "tst_cli_replay.moc"
