@@ -45,6 +45,9 @@ enum TrakeyeResult : int {
 
 // The code an "ERR" line selects by the signed byte sum of the whole line (-5 for an unknown sum).
 int trakeyeErrorForSum(int sum);
+// Whether a name or text can be sent between double quotes: no double quote and no control
+// character (below 0x20, and 0x7F). The card operations refuse any other with -1, sending nothing.
+bool trakeyeQuotable(const char *text);
 
 class Trakeye
 {

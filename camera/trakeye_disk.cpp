@@ -21,18 +21,23 @@ constexpr uint64_t largestFatFile = 0xFFFFFFFFu;
 // holding any of them are refused before anything is sent.
 bool quotable(const char *text)
 {
-    for (const char *c = text; *c; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte == '"' || byte < 0x20 || byte == 0x7f)
-            return false;
-    }
-    return true;
+    return trakeyeQuotable(text);
 }
 
 bool quotable(const char *first, const char *second)
 {
     return quotable(first) && quotable(second);
 }
+} // namespace
+
+bool trakeyeQuotable(const char *text)
+{
+    for (const char *c = text; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte == '"' || byte < 0x20 || byte == 0x7f)
+            return false;
+    }
+    return true;
 }
 
 // Counts every entry of the listing and parses those inside the window [offset, offset + size)

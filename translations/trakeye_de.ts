@@ -2,6 +2,147 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>CameraConnection</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: The port is in use by %2.</source>
+        <translation>%1: Die Schnittstelle wird von %2 benutzt.</translation>
+    </message>
+    <message>
+        <source>%1: The port is in use by another program.</source>
+        <translation>%1: Die Schnittstelle wird von einem anderen Programm benutzt.</translation>
+    </message>
+    <message>
+        <source>You may need to be a member of the group that owns the serial devices (often &quot;dialout&quot; or &quot;uucp&quot;), then log in again.</source>
+        <translation>Eventuell müssen Sie Mitglied der Gruppe sein, der die seriellen Geräte gehören (oft „dialout“ oder „uucp“), und sich danach neu anmelden.</translation>
+    </message>
+    <message>
+        <source>%1: The virtual camera behind this link has stopped.</source>
+        <translation>%1: Die virtuelle Kamera hinter dieser Verknüpfung läuft nicht mehr.</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Camera disconnected: the port went away (cable pulled or device removed)</source>
+        <translation>Kamera getrennt: Die Schnittstelle ist weg (Kabel gezogen oder Gerät entfernt)</translation>
+    </message>
+</context>
+<context>
+    <name>CommandRunner</name>
+    <message>
+        <source>Ready </source>
+        <translation>Bereit </translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Stop waiting for the camera and close the port</source>
+        <translation>Nicht länger auf die Kamera warten und die Schnittstelle schließen</translation>
+    </message>
+    <message>
+        <source>Busy </source>
+        <translation>Beschäftigt </translation>
+    </message>
+    <message>
+        <source>Please wait until the graphical user interface is not busy</source>
+        <translation>Bitte warten Sie, bis die Oberfläche nicht mehr beschäftigt ist</translation>
+    </message>
+</context>
+<context>
+    <name>DiskPage</name>
+    <message>
+        <source>Disk Information Error</source>
+        <translation>Fehler: Karteninformationen</translation>
+    </message>
+    <message>
+        <source>Disk Space Error</source>
+        <translation>Fehler: Speicherplatz</translation>
+    </message>
+    <message>
+        <source>Format Disk Error</source>
+        <translation>Fehler: Karte formatieren</translation>
+    </message>
+    <message>
+        <source>Format Disk</source>
+        <translation>Karte formatieren</translation>
+    </message>
+    <message>
+        <source>Format the camera&apos;s card? Every file on it will be erased.</source>
+        <translation>Soll die Karte der Kamera formatiert werden? Alle Dateien darauf werden gelöscht.</translation>
+    </message>
+    <message>
+        <source>Unmount Disk Error</source>
+        <translation>Fehler: Karte aushängen</translation>
+    </message>
+    <message>
+        <source>List Directory Error</source>
+        <translation>Fehler: Ordner auflisten</translation>
+    </message>
+    <message>
+        <source>Change Directory Error</source>
+        <translation>Fehler: Ordner wechseln</translation>
+    </message>
+    <message>
+        <source>Remove Entry Error</source>
+        <translation>Fehler: Eintrag löschen</translation>
+    </message>
+    <message>
+        <source>Rename Entry Error</source>
+        <translation>Fehler: Eintrag umbenennen</translation>
+    </message>
+    <message>
+        <source>Change Attributes Error</source>
+        <translation>Fehler: Attribute ändern</translation>
+    </message>
+    <message>
+        <source>File Transfer Error</source>
+        <translation>Fehler: Dateiübertragung</translation>
+    </message>
+    <message>
+        <source>The card file&apos;s size is not known, or it is larger than 1 MiB.</source>
+        <translation>Die Größe der Kartendatei ist unbekannt oder größer als 1 MiB.</translation>
+    </message>
+    <message>
+        <source>The card file&apos;s name &quot;%1&quot; is not a plain file name.</source>
+        <translation>Der Name der Kartendatei „%1“ ist kein einfacher Dateiname.</translation>
+    </message>
+    <message>
+        <source>Unable to open file</source>
+        <translation>Die Datei konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>bytes</source>
+        <translation>Bytes</translation>
+    </message>
+    <message>
+        <source>Unable to close file</source>
+        <translation>Die Datei konnte nicht geschlossen werden</translation>
+    </message>
+    <message>
+        <source>The copy is saved as %1, but the desktop could not open it.</source>
+        <translation>Die Kopie ist als %1 gespeichert, aber die Arbeitsumgebung konnte sie nicht öffnen.</translation>
+    </message>
+    <message>
+        <source>The name holds characters that cannot be sent to the camera.</source>
+        <translation>Der Name enthält Zeichen, die nicht an die Kamera gesendet werden können.</translation>
+    </message>
+    <message>
+        <source>New File Error</source>
+        <translation>Fehler: Neue Datei</translation>
+    </message>
+    <message>
+        <source>New Folder Error</source>
+        <translation>Fehler: Neuer Ordner</translation>
+    </message>
+</context>
+<context>
     <name>ImageLayers</name>
     <message>
         <source>x %1, y %2</source>
@@ -815,10 +956,6 @@
         <translation>Beenden</translation>
     </message>
     <message>
-        <source>Ready </source>
-        <translation>Bereit </translation>
-    </message>
-    <message>
         <source>TrakeyeGUI Version 1.00 </source>
         <translation>TrakeyeGUI Version 1.00 </translation>
     </message>
@@ -899,10 +1036,6 @@
         <translation>%1: %2</translation>
     </message>
     <message>
-        <source>You may need to be a member of the group that owns the serial devices (often &quot;dialout&quot; or &quot;uucp&quot;), then log in again.</source>
-        <translation>Eventuell müssen Sie Mitglied der Gruppe sein, der die seriellen Geräte gehören (oft „dialout“ oder „uucp“), und sich danach neu anmelden.</translation>
-    </message>
-    <message>
         <source>End Error</source>
         <translation>Fehler: Trennen</translation>
     </message>
@@ -935,73 +1068,204 @@
         <translation>Trakeye Version 1.03 </translation>
     </message>
     <message>
-        <source>Busy </source>
-        <translation>Beschäftigt </translation>
+        <source>Graphical user interface programing bug detected</source>
+        <translation>Programmierfehler in der Oberfläche erkannt</translation>
     </message>
     <message>
-        <source>Please wait until the graphical user interface is not busy</source>
-        <translation>Bitte warten Sie, bis die Oberfläche nicht mehr beschäftigt ist</translation>
+        <source>Already terminated serial communication with the Trakeye</source>
+        <translation>Die serielle Verbindung zur Trakeye ist bereits beendet</translation>
     </message>
     <message>
-        <source>Image Format (*.bmp *.jpg *.jpeg *.png *.ppm *.tiff *.xbm *.xpm)</source>
-        <translation>Bildformat (*.bmp *.jpg *.jpeg *.png *.ppm *.tiff *.xbm *.xpm)</translation>
+        <source>The Trakeye rejected the command</source>
+        <translation>Die Trakeye hat den Befehl abgelehnt</translation>
     </message>
     <message>
-        <source>untitled.bmp</source>
-        <translation>unbenannt.bmp</translation>
+        <source>Unsupported Trakeye firmware detected</source>
+        <translation>Nicht unterstützte Trakeye-Firmware erkannt</translation>
     </message>
     <message>
-        <source>Dump Bitmap Error</source>
-        <translation>Fehler: Bitmap auf Karte speichern</translation>
+        <source>The Trakeye responded unexpectedly</source>
+        <translation>Die Trakeye hat unerwartet geantwortet</translation>
     </message>
     <message>
-        <source>Dump Frame Error</source>
-        <translation>Fehler: Bild auf Karte speichern</translation>
+        <source>The serial command buffer overflowed</source>
+        <translation>Der serielle Befehlspuffer ist übergelaufen</translation>
     </message>
     <message>
-        <source>Send Bitmap Error</source>
-        <translation>Fehler: Bitmap abrufen</translation>
+        <source>The serial responce buffer overflowed</source>
+        <translation>Der serielle Antwortpuffer ist übergelaufen</translation>
     </message>
     <message>
-        <source>Send Frame Error</source>
-        <translation>Fehler: Bild abrufen</translation>
+        <source>The Trakeye is not streaming data packets</source>
+        <translation>Die Trakeye sendet keine Datenpakete</translation>
     </message>
     <message>
-        <source>columns</source>
-        <translation>Spalten</translation>
+        <source>The Trakeye is not responding</source>
+        <translation>Die Trakeye antwortet nicht</translation>
     </message>
     <message>
-        <source>Open Image Error</source>
-        <translation>Fehler: Bild öffnen</translation>
+        <source>An error occured with the camera module&apos;s parallel data bus</source>
+        <translation>Fehler am parallelen Datenbus des Kameramoduls</translation>
     </message>
     <message>
-        <source>Open Image</source>
-        <translation>Bild öffnen</translation>
+        <source>An error occured with the camera module&apos;s serial data bus</source>
+        <translation>Fehler am seriellen Datenbus des Kameramoduls</translation>
     </message>
     <message>
-        <source>Invalid filename</source>
-        <translation>Ungültiger Dateiname</translation>
+        <source>A disk input output error occured with the micro SD card</source>
+        <translation>Ein-/Ausgabefehler auf der microSD-Karte</translation>
     </message>
     <message>
-        <source>An unknown error occured</source>
-        <translation>Ein unbekannter Fehler ist aufgetreten</translation>
+        <source>The micro SD card file system is corrupted</source>
+        <translation>Das Dateisystem der microSD-Karte ist beschädigt</translation>
     </message>
     <message>
-        <source>Save Bitmap Error</source>
-        <translation>Fehler: Bitmap speichern</translation>
+        <source>The micro SD card file system is unsupported</source>
+        <translation>Das Dateisystem der microSD-Karte wird nicht unterstützt</translation>
     </message>
     <message>
-        <source>Save Frame Error</source>
-        <translation>Fehler: Bild speichern</translation>
+        <source>A micro SD card was not detected</source>
+        <translation>Keine microSD-Karte erkannt</translation>
     </message>
     <message>
-        <source>Enter the Confidence Level</source>
-        <translation>Konfidenzniveau eingeben</translation>
+        <source>The disk may be full</source>
+        <translation>Die Karte ist möglicherweise voll</translation>
     </message>
     <message>
-        <source>Confidence Interval Level coefficient</source>
-        <translation>Koeffizient des Konfidenzintervalls</translation>
+        <source>The directory is full</source>
+        <translation>Der Ordner ist voll</translation>
     </message>
+    <message>
+        <source>Could not evaluate the name of the target file or directory</source>
+        <translation>Der Name der Zieldatei oder des Zielordners konnte nicht ausgewertet werden</translation>
+    </message>
+    <message>
+        <source>Could not evaluate the name of an intermediate directory</source>
+        <translation>Der Name eines dazwischenliegenden Ordners konnte nicht ausgewertet werden</translation>
+    </message>
+    <message>
+        <source>Cannot access the file or directory</source>
+        <translation>Kein Zugriff auf die Datei oder den Ordner</translation>
+    </message>
+    <message>
+        <source>Cannot modify the file or directory</source>
+        <translation>Die Datei oder der Ordner kann nicht geändert werden</translation>
+    </message>
+    <message>
+        <source>The file or directory was not found</source>
+        <translation>Die Datei oder der Ordner wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>The file or directory already exists</source>
+        <translation>Die Datei oder der Ordner existiert bereits</translation>
+    </message>
+    <message>
+        <source>The directory link is missing</source>
+        <translation>Die Verknüpfung des Ordners fehlt</translation>
+    </message>
+    <message>
+        <source>The directory is not empty</source>
+        <translation>Der Ordner ist nicht leer</translation>
+    </message>
+    <message>
+        <source>Please select a directory instead of a file</source>
+        <translation>Bitte wählen Sie einen Ordner statt einer Datei</translation>
+    </message>
+    <message>
+        <source>Please select a file instead of a directory</source>
+        <translation>Bitte wählen Sie eine Datei statt eines Ordners</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Kanäle</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>Bins</source>
+        <translation>Klassen</translation>
+    </message>
+    <message>
+        <source>Percentage</source>
+        <translation>Anteil in %</translation>
+    </message>
+    <message>
+        <source>%1 packets/s</source>
+        <translation>%1 Pakete/s</translation>
+    </message>
+    <message>
+        <source>Tracking Colors Lost</source>
+        <translation>Verfolgte Farben verloren</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Connecting to %1 ...</source>
+        <translation>Verbindung zu %1 wird aufgebaut ...</translation>
+    </message>
+    <message>
+        <source>Connected to %1</source>
+        <translation>Verbunden mit %1</translation>
+    </message>
+    <message>
+        <source>The card file&apos;s name &quot;%1&quot; is not a plain file name.</source>
+        <translation>Der Name der Kartendatei „%1“ ist kein einfacher Dateiname.</translation>
+    </message>
+    <message>
+        <source>The system gives this user no runtime directory for the download folder.</source>
+        <translation>Das System stellt diesem Benutzer kein Laufzeitverzeichnis für den Download-Ordner bereit.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 is a link, so it is not used.</source>
+        <translation>Der Download-Ordner %1 ist eine Verknüpfung und wird daher nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 cannot be created.</source>
+        <translation>Der Download-Ordner %1 kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 belongs to another user, so it is not used.</source>
+        <translation>Der Download-Ordner %1 gehört einem anderen Benutzer und wird daher nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>The download folder %1 is open to other users, so it is not used.</source>
+        <translation>Der Download-Ordner %1 ist für andere Benutzer zugänglich und wird daher nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>%1 is a link that cannot be removed.</source>
+        <translation>%1 ist eine Verknüpfung, die nicht entfernt werden kann.</translation>
+    </message>
+    <message>
+        <source>%1 (process %2)</source>
+        <translation>%1 (Prozess %2)</translation>
+    </message>
+    <message>
+        <source>Red Box</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>Green Box</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>Blue Box</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 bis %2</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsPage</name>
     <message>
         <source>Automatic Gain Control Error</source>
         <translation>Fehler: Automatische Verstärkung</translation>
@@ -1230,178 +1494,9 @@
         <source>Get Status Update Error</source>
         <translation>Fehler: Status abfragen</translation>
     </message>
-    <message>
-        <source>Graphical user interface programing bug detected</source>
-        <translation>Programmierfehler in der Oberfläche erkannt</translation>
-    </message>
-    <message>
-        <source>Already terminated serial communication with the Trakeye</source>
-        <translation>Die serielle Verbindung zur Trakeye ist bereits beendet</translation>
-    </message>
-    <message>
-        <source>The Trakeye rejected the command</source>
-        <translation>Die Trakeye hat den Befehl abgelehnt</translation>
-    </message>
-    <message>
-        <source>Unsupported Trakeye firmware detected</source>
-        <translation>Nicht unterstützte Trakeye-Firmware erkannt</translation>
-    </message>
-    <message>
-        <source>The Trakeye responded unexpectedly</source>
-        <translation>Die Trakeye hat unerwartet geantwortet</translation>
-    </message>
-    <message>
-        <source>The serial command buffer overflowed</source>
-        <translation>Der serielle Befehlspuffer ist übergelaufen</translation>
-    </message>
-    <message>
-        <source>The serial responce buffer overflowed</source>
-        <translation>Der serielle Antwortpuffer ist übergelaufen</translation>
-    </message>
-    <message>
-        <source>The Trakeye is not streaming data packets</source>
-        <translation>Die Trakeye sendet keine Datenpakete</translation>
-    </message>
-    <message>
-        <source>The Trakeye is not responding</source>
-        <translation>Die Trakeye antwortet nicht</translation>
-    </message>
-    <message>
-        <source>An error occured with the camera module&apos;s parallel data bus</source>
-        <translation>Fehler am parallelen Datenbus des Kameramoduls</translation>
-    </message>
-    <message>
-        <source>An error occured with the camera module&apos;s serial data bus</source>
-        <translation>Fehler am seriellen Datenbus des Kameramoduls</translation>
-    </message>
-    <message>
-        <source>A disk input output error occured with the micro SD card</source>
-        <translation>Ein-/Ausgabefehler auf der microSD-Karte</translation>
-    </message>
-    <message>
-        <source>The micro SD card file system is corrupted</source>
-        <translation>Das Dateisystem der microSD-Karte ist beschädigt</translation>
-    </message>
-    <message>
-        <source>The micro SD card file system is unsupported</source>
-        <translation>Das Dateisystem der microSD-Karte wird nicht unterstützt</translation>
-    </message>
-    <message>
-        <source>A micro SD card was not detected</source>
-        <translation>Keine microSD-Karte erkannt</translation>
-    </message>
-    <message>
-        <source>The disk may be full</source>
-        <translation>Die Karte ist möglicherweise voll</translation>
-    </message>
-    <message>
-        <source>The directory is full</source>
-        <translation>Der Ordner ist voll</translation>
-    </message>
-    <message>
-        <source>Could not evaluate the name of the target file or directory</source>
-        <translation>Der Name der Zieldatei oder des Zielordners konnte nicht ausgewertet werden</translation>
-    </message>
-    <message>
-        <source>Could not evaluate the name of an intermediate directory</source>
-        <translation>Der Name eines dazwischenliegenden Ordners konnte nicht ausgewertet werden</translation>
-    </message>
-    <message>
-        <source>Cannot access the file or directory</source>
-        <translation>Kein Zugriff auf die Datei oder den Ordner</translation>
-    </message>
-    <message>
-        <source>Cannot modify the file or directory</source>
-        <translation>Die Datei oder der Ordner kann nicht geändert werden</translation>
-    </message>
-    <message>
-        <source>The file or directory was not found</source>
-        <translation>Die Datei oder der Ordner wurde nicht gefunden</translation>
-    </message>
-    <message>
-        <source>The file or directory already exists</source>
-        <translation>Die Datei oder der Ordner existiert bereits</translation>
-    </message>
-    <message>
-        <source>The directory link is missing</source>
-        <translation>Die Verknüpfung des Ordners fehlt</translation>
-    </message>
-    <message>
-        <source>The directory is not empty</source>
-        <translation>Der Ordner ist nicht leer</translation>
-    </message>
-    <message>
-        <source>Please select a directory instead of a file</source>
-        <translation>Bitte wählen Sie einen Ordner statt einer Datei</translation>
-    </message>
-    <message>
-        <source>Please select a file instead of a directory</source>
-        <translation>Bitte wählen Sie eine Datei statt eines Ordners</translation>
-    </message>
-    <message>
-        <source>Disk Information Error</source>
-        <translation>Fehler: Karteninformationen</translation>
-    </message>
-    <message>
-        <source>Disk Space Error</source>
-        <translation>Fehler: Speicherplatz</translation>
-    </message>
-    <message>
-        <source>Format Disk Error</source>
-        <translation>Fehler: Karte formatieren</translation>
-    </message>
-    <message>
-        <source>Format the camera&apos;s card? Every file on it will be erased.</source>
-        <translation>Soll die Karte der Kamera formatiert werden? Alle Dateien darauf werden gelöscht.</translation>
-    </message>
-    <message>
-        <source>Unmount Disk Error</source>
-        <translation>Fehler: Karte aushängen</translation>
-    </message>
-    <message>
-        <source>List Directory Error</source>
-        <translation>Fehler: Ordner auflisten</translation>
-    </message>
-    <message>
-        <source>Change Directory Error</source>
-        <translation>Fehler: Ordner wechseln</translation>
-    </message>
-    <message>
-        <source>Remove Entry Error</source>
-        <translation>Fehler: Eintrag löschen</translation>
-    </message>
-    <message>
-        <source>Rename Entry Error</source>
-        <translation>Fehler: Eintrag umbenennen</translation>
-    </message>
-    <message>
-        <source>Change Attributes Error</source>
-        <translation>Fehler: Attribute ändern</translation>
-    </message>
-    <message>
-        <source>File Transfer Error</source>
-        <translation>Fehler: Dateiübertragung</translation>
-    </message>
-    <message>
-        <source>Unable to open file</source>
-        <translation>Die Datei konnte nicht geöffnet werden</translation>
-    </message>
-    <message>
-        <source>bytes</source>
-        <translation>Bytes</translation>
-    </message>
-    <message>
-        <source>Unable to close file</source>
-        <translation>Die Datei konnte nicht geschlossen werden</translation>
-    </message>
-    <message>
-        <source>New File Error</source>
-        <translation>Fehler: Neue Datei</translation>
-    </message>
-    <message>
-        <source>New Folder Error</source>
-        <translation>Fehler: Neuer Ordner</translation>
-    </message>
+</context>
+<context>
+    <name>TrackingPage</name>
     <message>
         <source>Track Color Error</source>
         <translation>Fehler: Farbe verfolgen</translation>
@@ -1426,126 +1521,6 @@
         <source>Idle Camera Error</source>
         <translation>Fehler: Kamera anhalten</translation>
     </message>
-    <message>
-        <source>Channels</source>
-        <translation>Kanäle</translation>
-    </message>
-    <message>
-        <source>Value</source>
-        <translation>Wert</translation>
-    </message>
-    <message>
-        <source>Bins</source>
-        <translation>Klassen</translation>
-    </message>
-    <message>
-        <source>Percentage</source>
-        <translation>Anteil in %</translation>
-    </message>
-    <message>
-        <source>%1 packets/s</source>
-        <translation>%1 Pakete/s</translation>
-    </message>
-    <message>
-        <source>Tracking Colors Lost</source>
-        <translation>Verfolgte Farben verloren</translation>
-    </message>
-    <message>
-        <source>&amp;File</source>
-        <translation>&amp;Datei</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
-    </message>
-    <message>
-        <source>Connecting to %1 ...</source>
-        <translation>Verbindung zu %1 wird aufgebaut ...</translation>
-    </message>
-    <message>
-        <source>Connected to %1</source>
-        <translation>Verbunden mit %1</translation>
-    </message>
-    <message>
-        <source>%1: The port is in use by %2.</source>
-        <translation>%1: Die Schnittstelle wird von %2 benutzt.</translation>
-    </message>
-    <message>
-        <source>%1: The port is in use by another program.</source>
-        <translation>%1: Die Schnittstelle wird von einem anderen Programm benutzt.</translation>
-    </message>
-    <message>
-        <source>The card file&apos;s size is not known, or it is larger than 1 MiB.</source>
-        <translation>Die Größe der Kartendatei ist unbekannt oder größer als 1 MiB.</translation>
-    </message>
-    <message>
-        <source>The card file&apos;s name &quot;%1&quot; is not a plain file name.</source>
-        <translation>Der Name der Kartendatei „%1“ ist kein einfacher Dateiname.</translation>
-    </message>
-    <message>
-        <source>The copy is saved as %1, but the desktop could not open it.</source>
-        <translation>Die Kopie ist als %1 gespeichert, aber die Arbeitsumgebung konnte sie nicht öffnen.</translation>
-    </message>
-    <message>
-        <source>Camera disconnected: %1</source>
-        <translation>Kamera getrennt: %1</translation>
-    </message>
-    <message>
-        <source>Cancelled</source>
-        <translation>Abgebrochen</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Stop waiting for the camera and close the port</source>
-        <translation>Nicht länger auf die Kamera warten und die Schnittstelle schließen</translation>
-    </message>
-    <message>
-        <source>The system gives this user no runtime directory for the download folder.</source>
-        <translation>Das System stellt diesem Benutzer kein Laufzeitverzeichnis für den Download-Ordner bereit.</translation>
-    </message>
-    <message>
-        <source>The download folder %1 is a link, so it is not used.</source>
-        <translation>Der Download-Ordner %1 ist eine Verknüpfung und wird daher nicht verwendet.</translation>
-    </message>
-    <message>
-        <source>The download folder %1 cannot be created.</source>
-        <translation>Der Download-Ordner %1 kann nicht angelegt werden.</translation>
-    </message>
-    <message>
-        <source>The download folder %1 belongs to another user, so it is not used.</source>
-        <translation>Der Download-Ordner %1 gehört einem anderen Benutzer und wird daher nicht verwendet.</translation>
-    </message>
-    <message>
-        <source>The download folder %1 is open to other users, so it is not used.</source>
-        <translation>Der Download-Ordner %1 ist für andere Benutzer zugänglich und wird daher nicht verwendet.</translation>
-    </message>
-    <message>
-        <source>%1 is a link that cannot be removed.</source>
-        <translation>%1 ist eine Verknüpfung, die nicht entfernt werden kann.</translation>
-    </message>
-    <message>
-        <source>%1 (process %2)</source>
-        <translation>%1 (Prozess %2)</translation>
-    </message>
-    <message>
-        <source>Red Box</source>
-        <translation>Rot</translation>
-    </message>
-    <message>
-        <source>Green Box</source>
-        <translation>Grün</translation>
-    </message>
-    <message>
-        <source>Blue Box</source>
-        <translation>Blau</translation>
-    </message>
-    <message>
-        <source>%1 to %2</source>
-        <translation>%1 bis %2</translation>
-    </message>
 </context>
 <context>
     <name>TransferProgress</name>
@@ -1564,6 +1539,77 @@
     <message>
         <source>about %1 h %2 min left</source>
         <translation>noch etwa %1 h %2 min</translation>
+    </message>
+</context>
+<context>
+    <name>ViewingPage</name>
+    <message>
+        <source>Image Format (*.bmp *.jpg *.jpeg *.png *.ppm *.tiff *.xbm *.xpm)</source>
+        <translation>Bildformat (*.bmp *.jpg *.jpeg *.png *.ppm *.tiff *.xbm *.xpm)</translation>
+    </message>
+    <message>
+        <source>untitled.bmp</source>
+        <translation>unbenannt.bmp</translation>
+    </message>
+    <message>
+        <source>Dump Bitmap Error</source>
+        <translation>Fehler: Bitmap auf Karte speichern</translation>
+    </message>
+    <message>
+        <source>Dump Frame Error</source>
+        <translation>Fehler: Bild auf Karte speichern</translation>
+    </message>
+    <message>
+        <source>Send Bitmap Error</source>
+        <translation>Fehler: Bitmap abrufen</translation>
+    </message>
+    <message>
+        <source>Send Frame Error</source>
+        <translation>Fehler: Bild abrufen</translation>
+    </message>
+    <message>
+        <source>columns</source>
+        <translation>Spalten</translation>
+    </message>
+    <message>
+        <source>Open Image Error</source>
+        <translation>Fehler: Bild öffnen</translation>
+    </message>
+    <message>
+        <source>Open Image</source>
+        <translation>Bild öffnen</translation>
+    </message>
+    <message>
+        <source>Invalid filename</source>
+        <translation>Ungültiger Dateiname</translation>
+    </message>
+    <message>
+        <source>An unknown error occured</source>
+        <translation>Ein unbekannter Fehler ist aufgetreten</translation>
+    </message>
+    <message>
+        <source>Save Bitmap</source>
+        <translation>Bitmap speichern</translation>
+    </message>
+    <message>
+        <source>Save Bitmap Error</source>
+        <translation>Fehler: Bitmap speichern</translation>
+    </message>
+    <message>
+        <source>Save Frame</source>
+        <translation>Bild speichern</translation>
+    </message>
+    <message>
+        <source>Save Frame Error</source>
+        <translation>Fehler: Bild speichern</translation>
+    </message>
+    <message>
+        <source>Enter the Confidence Level</source>
+        <translation>Konfidenzniveau eingeben</translation>
+    </message>
+    <message>
+        <source>Confidence Interval Level coefficient</source>
+        <translation>Koeffizient des Konfidenzintervalls</translation>
     </message>
 </context>
 </TS>

@@ -1,27 +1,26 @@
-// The window's shell: construction and destruction, the statistics plot, the control reset, the
-// two connection displays, the help and About slots and the two event overrides.
+// The window's shell: construction and destruction, the status bar, the control reset, the two
+// connection displays and a lost port's notice, the pages' scrolling, the help and About slots.
 
 #include "mainwindow.h"
 
+#include "cameraconnection.h"
+#include "commandrunner.h"
+#include "diskpage.h"
 #include "globals.h"
-#include "imagelayers.h"
-#include "myqgraphicsscene.h"
-#include "settingstable.h"
+#include "optionspage.h"
+#include "trackingpage.h"
 #include "transferprogress.h"
-#include "streamdisplay.h"
+#include "viewingpage.h"
 #include "windowsettings.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QGraphicsPixmapItem>
-#include <QGraphicsRectItem>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
-#include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -42,97 +41,19 @@ MainWindow::MainWindow(QWidget *parent)
     registerIcons();
     ui->setupUi(this);
     ui->tabWidget->setCurrentIndex(0);
-    buildSettingsTable();
+    link = new CameraConnection(this);
+    commands = new CommandRunner(link, this);
+    setUpStatusBar();
+
+    optionsPage()->setUp(ui, commands);
+    trackingPage()->setUp(ui, commands, optionsPage(), packetRateLabel);
+    viewingPage()->setUp(ui, commands, optionsPage(), diskPage(), pixelLabel, transferProgress);
+    diskPage()->setUp(ui, commands, transferProgress);
     scrollPagesOnSmallScreens();
     addKeyboardShortcuts();
 
-    connect(&statusWatcher, &QFutureWatcher<int>::finished, this, &MainWindow::statusUpdate);
-    connect(&packetWatcher, &QFutureWatcher<int>::finished, this, &MainWindow::getTypeDataPacket);
-    connect(&commandWatcher, &QFutureWatcher<int>::finished, &commandLoop, &QEventLoop::quit);
-
-    connectionLabel = new QLabel;
-    statusLabel = new QLabel(tr("Ready "));
-    cameraVersionLabel = new QLabel;
-    programVersionLabel = new QLabel(tr("TrakeyeGUI Version 1.00 "));
-    setUpCancelAndNotices();
-    ui->StatusBar->addWidget(connectionLabel);
-    ui->StatusBar->addWidget(statusLabel);
-    packetRateLabel = new QLabel; // a stream's packet rate, beside "Busy "
-    ui->StatusBar->addWidget(packetRateLabel);
-    ui->StatusBar->addWidget(noticeLabel);
-    transferProgress = new TransferProgress;
-    ui->StatusBar->addWidget(transferProgress);
-    ui->StatusBar->addWidget(cancelButton);
-    pixelLabel = new QLabel;
-    // As wide as its longest text, so the status bar does not shift while the mouse moves.
-    pixelLabel->setMinimumWidth(pixelLabel->fontMetrics().horizontalAdvance(QStringLiteral("x 639, y 479: R 255 G 255 B 255 ")));
-    ui->StatusBar->addWidget(pixelLabel);
-    ui->StatusBar->addPermanentWidget(cameraVersionLabel);
-    ui->StatusBar->addPermanentWidget(programVersionLabel);
-
-    // The image view: frame at the bottom, bitmap over it, selection on top.
-    imageScene = new MyQGraphicsScene;
-    frameItem = imageScene->addPixmap(QPixmap());
-    bitmapItem = imageScene->addPixmap(QPixmap());
-    selectionItem = imageScene->addRect(QRectF());
-    ui->imageView->setScene(imageScene);
-    lastSelectionArea = imageScene->selectionArea();
-    connect(imageScene, &QGraphicsScene::selectionChanged, this, &MainWindow::changedSelection);
-    imageLayers = new ImageLayers(ui, imageScene, frameItem, bitmapItem, selectionItem, &lastSelectionArea, this);
-    ui->imageView->viewport()->setMouseTracking(true); // the pixel read-out follows the mouse
-    connect(imageScene, &MyQGraphicsScene::pointerMoved, this, &MainWindow::showPixelUnderMouse);
-    connect(imageScene, &MyQGraphicsScene::pointerLeft, pixelLabel, &QLabel::clear);
-
-    trackingScene = new QGraphicsScene;
-    trackingItem = trackingScene->addPixmap(QPixmap());
-    trackingPixmap = QPixmap(160, 120);
-    ui->colorTrackingView->setScene(trackingScene);
-
-    // The statistics plot: three boxes for the colour statistics, bars for the histograms.
-    QCustomPlot *plot = ui->colorStatisticsView;
-    redBox = new QCPStatisticalBox(plot->xAxis, plot->yAxis);
-    greenBox = new QCPStatisticalBox(plot->xAxis, plot->yAxis);
-    blueBox = new QCPStatisticalBox(plot->xAxis, plot->yAxis);
-    histogramBars = new QCPBars(plot->xAxis, plot->yAxis);
-
-    plot->xAxis->setTicker(QSharedPointer<QCPAxisTickerText>(new QCPAxisTickerText));
-    plot->xAxis->setTickLabelRotation(-90);
-    plot->xAxis->setTickLength(0, 0);
-    plot->xAxis->setSubTickLength(0, 0);
-    plot->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
-    plot->yAxis->setTickLabelRotation(0);
-    for (QCPAxis *axis : {plot->xAxis2, plot->yAxis2}) {
-        axis->setVisible(true);
-        axis->setTicks(false);
-        axis->setTickLabels(false);
-    }
-    plot->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
-    plot->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
-
-    QPen shadowPen(QApplication::palette().brush(QPalette::Current, QPalette::Shadow).color());
-    shadowPen.setCosmetic(true);
-    for (QCPAxis *axis : {plot->xAxis, plot->yAxis, plot->xAxis2, plot->yAxis2})
-        axis->setBasePen(shadowPen);
-    plot->yAxis->setTickPen(shadowPen);
-    plot->yAxis->setSubTickPen(shadowPen);
-
-    const struct {
-        QCPStatisticalBox *box;
-        Qt::GlobalColor brush, pen;
-    } boxes[] = {{redBox, Qt::red, Qt::darkRed}, {greenBox, Qt::green, Qt::darkGreen}, {blueBox, Qt::blue, Qt::darkBlue}};
-    for (const auto &b : boxes) {
-        b.box->setBrush(QBrush(b.brush, Qt::SolidPattern));
-        QPen pen(b.pen);
-        pen.setCosmetic(true);
-        b.box->setPen(pen);
-        b.box->setMedianPen(pen);
-        b.box->setWhiskerPen(pen);
-        b.box->setWhiskerBarPen(pen);
-        b.box->setOutlierStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, pen, QBrush(b.pen), 6));
-    }
-    streamDisplay = new StreamDisplay(this, {ui->colorTrackingView, trackingScene, trackingItem, &trackingPixmap},
-                                      StatisticsDisplay(plot, redBox, greenBox, blueBox, histogramBars),
-                                      packetRateLabel);
+    link->setQuietProbe([this] { return isQuiet(); });
+    connect(link, &CameraConnection::givenUp, this, &MainWindow::showPortLost);
 
     showDisconnected();
     // Where the window was last closed, if the program keeps that; else it fits itself on first show.
@@ -142,106 +63,63 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow()
 {
     // Closing the port ends a camera operation in flight at once; then no worker may still use
-    // the records, buffers and watchers that are about to be destroyed.
+    // the pages' records, buffers and watchers that are about to be destroyed.
     serialPort.close();
-    QThreadPool::globalInstance()->waitForDone();
-    if (streamHoldsBusyLock) // a stream was running: nobody else will release its lock
-        busyMutex.unlock();
-    delete trackingScene;
-    delete imageScene;
+    CommandRunner::waitForAllOperations();
     delete ui;
+}
+
+OptionsPage *MainWindow::optionsPage() const
+{
+    return ui->Options;
+}
+
+TrackingPage *MainWindow::trackingPage() const
+{
+    return ui->Tracking;
+}
+
+ViewingPage *MainWindow::viewingPage() const
+{
+    return ui->Viewing;
+}
+
+DiskPage *MainWindow::diskPage() const
+{
+    return ui->Disk;
+}
+
+void MainWindow::setUpStatusBar()
+{
+    connectionLabel = new QLabel;
+    cameraVersionLabel = new QLabel;
+    programVersionLabel = new QLabel(tr("TrakeyeGUI Version 1.00 "));
+    noticeLabel = new QLabel;
+    noticeTimer = new QTimer(this);
+    noticeTimer->setSingleShot(true);
+    connect(noticeTimer, &QTimer::timeout, noticeLabel, &QLabel::clear);
+    ui->StatusBar->addWidget(connectionLabel);
+    ui->StatusBar->addWidget(commands->statusLabel());
+    packetRateLabel = new QLabel; // a stream's packet rate, beside "Busy "
+    ui->StatusBar->addWidget(packetRateLabel);
+    ui->StatusBar->addWidget(noticeLabel);
+    transferProgress = new TransferProgress;
+    ui->StatusBar->addWidget(transferProgress);
+    ui->StatusBar->addWidget(commands->cancelButton());
+    pixelLabel = new QLabel;
+    // As wide as its longest text, so the status bar does not shift while the mouse moves.
+    pixelLabel->setMinimumWidth(pixelLabel->fontMetrics().horizontalAdvance(QStringLiteral("x 639, y 479: R 255 G 255 B 255 ")));
+    ui->StatusBar->addWidget(pixelLabel);
+    ui->StatusBar->addPermanentWidget(cameraVersionLabel);
+    ui->StatusBar->addPermanentWidget(programVersionLabel);
 }
 
 void MainWindow::resetControls()
 {
-    QCustomPlot *plot = ui->colorStatisticsView;
-
-    ui->actionSave_Frame->setEnabled(false);
-    ui->actionSave_Bitmap->setEnabled(false);
-    ui->actionClear_Frame->setEnabled(false);
-    ui->actionClear_Bitmap->setEnabled(false);
-
-    imageLayers->reset(); // both layers empty
-    pixelLabel->clear();
-
-    for (QComboBox *box : {ui->sfHResComboBox, ui->sfVResComboBox, ui->dfHResComboBox, ui->dfVResComboBox})
-        box->setCurrentIndex(0);
-
-    bitmapItem->setOpacity(0.5);
-    frameItem->setOpacity(1.0);
-    ui->sentBitmapOpacitySpinBox->setValue(0.5);
-    ui->sentFrameOpacitySpinBox->setValue(1.0);
-    ui->sentBitmapOpacitySpinBox->setEnabled(false);
-    ui->sentFrameOpacitySpinBox->setEnabled(false);
-
-    selectionItem->setRect(0, 0, 0, 0);
-    ui->trackSelectionButton->setEnabled(false);
-    ui->clearSelectionButton->setEnabled(false);
-    ui->imageView->setDragMode(QGraphicsView::NoDrag);
-
-    trackingItem->setPixmap(QPixmap());
-    ui->TCStopPushButton->setEnabled(false);
-    ui->TWStopPushButton->setEnabled(false);
-    ui->TWRedRangeSpinBox->setValue(30);
-    ui->TWGreenRangeSpinBox->setValue(30);
-    ui->TWBlueRangeSpinBox->setValue(30);
-
-    for (QLabel *label : {ui->centroidMXValue, ui->centroidMYValue, ui->boundingBoxX1Value, ui->boundingBoxY1Value,
-                          ui->boundingBoxX2Value, ui->boundingBoxY2Value, ui->pixelsValue, ui->confidenceValue})
-        label->setNum(0);
-
-    redBox->rescaleAxes(false);
-    greenBox->rescaleAxes(false);
-    blueBox->rescaleAxes(false);
-    histogramBars->rescaleAxes(false);
-    redBox->data()->clear();
-    greenBox->data()->clear();
-    blueBox->data()->clear();
-    histogramBars->data()->clear();
-
-    for (QCPAxis *axis : {plot->xAxis, plot->yAxis}) {
-        axis->setLabel(QString());
-        axis->setTicks(false);
-        axis->setTickLabels(false);
-        axis->grid()->setVisible(false);
-        axis->grid()->setSubGridVisible(false);
-    }
-    plot->setInteraction(QCP::iRangeDrag, false);
-    plot->setInteraction(QCP::iRangeZoom, false);
-
-    ui->GMStopPushButton->setEnabled(false);
-    ui->GHStopPushButton->setEnabled(false);
-    ui->GHChannelComboBox->setCurrentIndex(0);
-    ui->GHBinsComboBox->setCurrentIndex(0);
-
-    for (QLabel *label : {ui->redMeanValue, ui->redMedianValue, ui->redModeValue, ui->redStdevValue,
-                          ui->greenMeanValue, ui->greenMedianValue, ui->greenModeValue, ui->greenStdevValue,
-                          ui->blueMeanValue, ui->blueMedianValue, ui->blueModeValue, ui->blueStdevValue})
-        label->setNum(0);
-
-    histogramChannel = 0;
-    histogramBinsIndex = 0;
-    statisticsAxesPending = true;
-    histogramAxesPending = true;
-
-    // The Options page: the settings table's initial values, the status poll's display cleared.
-    resetSettingsPanel(false);
-    resetStatusDisplay();
-
-    clearDiskPage();
-    for (int column = 0; column < 3; ++column)
-        ui->diskView->resizeColumnToContents(column);
-}
-
-// The plot's axis background: the palette's Base colour of the Active group while connected, of
-// the Disabled group otherwise.
-void MainWindow::setAxisBackground(bool active)
-{
-    QCustomPlot *plot = ui->colorStatisticsView;
-    QPixmap background(plot->size());
-    background.fill(QApplication::palette().color(active ? QPalette::Active : QPalette::Disabled, QPalette::Base));
-    plot->axisRect()->setBackground(background);
-    plot->replot();
+    viewingPage()->resetControls();
+    trackingPage()->resetControls();
+    optionsPage()->resetControls();
+    diskPage()->resetControls();
 }
 
 void MainWindow::showDisconnected()
@@ -264,10 +142,36 @@ void MainWindow::showConnectionState(bool connected)
     for (QAction *action : {ui->actionEnd, ui->actionSleep_Lightly, ui->actionSleep_Deeply, ui->actionDump_Frame,
                             ui->actionDump_Bitmap, ui->actionSend_Frame, ui->actionSend_Bitmap})
         action->setEnabled(connected);
-    for (QWidget *page : {ui->Viewing, ui->Tracking, ui->Options, ui->Disk})
+    for (QWidget *page : std::initializer_list<QWidget *>{ui->Viewing, ui->Tracking, ui->Options, ui->Disk})
         page->setEnabled(connected);
     resetControls();
-    setAxisBackground(connected);
+    trackingPage()->setAxisBackground(connected);
+}
+
+// The port was lost or cancelled: the poll stops, the window shows itself disconnected and says why.
+void MainWindow::showPortLost(const QString &notice, const QString &detail, int milliseconds)
+{
+    optionsPage()->stopStatusPoll();
+    if (ui->actionEnd->isEnabled())
+        showDisconnected();
+    showNotice(notice, milliseconds);
+    noticeLabel->setToolTip(detail);
+}
+
+// A notice beside the Ready/Busy label: for `milliseconds`, or until the next one when 0.
+void MainWindow::showNotice(const QString &text, int milliseconds)
+{
+    noticeLabel->setText(text);
+    noticeLabel->setToolTip(QString());
+    noticeTimer->stop();
+    if (milliseconds > 0)
+        noticeTimer->start(milliseconds);
+}
+
+// Nothing runs that would tell of a failed port itself: no action, no status query, no box.
+bool MainWindow::isQuiet() const
+{
+    return !commands->isBusy() && !optionsPage()->statusQueryPending() && !QApplication::activeModalWidget();
 }
 
 // With a desktop's usual fonts the pages need more room than the form's 908 x 701, more than some
@@ -280,7 +184,7 @@ void MainWindow::scrollPagesOnSmallScreens()
     QList<QWidget *> focusChain;
     for (QWidget *widget = ui->imageView; !focusChain.contains(widget); widget = widget->nextInFocusChain())
         focusChain.append(widget);
-    for (QWidget *page : {ui->Viewing, ui->Tracking, ui->Options, ui->Disk}) {
+    for (QWidget *page : std::initializer_list<QWidget *>{ui->Viewing, ui->Tracking, ui->Options, ui->Disk}) {
         auto *content = new QWidget;
         content->setObjectName(page->objectName() + QStringLiteral("Content"));
         content->setLayout(page->layout()); // takes the layout and its widgets over from the page
@@ -337,15 +241,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    ui->imageView->fitInView(imageScene->sceneRect(), Qt::KeepAspectRatio);
-    ui->colorTrackingView->fitInView(trackingScene->sceneRect(), Qt::KeepAspectRatio);
-}
-
-void MainWindow::keyPressEvent(QKeyEvent *event)
-{
-    QWidget::keyPressEvent(event);
-    if (event->matches(QKeySequence::Delete) && ui->diskView->hasFocus() && ui->diskView->currentItem())
-        removeEntry();
+    viewingPage()->fitView();
+    trackingPage()->fitView();
 }
 
 // Keyboard access: the menus open with Alt and their mnemonic, and the frequent actions have

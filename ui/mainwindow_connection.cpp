@@ -4,8 +4,9 @@
 #include "mainwindow.h"
 
 #include "appsettings.h"
-#include "globals.h"
-#include "portinuse.h"
+#include "cameraconnection.h"
+#include "commandrunner.h"
+#include "optionspage.h"
 #include "portlist.h"
 #include "ui_mainwindow.h"
 #include "wrappers.h"
@@ -13,7 +14,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QtConcurrent>
 
 #include <memory>
 
@@ -22,39 +22,38 @@ void MainWindow::begin()
     // The window is connected exactly while End is enabled; then Begin reads "Reset".
     if (ui->actionEnd->isEnabled()) {
         const QString title = tr("Reset Error");
-        if (!tryEnterBusy(title))
+        if (!commands->tryEnterBusy(title))
             return;
-        stopStatusPoll();
+        optionsPage()->stopStatusPoll();
         connectCamera(title, cameraReset);
         return;
     }
 
     const QString title = tr("Begin Error");
-    if (!tryEnterBusy(title))
+    if (!commands->tryEnterBusy(title))
         return;
     // The status poll cannot run while disconnected: its box lies on a disabled page.
 
     const QStringList ports = availablePortNames();
     if (ports.isEmpty()) {
         QMessageBox::critical(this, title, tr("No Serial Ports found"), QMessageBox::Ok);
-        returnToReady();
+        commands->returnToReady();
         return;
     }
 
     const QString port = choosePort(ports);
     if (port.isEmpty()) {
-        returnToReady();
+        commands->returnToReady();
         return;
     }
 
-    serialPort.setPortName(port);
-    if (!serialPort.open() || !serialPort.configureForCamera()) {
+    QString details;
+    if (!link->open(port, &details)) {
         QMessageBox box(QMessageBox::Critical, title, tr("Unable to open Selected Serial Port"), QMessageBox::Ok,
                         this);
-        box.setDetailedText(openFailureText(port));
-        serialPort.close();
+        box.setDetailedText(details);
         box.exec();
-        returnToReady();
+        commands->returnToReady();
         return;
     }
 
@@ -66,21 +65,21 @@ void MainWindow::begin()
 // closed; then ready again.
 void MainWindow::connectCamera(const QString &title, int (*wrapper)())
 {
-    const QString port = serialPort.portName();
+    const QString port = link->portName();
     showNotice(tr("Connecting to %1 ...").arg(port));
-    commandFuture = QtConcurrent::run(wrapper);
-    const bool connected = waitForCommand(title);
+    const bool connected = commands->wait(commands->start(wrapper), title);
     showNotice(QString());
     if (connected) {
+        link->connected();
         showConnected();
         connectionLabel->setToolTip(tr("Connected to %1").arg(port));
         const std::unique_ptr<QSettings> settings = newAppSettings();
         settings->setValue(QStringLiteral("connection/lastPort"), port);
-    } else {
+    } else if (link->state() != CameraConnection::State::Cancelled) {
         showDisconnected();
-        serialPort.close();
+        link->close();
     }
-    returnToReady();
+    commands->returnToReady();
 }
 
 // The port dialog: the port of the last successful connection is chosen when it is offered,
@@ -104,35 +103,17 @@ QString MainWindow::choosePort(const QStringList &ports)
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
-// The detailed text of a port that would not open. A port held by another program is reported by
-// Qt Serial Port as a permission error; tell it apart from a real one, which gets the group hint.
-QString MainWindow::openFailureText(const QString &port)
-{
-    QString reason = tr("%1: %2").arg(port, serialPort.errorString());
-    if (serialPort.error() != QSerialPort::PermissionError)
-        return reason;
-    const QString holder = portHolder(port);
-    if (!holder.isEmpty())
-        return tr("%1: The port is in use by %2.").arg(port, holder);
-    if (portAccessible(port))
-        return tr("%1: The port is in use by another program.").arg(port);
-    return reason + QLatin1Char('\n')
-        + tr("You may need to be a member of the group that owns the serial devices "
-             "(often \"dialout\" or \"uucp\"), then log in again.");
-}
-
 void MainWindow::end()
 {
     const QString title = tr("End Error");
-    if (!tryEnterBusy(title))
+    if (!commands->tryEnterBusy(title))
         return;
-    stopStatusPoll();
-    commandFuture = QtConcurrent::run(cameraEnd);
-    if (waitForCommand(title)) {
+    optionsPage()->stopStatusPoll();
+    if (commands->wait(commands->start(cameraEnd), title)) {
         showDisconnected();
-        serialPort.close();
+        link->close();
     }
-    returnToReady();
+    commands->returnToReady();
 }
 
 void MainWindow::sleepLightly()
@@ -147,28 +128,20 @@ void MainWindow::sleepDeeply()
 
 void MainWindow::sleepCamera(const QString &title, int (*wrapper)())
 {
-    if (!tryEnterBusy(title))
+    if (!commands->tryEnterBusy(title))
         return;
-    stopStatusPoll();
-    commandFuture = QtConcurrent::run(wrapper);
-    if (waitForCommand(title))
-        showAsleep();
-    returnToReady();
-}
-
-// A sleeping camera wakes with its image settings, the register controls and the status poll at
-// their defaults; servos, tracking values, modes and the card page keep their state.
-void MainWindow::showAsleep()
-{
-    resetSettingsPanel(true);
-    resetStatusDisplay();
+    optionsPage()->stopStatusPoll();
+    // A sleeping camera wakes with its image settings, the register controls and the status poll
+    // at their defaults; servos, tracking values, modes and the card page keep their state.
+    if (commands->wait(commands->start(wrapper), title))
+        optionsPage()->resetAfterSleep();
+    commands->returnToReady();
 }
 
 void MainWindow::showConnected()
 {
-    commandFuture = QtConcurrent::run(cameraGetVersion);
-    if (waitForCommand(tr("Get Version Error"))) {
-        switch (commandResult) {
+    if (commands->wait(commands->start(cameraGetVersion), tr("Get Version Error"))) {
+        switch (commands->result()) {
         case 100:
             cameraVersionLabel->setText(tr("Trakeye Version 1.00 "));
             break;

@@ -100,8 +100,8 @@ void TranslationTest::germanTexts()
     QCOMPARE(MainWindowTest::statusLabel(window.get())->text(), QStringLiteral("Bereit "));
     QCOMPARE(MainWindowTest::errorText(-3), QStringLiteral("Die Trakeye hat den Befehl abgelehnt"));
     QCOMPARE(MainWindowTest::errorText(-9), QStringLiteral("Die Trakeye antwortet nicht"));
-    QCOMPARE(QCoreApplication::translate("MainWindow", "Negative Mode Error"), QStringLiteral("Fehler: Negativmodus"));
-    QCOMPARE(QCoreApplication::translate("MainWindow", "Register Write Error"), QStringLiteral("Fehler: Register schreiben"));
+    QCOMPARE(QCoreApplication::translate("OptionsPage", "Negative Mode Error"), QStringLiteral("Fehler: Negativmodus"));
+    QCOMPARE(QCoreApplication::translate("OptionsPage", "Register Write Error"), QStringLiteral("Fehler: Register schreiben"));
 
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));

@@ -162,21 +162,21 @@ void WindowSettingsTest::dialogFolderBetweenRuns()
 
     auto window = std::make_unique<MainWindow>();
     answers << picture;
-    window->open();
-    QCOMPARE(offeredPaths.value(0), QDir(home).filePath(MainWindow::tr("untitled.bmp")));
+    window->viewingPage()->open();
+    QCOMPARE(offeredPaths.value(0), QDir(home).filePath(ViewingPage::tr("untitled.bmp")));
     QVERIFY(!MainWindowTest::frameItem(window.get())->pixmap().isNull());
 
     // Cancel changes nothing; the frame is saved into the other folder.
-    window->saveBitmap();
+    window->viewingPage()->saveBitmap();
     QCOMPARE(offeredPaths.value(1), files->filePath(QStringLiteral("pictures/untitled.bmp")));
     answers << files->filePath(QStringLiteral("saved/frame.png"));
-    window->saveFrame();
+    window->viewingPage()->saveFrame();
     QCOMPARE(offeredPaths.value(2), files->filePath(QStringLiteral("pictures/untitled.bmp")));
     QVERIFY(QFile::exists(files->filePath(QStringLiteral("saved/frame.png"))));
     window.reset();
 
     auto next = std::make_unique<MainWindow>();
-    next->open();
+    next->viewingPage()->open();
     QCOMPARE(offeredPaths.value(3), files->filePath(QStringLiteral("saved/untitled.bmp")));
 }
 
@@ -189,8 +189,8 @@ void WindowSettingsTest::dialogFolderGone()
     QCOMPARE(WindowSettings::fileDialogFolder(QDir::homePath()), folder);
     QVERIFY(QDir(folder).removeRecursively());
     auto window = std::make_unique<MainWindow>();
-    window->open();
-    QCOMPARE(offeredPaths.value(0), QDir(QDir::homePath()).filePath(MainWindow::tr("untitled.bmp")));
+    window->viewingPage()->open();
+    QCOMPARE(offeredPaths.value(0), QDir(QDir::homePath()).filePath(ViewingPage::tr("untitled.bmp")));
 }
 
 TRAKEYE_UI_TEST_MAIN(WindowSettingsTest)

@@ -1,8 +1,15 @@
 #pragma once
 // Test access to the window's private state, and the main() of the window's test programs.
 
+#include "cameraconnection.h"
+#include "commandrunner.h"
+#include "diskpage.h"
 #include "imagelayers.h"
 #include "mainwindow.h"
+#include "optionspage.h"
+#include "resulttext.h"
+#include "trackingpage.h"
+#include "viewingpage.h"
 #include "myqgraphicsscene.h"
 #include "transferprogress.h"
 #include "streamdisplay.h"
@@ -22,27 +29,26 @@ class MainWindowTest
 public:
     static Ui_MainWindow *ui(MainWindow *window) { return window->ui; }
     static QLabel *connectionLabel(MainWindow *window) { return window->connectionLabel; }
-    static QLabel *statusLabel(MainWindow *window) { return window->statusLabel; }
+    static QLabel *statusLabel(MainWindow *window) { return window->runner()->statusLabel(); }
     static QLabel *cameraVersionLabel(MainWindow *window) { return window->cameraVersionLabel; }
     static QLabel *programVersionLabel(MainWindow *window) { return window->programVersionLabel; }
-    static QString errorText(int code) { return MainWindow::errorText(code); }
+    static QString errorText(int code) { return trakeyeResultText(code); }
     static void resetControls(MainWindow *window) { window->resetControls(); }
     static void showConnected(MainWindow *window) { window->showConnected(); }
     // Runs `future` as the window's command and waits for it as an action does.
     static bool waitForCommand(MainWindow *window, const QFuture<int> &future, const QString &title)
     {
-        window->commandFuture = future;
-        return window->waitForCommand(title);
+        return window->runner()->wait(future, title);
     }
-    static int commandResult(MainWindow *window) { return window->commandResult; }
+    static int commandResult(MainWindow *window) { return window->runner()->result(); }
     // Runs `future` the way an action runs its operation: busy lock, wait, ready again.
     static bool runAction(MainWindow *window, const QFuture<int> &future, const QString &title)
     {
-        if (!window->tryEnterBusy(title))
+        CommandRunner *runner = window->runner();
+        if (!runner->tryEnterBusy(title))
             return false;
-        window->commandFuture = future;
-        const bool ok = window->waitForCommand(title);
-        window->returnToReady();
+        const bool ok = runner->wait(future, title);
+        runner->returnToReady();
         return ok;
     }
     // Grows the window until no page needs its scroll bars, as on a large desktop screen (for
@@ -63,71 +69,70 @@ public:
         }
         return false;
     }
-    static QPushButton *cancelButton(MainWindow *window) { return window->cancelButton; }
+    static QPushButton *cancelButton(MainWindow *window) { return window->runner()->cancelButton(); }
     static QLabel *noticeLabel(MainWindow *window) { return window->noticeLabel; }
-    static QFuture<int> &statusFuture(MainWindow *window) { return window->statusFuture; }
-    static QFutureWatcher<int> &statusWatcher(MainWindow *window) { return window->statusWatcher; }
-    static bool statusPollActive(MainWindow *window) { return window->statusPollActive; }
+    static QFuture<int> &statusFuture(MainWindow *window) { return window->optionsPage()->statusFuture(); }
+    static QFutureWatcher<int> &statusWatcher(MainWindow *window) { return window->optionsPage()->statusWatcher(); }
+    static bool statusPollActive(MainWindow *window) { return window->optionsPage()->statusPollActive(); }
     // The settings the window remembers, by member name ("lastPanGains[1]"); booleans as 0 or 1.
-    static QMap<QString, int *> rememberedInts(MainWindow *w)
+    static QMap<QString, int *> rememberedInts(MainWindow *window)
     {
-        QMap<QString, int *> values{{"lastBrightness", &w->lastBrightness},
-                                    {"lastContrast", &w->lastContrast},
-                                    {"lastPanServoPosition", &w->lastPanServoPosition},
-                                    {"lastTiltServoPosition", &w->lastTiltServoPosition},
-                                    {"lastLEDFrequency", &w->lastLEDFrequency},
-                                    {"lastNoiseFilter", &w->lastNoiseFilter},
-                                    {"lastRegisterAddress", &w->lastRegisterAddress},
-                                    {"lastRegisterValue", &w->lastRegisterValue}};
+        RememberedSettings &w = window->optionsPage()->remembered();
+        QMap<QString, int *> values{{"lastBrightness", &w.lastBrightness},
+                                    {"lastContrast", &w.lastContrast},
+                                    {"lastPanServoPosition", &w.lastPanServoPosition},
+                                    {"lastTiltServoPosition", &w.lastTiltServoPosition},
+                                    {"lastLEDFrequency", &w.lastLEDFrequency},
+                                    {"lastNoiseFilter", &w.lastNoiseFilter},
+                                    {"lastRegisterAddress", &w.lastRegisterAddress},
+                                    {"lastRegisterValue", &w.lastRegisterValue}};
         for (int i = 0; i < 6; ++i)
-            values.insert(QStringLiteral("lastTrackingParameters[%1]").arg(i), &w->lastTrackingParameters[i]);
+            values.insert(QStringLiteral("lastTrackingParameters[%1]").arg(i), &w.lastTrackingParameters[i]);
         for (int i = 0; i < 4; ++i)
-            values.insert(QStringLiteral("lastTrackingWindow[%1]").arg(i), &w->lastTrackingWindow[i]);
+            values.insert(QStringLiteral("lastTrackingWindow[%1]").arg(i), &w.lastTrackingWindow[i]);
         for (int i = 0; i < 2; ++i) {
-            values.insert(QStringLiteral("lastPanGains[%1]").arg(i), &w->lastPanGains[i]);
-            values.insert(QStringLiteral("lastTiltGains[%1]").arg(i), &w->lastTiltGains[i]);
+            values.insert(QStringLiteral("lastPanGains[%1]").arg(i), &w.lastPanGains[i]);
+            values.insert(QStringLiteral("lastTiltGains[%1]").arg(i), &w.lastTiltGains[i]);
         }
         return values;
     }
-    static QMap<QString, bool *> rememberedBools(MainWindow *w)
+    static QMap<QString, bool *> rememberedBools(MainWindow *window)
     {
-        return {{"lastMonitorOff", &w->lastMonitorOff},
-                {"lastMonitorOn", &w->lastMonitorOn},
-                {"lastPanPinLow", &w->lastPanPinLow},
-                {"lastPanPinHigh", &w->lastPanPinHigh},
-                {"lastTiltPinLow", &w->lastTiltPinLow},
-                {"lastTiltPinHigh", &w->lastTiltPinHigh},
-                {"lastInvertedFilterOff", &w->lastInvertedFilterOff},
-                {"lastInvertedFilterOn", &w->lastInvertedFilterOn},
-                {"lastPollMode", &w->lastPollMode},
-                {"lastSwitchingMode", &w->lastSwitchingMode},
-                {"lastLineMode", &w->lastLineMode},
-                {"lastHistogramTracking", &w->lastHistogramTracking}};
+        RememberedSettings &w = window->optionsPage()->remembered();
+        return {{"lastMonitorOff", &w.lastMonitorOff},
+                {"lastMonitorOn", &w.lastMonitorOn},
+                {"lastPanPinLow", &w.lastPanPinLow},
+                {"lastPanPinHigh", &w.lastPanPinHigh},
+                {"lastTiltPinLow", &w.lastTiltPinLow},
+                {"lastTiltPinHigh", &w.lastTiltPinHigh},
+                {"lastInvertedFilterOff", &w.lastInvertedFilterOff},
+                {"lastInvertedFilterOn", &w.lastInvertedFilterOn},
+                {"lastPollMode", &w.lastPollMode},
+                {"lastSwitchingMode", &w.lastSwitchingMode},
+                {"lastLineMode", &w.lastLineMode},
+                {"lastHistogramTracking", &w.lastHistogramTracking}};
     }
-    static int statusStep(MainWindow *window) { return window->statusStep; }
-    static int statusResult(MainWindow *window) { return window->statusResult; }
-    static bool statisticsAxesPending(MainWindow *window) { return window->statisticsAxesPending; }
-    static bool histogramAxesPending(MainWindow *window) { return window->histogramAxesPending; }
+    static int statusStep(MainWindow *window) { return window->optionsPage()->statusStep(); }
+    static int statusResult(MainWindow *window) { return window->optionsPage()->statusResult(); }
+    static bool statisticsAxesPending(MainWindow *window) { return window->trackingPage()->statisticsAxesPending(); }
+    static bool histogramAxesPending(MainWindow *window) { return window->trackingPage()->histogramAxesPending(); }
     // The image view's scene, its three layers, their logic, and the status bar's transfer
     // progress and pixel read-out.
-    static MyQGraphicsScene *imageScene(MainWindow *window) { return window->imageScene; }
-    static QGraphicsPixmapItem *frameItem(MainWindow *window) { return window->frameItem; }
-    static QGraphicsPixmapItem *bitmapItem(MainWindow *window) { return window->bitmapItem; }
-    static QGraphicsRectItem *selectionItem(MainWindow *window) { return window->selectionItem; }
-    static ImageLayers *imageLayers(MainWindow *window) { return window->imageLayers; }
+    static MyQGraphicsScene *imageScene(MainWindow *window) { return window->viewingPage()->imageScene(); }
+    static QGraphicsPixmapItem *frameItem(MainWindow *window) { return window->viewingPage()->frameItem(); }
+    static QGraphicsPixmapItem *bitmapItem(MainWindow *window) { return window->viewingPage()->bitmapItem(); }
+    static QGraphicsRectItem *selectionItem(MainWindow *window) { return window->viewingPage()->selectionItem(); }
+    static ImageLayers *imageLayers(MainWindow *window) { return window->viewingPage()->imageLayers(); }
     static TransferProgress *transferProgress(MainWindow *window) { return window->transferProgress; }
     static QLabel *pixelLabel(MainWindow *window) { return window->pixelLabel; }
     // Streams: the tracking view's picture, the plot's plottables and the stream's drawing.
-    static QPixmap trackingPicture(MainWindow *window) { return window->trackingItem->pixmap(); }
-    static QCPStatisticalBox *box(MainWindow *window, int channel)
-    {
-        return channel == 0 ? window->redBox : channel == 1 ? window->greenBox : window->blueBox;
-    }
-    static QCPBars *histogramBars(MainWindow *window) { return window->histogramBars; }
+    static QPixmap trackingPicture(MainWindow *window) { return window->trackingPage()->trackingPicture(); }
+    static QCPStatisticalBox *box(MainWindow *window, int channel) { return window->trackingPage()->box(channel); }
+    static QCPBars *histogramBars(MainWindow *window) { return window->trackingPage()->histogramBars(); }
     static QLabel *packetRateLabel(MainWindow *window) { return window->packetRateLabel; }
-    static StreamDisplay *streamDisplay(MainWindow *window) { return window->streamDisplay; }
-    static int activeStream(MainWindow *window) { return window->activeStream; }
-    static QFuture<int> packetFuture(MainWindow *window) { return window->packetFuture; }
+    static StreamDisplay *streamDisplay(MainWindow *window) { return window->trackingPage()->streamDisplay(); }
+    static int activeStream(MainWindow *window) { return window->trackingPage()->activeStream(); }
+    static QFuture<int> packetFuture(MainWindow *window) { return window->trackingPage()->packetFuture(); }
 };
 
 // Each test program gets a runtime directory of its own, so that the virtual camera links a test

@@ -211,7 +211,7 @@ void ConnectionTest::beginConnects()
         QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
     for (QAction *action : {ui->actionSave_Frame, ui->actionSave_Bitmap, ui->actionClear_Frame, ui->actionClear_Bitmap})
         QVERIFY(!action->isEnabled());
-    for (QWidget *page : {ui->Viewing, ui->Tracking, ui->Options, ui->Disk})
+    for (QWidget *page : std::initializer_list<QWidget *>{ui->Viewing, ui->Tracking, ui->Options, ui->Disk})
         QVERIFY(page->isEnabled());
     const QImage background = ui->colorStatisticsView->axisRect()->background().toImage();
     QCOMPARE(background.pixelColor(0, 0), QApplication::palette().color(QPalette::Active, QPalette::Base));

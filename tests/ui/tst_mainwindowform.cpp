@@ -92,7 +92,7 @@ void FormTest::window()
     // page's layout on a content widget in a scroll area), so the tab bar stays in view on small
     // screens.
     QCOMPARE(w->centralWidget(), ui->centralWidget);
-    for (QWidget *page : {ui->Viewing, ui->Tracking, ui->Options, ui->Disk}) {
+    for (QWidget *page : std::initializer_list<QWidget *>{ui->Viewing, ui->Tracking, ui->Options, ui->Disk}) {
         auto *scroller = qobject_cast<QScrollArea *>(page->layout()->itemAt(0)->widget());
         QVERIFY(scroller);
         QVERIFY(scroller->widgetResizable());
@@ -118,16 +118,23 @@ void FormTest::window()
     }
     QCOMPARE(ui->tabWidget->currentIndex(), 0);
 
-    // The window's own interface: 104 slots, no signals.
-    const QMetaObject *meta = &MainWindow::staticMetaObject;
-    int slotCount = 0;
-    int signalCount = 0;
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-        slotCount += meta->method(i).methodType() == QMetaMethod::Slot;
-        signalCount += meta->method(i).methodType() == QMetaMethod::Signal;
+    // The 104 slots: the window's connection and help actions, and each page's own; no signals.
+    const struct {
+        const QMetaObject *meta;
+        int count;
+    } interfaces[] = {{&MainWindow::staticMetaObject, 10},  {&OptionsPage::staticMetaObject, 56},
+                      {&TrackingPage::staticMetaObject, 6}, {&ViewingPage::staticMetaObject, 14},
+                      {&DiskPage::staticMetaObject, 18}};
+    for (const auto &interface : interfaces) {
+        int slotCount = 0;
+        int signalCount = 0;
+        for (int i = interface.meta->methodOffset(); i < interface.meta->methodCount(); ++i) {
+            slotCount += interface.meta->method(i).methodType() == QMetaMethod::Slot;
+            signalCount += interface.meta->method(i).methodType() == QMetaMethod::Signal;
+        }
+        QCOMPARE(slotCount, interface.count);
+        QCOMPARE(signalCount, 0);
     }
-    QCOMPARE(slotCount, 104);
-    QCOMPARE(signalCount, 0);
 }
 
 void FormTest::actions_data()
@@ -418,9 +425,11 @@ void FormTest::widgetDetails()
     QCOMPARE(ui->panValue->text(), QStringLiteral("1500"));
     QVERIFY(ui->diskView->isSortingEnabled());
 
-    // Every page is a plain widget that the tab widget owns through its stack.
-    for (QWidget *page : {ui->Viewing, ui->Tracking, ui->Options, ui->Disk})
-        QCOMPARE(page->metaObject()->className(), "QWidget");
+    // Every page is its page class, which the tab widget owns through its stack.
+    QCOMPARE(ui->Viewing->metaObject()->className(), "ViewingPage");
+    QCOMPARE(ui->Tracking->metaObject()->className(), "TrackingPage");
+    QCOMPARE(ui->Options->metaObject()->className(), "OptionsPage");
+    QCOMPARE(ui->Disk->metaObject()->className(), "DiskPage");
 }
 
 void FormTest::icons_data()
@@ -474,7 +483,7 @@ void FormTest::startUpState()
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
     for (QAction *action : {ui->actionExit, ui->actionAbout_Qt, ui->actionAbout_TrakeyeGUI, ui->actionTrakeye_Wiki})
         QVERIFY(action->isEnabled());
-    for (QWidget *page : {ui->Viewing, ui->Tracking, ui->Options, ui->Disk})
+    for (QWidget *page : std::initializer_list<QWidget *>{ui->Viewing, ui->Tracking, ui->Options, ui->Disk})
         QVERIFY(!page->isEnabled());
     for (QWidget *button : {static_cast<QWidget *>(ui->TCStopPushButton), static_cast<QWidget *>(ui->TWStopPushButton),
                             static_cast<QWidget *>(ui->GMStopPushButton), static_cast<QWidget *>(ui->GHStopPushButton),

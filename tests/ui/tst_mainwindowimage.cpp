@@ -399,7 +399,7 @@ void ImageTest::clearLayers()
     QPainterPath area;
     area.addRect(10, 10, 30, 30);
     scene->setSelectionArea(area, QTransform());
-    mainWindow->changedSelection();
+    mainWindow->viewingPage()->changedSelection();
     QCOMPARE(selectionItem->rect(), QRectF(10, 10, 30, 30));
     QVERIFY(ui->trackSelectionButton->isEnabled());
     QVERIFY(ui->clearSelectionButton->isEnabled());
@@ -423,7 +423,7 @@ void ImageTest::clearLayers()
     QCOMPARE(scene->sceneRect(), QRectF(0, 0, 160, 120));
 
     // Clear Frame with no bitmap: the layer is empty, the scene rectangle stays.
-    mainWindow->changedSelection(); // a press: the area is unchanged, nothing is selected
+    mainWindow->viewingPage()->changedSelection(); // a press: the area is unchanged, nothing is selected
     ui->actionClear_Frame->trigger();
     QVERIFY(frameItem->pixmap().isNull());
     QVERIFY(!ui->actionSave_Frame->isEnabled());
@@ -670,13 +670,16 @@ void ImageTest::thresholds()
 void ImageTest::trackSelection_data()
 {
     // How the camera answers the thresholds; the apply failing puts the spin boxes back, and the
-    // bitmap is fetched all the same.
+    // action stops there: no bitmap is fetched for thresholds the camera does not hold.
     QTest::addColumn<QByteArray>("applyReply");
     QTest::addColumn<QList<int>>("shown");
     QTest::addColumn<QStringList>("boxTitles");
-    QTest::newRow("applied") << QByteArray("ACK\r:") << QList<int>{97, 113, 60, 60, 30, 30} << QStringList();
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("applied") << QByteArray("ACK\r:") << QList<int>{97, 113, 60, 60, 30, 30} << QStringList()
+                             << QStringList{"ST 97 113 60 60 30 30", "SB"};
     QTest::newRow("apply refused") << QByteArray("NCK\r:") << QList<int>{0, 255, 0, 255, 0, 255}
-                                   << QStringList{"Tracking Parameters Apply Error"};
+                                   << QStringList{"Tracking Parameters Apply Error"}
+                                   << QStringList{"ST 97 113 60 60 30 30"};
 }
 
 void ImageTest::trackSelection()
@@ -684,6 +687,7 @@ void ImageTest::trackSelection()
     QFETCH(QByteArray, applyReply);
     QFETCH(QList<int>, shown);
     QFETCH(QStringList, boxTitles);
+    QFETCH(QStringList, commands);
     // A 40 x 30 picture; the selected 20 x 10 pixels are red 100 on the left and red 110 on the right.
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(qRgb(0, 200, 0));
@@ -694,7 +698,7 @@ void ImageTest::trackSelection()
     QPainterPath area;
     area.addRect(10, 10, 20, 10);
     scene->setSelectionArea(area, QTransform());
-    mainWindow->changedSelection();
+    mainWindow->viewingPage()->changedSelection();
     QCOMPARE(selectionItem->rect(), QRectF(10, 10, 20, 10));
 
     QByteArray bits(600, '\0');
@@ -719,12 +723,13 @@ void ImageTest::trackSelection()
     QCOMPARE(titles, boxTitles);
 
     // The thresholds go to the camera; then the new bitmap is fetched and laid over the frame.
-    QCOMPARE(fake->commands(), (QStringList{"ST 97 113 60 60 30 30", "SB"}));
+    QCOMPARE(fake->commands(), commands);
     const QList<int> values{ui->redMinSpinBox->value(),   ui->redMaxSpinBox->value(),  ui->greenMinSpinBox->value(),
                             ui->greenMaxSpinBox->value(), ui->blueMinSpinBox->value(), ui->blueMaxSpinBox->value()};
     QCOMPARE(values, shown);
-    QVERIFY(!bitmapItem->pixmap().isNull());
-    QCOMPARE(bitmapItem->transform(), QTransform::fromScale(0.5, 0.5));
+    QCOMPARE(bitmapItem->pixmap().isNull(), commands.size() == 1);
+    if (commands.size() == 2)
+        QCOMPARE(bitmapItem->transform(), QTransform::fromScale(0.5, 0.5));
     QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
 }
 
@@ -744,7 +749,7 @@ void ImageTest::trackSelectionCancelledOrEmpty()
     QPainterPath area;
     area.addRect(dragged);
     scene->setSelectionArea(area, QTransform());
-    mainWindow->changedSelection();
+    mainWindow->viewingPage()->changedSelection();
     QVERIFY(ui->trackSelectionButton->isEnabled());
 
     ModalAnswerer answerer;

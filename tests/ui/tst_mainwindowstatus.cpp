@@ -139,20 +139,18 @@ void StatusTest::failingQueryStopsPoll()
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes().at(0).title, QStringLiteral("Get Status Update Error"));
     QCOMPARE(answerer.boxes().at(0).text, trakeyeResultText(code));
-    // The labels keep what was shown.
-    QCOMPARE(ui->userButtonStateValue->text(), QStringLiteral("7"));
-    QCOMPARE(ui->userButtonReleasedValue->text(), QStringLiteral("0"));
     QCOMPARE(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "));
     if (!hangUp) {
+        // The labels keep what was shown.
+        QCOMPARE(ui->userButtonStateValue->text(), QStringLiteral("7"));
+        QCOMPARE(ui->userButtonReleasedValue->text(), QStringLiteral("0"));
         QCOMPARE(fake->commands().size(), 4);
         return;
     }
-    // After the pulled cable the next action fails at once too, with one message of its own.
-    answerer.clear();
-    ui->ngCheckBox->click();
-    QCOMPARE(answerer.boxes().size(), 1);
-    QCOMPARE(answerer.boxes().at(0).title, QStringLiteral("Negative Mode Error"));
-    QVERIFY(!ui->ngCheckBox->isChecked());
+    // After the pulled cable's one message the window is disconnected at once, and says why.
+    QCOMPARE(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(MainWindowTest::noticeLabel(window)->text(), CameraConnection::lostNotice());
+    QVERIFY(!ui->Options->isEnabled());
     QVERIFY(!MainWindowTest::statusPollActive(window));
 }
 

@@ -197,7 +197,7 @@ void UsabilityTest::cancelDownload()
     QCOMPARE(ui->diskView->topLevelItemCount(), 1);
     connected->fake->queueReply("ACK\r"); // and then the bytes never come
     cancelWhenOffered(window);
-    window->itemActivated(ui->diskView->topLevelItem(0), 0);
+    window->diskPage()->itemActivated(ui->diskView->topLevelItem(0), 0);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     QCOMPARE(connected->fake->commands().last().left(2), QStringLiteral("PR"));
     QCOMPARE(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "));

@@ -3,9 +3,9 @@
 // its shape (how the controls are kept in step with the camera), its error title, how its
 // operation is started with its arguments read from the controls, and what it mirrors. The
 // remembered values (what the camera last accepted) and the control defaults are data too, so
-// that the control reset and the shapes read the same table. MainWindow builds the table once
-// (mainwindow_settingstable.cpp) and runs a row with the routine of its shape
-// (mainwindow_settings.cpp).
+// that the control reset and the shapes read the same table. OptionsPage builds the table once
+// (optionspage_table.cpp) and runs a row with the routine of its shape (optionspage.cpp). A row
+// names its slot by pointer, so a row for a slot that does not exist fails to compile.
 
 #include <QFuture>
 
@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+class OptionsPage;
 class QAbstractButton;
 class QAbstractSlider;
 class QGroupBox;
@@ -69,6 +70,8 @@ struct CheckDefault {
     bool *flag = nullptr; // a mode flag that follows the check box
 };
 
+using SettingSlot = void (OptionsPage::*)();
+
 enum class SettingShape {
     Value,    // V: value controls with Apply or Reset (and the register read and write)
     Toggle,   // T: a check box
@@ -78,7 +81,7 @@ enum class SettingShape {
 };
 
 struct SettingRow {
-    const char *slot = nullptr;
+    SettingSlot slot = nullptr;
     SettingShape shape = SettingShape::Value;
     const char *title = nullptr;    // the error title (translated in the window's context)
     const char *offTitle = nullptr; // the title when isOn() says the control is now off

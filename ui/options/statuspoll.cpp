@@ -3,18 +3,20 @@
 // poll holds no busy lock, so other actions run between its queries (the camera lock keeps the
 // exchanges apart).
 
-#include "mainwindow.h"
+#include "optionspage.h"
 
+#include "cameraconnection.h"
+#include "commandrunner.h"
+#include "resulttext.h"
 #include "ui_mainwindow.h"
 #include "wrappers.h"
 
 #include <QLabel>
 #include <QMessageBox>
-#include <QtConcurrent>
 
 namespace {
 
-// The poll's queries by `statusStep`: the label that shows the answer and the step after it. The
+// The poll's queries by `pollStep`: the label that shows the answer and the step after it. The
 // pan servo is read in step 7 and the tilt servo in step 6, so the cycle runs 0 to 5, 7, 6.
 struct StatusQuery {
     QLabel *Ui_MainWindow::*label;
@@ -36,63 +38,86 @@ const StatusQuery statusQueries[8] = {
 
 } // namespace
 
-void MainWindow::statusEnable()
+void OptionsPage::statusEnable()
 {
-    if (!tryEnterBusy(tr("Get Status Update Error"))) {
-        ui->StatusCGroupBox->setChecked(statusPollActive);
+    if (!runner->tryEnterBusy(tr("Get Status Update Error"))) {
+        ui->StatusCGroupBox->setChecked(pollActive);
         return;
     }
-    statusPollActive = ui->StatusCGroupBox->isChecked();
-    if (statusPollActive) {
-        statusStep = 0;
+    pollActive = ui->StatusCGroupBox->isChecked();
+    if (pollActive) {
+        pollStep = 0;
         startStatusQuery();
     } else {
         waitForStatusQuery();
     }
-    returnToReady();
+    runner->returnToReady();
 }
 
-void MainWindow::startStatusQuery()
+void OptionsPage::startStatusQuery()
 {
-    const StatusQuery &step = statusQueries[statusStep];
-    statusFuture = step.query ? QtConcurrent::run(step.query) : QtConcurrent::run(cameraGetServoPosition, step.servo);
-    statusQueryPending = true;
-    statusWatcher.setFuture(statusFuture);
+    const StatusQuery &step = statusQueries[pollStep];
+    pollFuture = step.query ? runner->start(step.query) : runner->start(cameraGetServoPosition, step.servo);
+    queryPending = true;
+    pollWatcher.setFuture(pollFuture);
 }
 
-void MainWindow::statusUpdate()
+void OptionsPage::statusUpdate()
 {
-    if (!statusQueryPending)
+    if (!queryPending)
         return; // a watcher replay of a query already handled
-    statusQueryPending = false;
-    const int result = statusFuture.result();
-    statusResult = result;
-    if (result < 0 && !portLossExplainsFailure())
-        QMessageBox::critical(this, tr("Get Status Update Error"), errorText(result), QMessageBox::Ok);
-    else
-        (ui->*statusQueries[statusStep].label)->setNum(result);
+    queryPending = false;
+    const int result = pollFuture.result();
+    pollResult = result;
+    if (result < 0) {
+        if (runner->backgroundFailureIsNews(result))
+            QMessageBox::critical(window(), tr("Get Status Update Error"), trakeyeResultText(result), QMessageBox::Ok);
+        // A port lost under the poll alone becomes the disconnected window now; an action in
+        // flight does that as it ends.
+        if (!runner->isBusy())
+            runner->connection()->settle();
+    } else {
+        (ui->*statusQueries[pollStep].label)->setNum(result);
+    }
 
-    if (!statusPollActive) {
-        statusLoop.exit(0);
+    if (!pollActive) {
+        pollLoop.exit(0);
         return;
     }
     if (result < 0) {
-        statusPollActive = false;
+        pollActive = false;
         ui->StatusCGroupBox->setChecked(false);
         return;
     }
-    statusStep = statusQueries[statusStep].next;
+    pollStep = statusQueries[pollStep].next;
     startStatusQuery();
 }
 
 // The poll's display at its defaults and the poll marked off (part of the control reset and of
 // waking from sleep, both of which run only after the poll has been stopped).
-void MainWindow::resetStatusDisplay()
+void OptionsPage::resetStatusDisplay()
 {
     ui->StatusCGroupBox->setChecked(false);
     for (QLabel *label : {ui->userButtonStateValue, ui->userButtonDurationValue, ui->userButtonPressedValue,
                           ui->userButtonReleasedValue, ui->panInputValue, ui->tiltInputValue,
                           ui->panServoPositionValue, ui->tiltServoPositionValue})
         label->setNum(0);
-    statusPollActive = false;
+    pollActive = false;
+}
+
+void OptionsPage::stopStatusPoll()
+{
+    if (!pollActive)
+        return;
+    pollActive = false;
+    ui->StatusCGroupBox->setChecked(false);
+    waitForStatusQuery();
+}
+
+// Once the poll is marked off, waits until the handler of the query in flight has shown its value
+// and ended pollLoop.
+void OptionsPage::waitForStatusQuery()
+{
+    if (queryPending)
+        CommandRunner::runNestedLoop(pollLoop);
 }

@@ -2,11 +2,13 @@
 // is one wrapper run under the busy lock; the rows, texts and the download folder are in
 // diskexplorer.h and downloadfolder.h.
 
-#include "mainwindow.h"
+#include "diskpage.h"
 
+#include "commandrunner.h"
 #include "diskexplorer.h"
 #include "downloadfolder.h"
 #include "globals.h"
+#include "trakeye.h"
 #include "transferprogress.h"
 #include "ui_mainwindow.h"
 #include "wrappers.h"
@@ -15,20 +17,50 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QUrl>
-#include <QtConcurrent>
+#include <QKeyEvent>
 
 #include <vector>
 
 using namespace DiskExplorer;
 
-void MainWindow::diskInformation()
+DiskPage::DiskPage(QWidget *parent) : QWidget(parent)
+{
+}
+
+DiskPage::~DiskPage() = default;
+
+void DiskPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, TransferProgress *progress)
+{
+    ui = form;
+    runner = commandRunner;
+    transferProgress = progress;
+    ui->diskView->installEventFilter(this); // Delete removes the current entry
+}
+
+void DiskPage::resetControls()
+{
+    clearDiskPage();
+    for (int column = 0; column < 3; ++column)
+        ui->diskView->resizeColumnToContents(column);
+}
+
+bool DiskPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->diskView && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Delete) && ui->diskView->currentItem()) {
+        removeEntry();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DiskPage::diskInformation()
 {
     const QString title = tr("Disk Information Error");
-    if (!tryEnterBusy(title))
+    if (!runner->tryEnterBusy(title))
         return;
     Trakeye_disk_information_t information = {};
-    commandFuture = QtConcurrent::run(cameraDiskInformation, &information);
-    if (waitForCommand(title)) {
+    if (runner->wait(runner->start(cameraDiskInformation, &information), title)) {
         const QLocale locale;
         ui->volumeLabelValue->setText(fieldText(information.volumeLabel, sizeof information.volumeLabel));
         ui->fileSystemTypeValue->setText(fieldText(information.fileSystemType, sizeof information.fileSystemType));
@@ -39,54 +71,51 @@ void MainWindow::diskInformation()
         ui->bytesPerSectorValue->setText(locale.toString(uint(information.bytesPerSector)));
         ui->countOfClustersValue->setText(locale.toString(uint(information.countOfClusters)));
     }
-    returnToReady();
+    runner->returnToReady();
 }
 
-void MainWindow::diskSpace()
+void DiskPage::diskSpace()
 {
     const QString title = tr("Disk Space Error");
-    if (!tryEnterBusy(title))
+    if (!runner->tryEnterBusy(title))
         return;
     Trakeye_disk_space_t space = {};
-    commandFuture = QtConcurrent::run(cameraDiskSpace, &space);
-    if (waitForCommand(title)) {
+    if (runner->wait(runner->start(cameraDiskSpace, &space), title)) {
         const QLocale locale;
         ui->freeSectorCountValue->setText(locale.toString(uint(space.freeSectorCount)));
         ui->usedSectorCountValue->setText(locale.toString(uint(space.usedSectorCount)));
     }
-    returnToReady();
+    runner->returnToReady();
 }
 
-void MainWindow::formatDisk()
+void DiskPage::formatDisk()
 {
     const QString title = tr("Format Disk Error");
-    if (!tryEnterBusy(title))
+    if (!runner->tryEnterBusy(title))
         return;
     // Formatting erases the whole card at one click: the user confirms it first.
-    const auto answer = QMessageBox::question(this, tr("Format Disk"),
+    const auto answer = QMessageBox::question(window(), tr("Format Disk"),
                                               tr("Format the camera's card? Every file on it will be erased."),
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer == QMessageBox::Yes) {
-        commandFuture = QtConcurrent::run(cameraFormatDisk);
-        if (waitForCommand(title))
+        if (runner->wait(runner->start(cameraFormatDisk), title))
             clearDiskPage();
     }
-    returnToReady();
+    runner->returnToReady();
 }
 
-void MainWindow::unmountDisk()
+void DiskPage::unmountDisk()
 {
     const QString title = tr("Unmount Disk Error");
-    if (!tryEnterBusy(title))
+    if (!runner->tryEnterBusy(title))
         return;
-    commandFuture = QtConcurrent::run(cameraUnmountDisk);
-    if (waitForCommand(title))
+    if (runner->wait(runner->start(cameraUnmountDisk), title))
         clearDiskPage();
-    returnToReady();
+    runner->returnToReady();
 }
 
 // The page after the card was formatted or unmounted: no values, no rows, no selection.
-void MainWindow::clearDiskPage()
+void DiskPage::clearDiskPage()
 {
     for (QLabel *label : {ui->volumeLabelValue, ui->fileSystemTypeValue, ui->diskSignatureValue,
                           ui->volumeIdentificationValue, ui->countOfDataSectorsValue, ui->sectorsPerClusterValue,
@@ -101,12 +130,12 @@ void MainWindow::clearDiskPage()
     ui->diskView->clear();
 }
 
-void MainWindow::itemActivated()
+void DiskPage::itemActivated()
 {
     itemActivated(ui->diskView->currentItem(), ui->diskView->currentColumn());
 }
 
-void MainWindow::itemActivated(QTreeWidgetItem *item, int)
+void DiskPage::itemActivated(QTreeWidgetItem *item, int)
 {
     if (!item)
         return;
@@ -116,7 +145,7 @@ void MainWindow::itemActivated(QTreeWidgetItem *item, int)
         filePrint(item);
 }
 
-void MainWindow::currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *)
+void DiskPage::currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *)
 {
     if (current) {
         const QString name = current->text(NameColumn);
@@ -135,7 +164,7 @@ void MainWindow::currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *)
 }
 
 // The four attribute check boxes as the row's attribute text has them.
-void MainWindow::showRowAttributes(const QTreeWidgetItem *row)
+void DiskPage::showRowAttributes(const QTreeWidgetItem *row)
 {
     ui->readOnlyCheckBox->setChecked(hasAttribute(row, 'R'));
     ui->hiddenCheckBox->setChecked(hasAttribute(row, 'H'));
@@ -143,110 +172,120 @@ void MainWindow::showRowAttributes(const QTreeWidgetItem *row)
     ui->archiveCheckBox->setChecked(hasAttribute(row, 'A'));
 }
 
-void MainWindow::removeEntry()
+void DiskPage::removeEntry()
 {
     removeEntry(ui->diskView->currentItem());
 }
 
-void MainWindow::moveEntry()
+void DiskPage::moveEntry()
 {
     moveEntry(ui->diskView->currentItem());
 }
 
-void MainWindow::changeAttributes()
+void DiskPage::changeAttributes()
 {
     changeAttributes(ui->diskView->currentItem());
 }
 
-void MainWindow::listDirectory()
+void DiskPage::listDirectory()
 {
     const QString title = tr("List Directory Error");
-    if (!tryEnterBusy(title))
+    if (!runner->tryEnterBusy(title))
         return;
     // About 1.5 MB, so on the heap; it lives until the rows are built.
     std::vector<Trakeye_directory_entry_t> entries(listingCapacity);
-    commandFuture = QtConcurrent::run(cameraListDirectory, entries.data(), listingCapacity, 0u);
-    if (waitForCommand(title))
-        showListing(ui->diskView, entries.data(), commandResult);
-    returnToReady();
+    if (runner->wait(runner->start(cameraListDirectory, entries.data(), listingCapacity, 0u), title))
+        showListing(ui->diskView, entries.data(), runner->result());
+    runner->returnToReady();
 }
 
 // Runs one card command on the row or typed names and relists the directory when it succeeded.
-void MainWindow::runCardCommand(const QString &title, const QFuture<int> &future)
+void DiskPage::runCardCommand(const QString &title, const QFuture<int> &future)
 {
-    commandFuture = future;
-    const bool ok = waitForCommand(title);
-    returnToReady();
+    const bool ok = runner->wait(future, title);
+    runner->returnToReady();
     if (ok)
         listDirectory();
 }
 
-void MainWindow::changeDirectory(QTreeWidgetItem *item)
+void DiskPage::changeDirectory(QTreeWidgetItem *item)
 {
     const QString title = tr("Change Directory Error");
-    if (!item || !tryEnterBusy(title))
+    if (!item || !runner->tryEnterBusy(title))
         return;
     const QByteArray name = cameraName(item);
-    runCardCommand(title, QtConcurrent::run(cameraChangeDirectory, name.constData()));
+    if (refuseUnsendable(title, name))
+        return;
+    runCardCommand(title, runner->start(cameraChangeDirectory, name.constData()));
 }
 
-void MainWindow::removeEntry(QTreeWidgetItem *item)
+void DiskPage::removeEntry(QTreeWidgetItem *item)
 {
     const QString title = tr("Remove Entry Error");
-    if (!item || !tryEnterBusy(title))
+    if (!item || !runner->tryEnterBusy(title))
         return;
     const QByteArray name = cameraName(item);
-    runCardCommand(title, QtConcurrent::run(cameraRemoveEntry, name.constData()));
+    if (refuseUnsendable(title, name))
+        return;
+    runCardCommand(title, runner->start(cameraRemoveEntry, name.constData()));
 }
 
-void MainWindow::moveEntry(QTreeWidgetItem *item)
+void DiskPage::moveEntry(QTreeWidgetItem *item)
 {
     const QString title = tr("Rename Entry Error");
     if (!item)
         return;
-    if (!tryEnterBusy(title)) {
+    if (!runner->tryEnterBusy(title)) {
         ui->entryNameEdit->setText(item->text(NameColumn));
         return;
     }
     const QByteArray oldName = cameraName(item);
+    if (refuseUnsendable(title, oldName)) {
+        ui->entryNameEdit->setText(item->text(NameColumn));
+        return;
+    }
     const QByteArray newName = cameraText(ui->entryNameEdit->text());
-    commandFuture = QtConcurrent::run(cameraMoveEntry, oldName.constData(), newName.constData());
-    const bool ok = waitForCommand(title);
+    const bool ok = runner->wait(runner->start(cameraMoveEntry, oldName.constData(), newName.constData()), title);
     if (!ok)
         ui->entryNameEdit->setText(item->text(NameColumn));
-    returnToReady();
+    runner->returnToReady();
     if (ok)
         listDirectory();
 }
 
-void MainWindow::changeAttributes(QTreeWidgetItem *item)
+void DiskPage::changeAttributes(QTreeWidgetItem *item)
 {
     const QString title = tr("Change Attributes Error");
     if (!item)
         return;
     // The click has already toggled its box; a refused or failed change puts the boxes back.
-    if (!tryEnterBusy(title)) {
+    if (!runner->tryEnterBusy(title)) {
         showRowAttributes(item);
         return;
     }
     const QString attributes = attributeText(item, ui->readOnlyCheckBox->isChecked(), ui->hiddenCheckBox->isChecked(),
                                              ui->systemCheckBox->isChecked(), ui->archiveCheckBox->isChecked());
     const QByteArray name = cameraName(item);
+    if (refuseUnsendable(title, name)) {
+        showRowAttributes(item);
+        return;
+    }
     const QByteArray text = attributes.toLatin1();
-    commandFuture = QtConcurrent::run(cameraChangeAttributes, name.constData(), text.constData());
-    if (waitForCommand(title))
+    if (runner->wait(runner->start(cameraChangeAttributes, name.constData(), text.constData()), title))
         item->setText(AttributesColumn, attributes);
     else
         showRowAttributes(item);
-    returnToReady();
+    runner->returnToReady();
 }
 
-void MainWindow::filePrint(QTreeWidgetItem *item)
+void DiskPage::filePrint(QTreeWidgetItem *item)
 {
     const QString title = tr("File Transfer Error");
-    if (!item || !tryEnterBusy(title))
+    if (!item || !runner->tryEnterBusy(title))
         return;
     const QString name = item->text(NameColumn);
+    if (refuseUnsendable(title, cameraName(item)))
+        return;
     uint32_t size = 0;
     // A size that does not parse or is too large, a name that cannot be one file in the
     // download folder, or a folder that is not the user's alone is refused before anything is
@@ -260,7 +299,7 @@ void MainWindow::filePrint(QTreeWidgetItem *item)
         DownloadFolder::prepare(&problem);
     if (!problem.isEmpty()) {
         showTransferError(tr("Unable to open file"), problem);
-        returnToReady();
+        runner->returnToReady();
         return;
     }
 
@@ -269,13 +308,12 @@ void MainWindow::filePrint(QTreeWidgetItem *item)
     // The status bar follows the bytes received; it goes as soon as the transfer ends, before
     // any box about it.
     transferProgress->start(tr("bytes"), &camera.progressDone, &camera.progressTotal);
-    connect(&commandWatcher, &QFutureWatcher<int>::finished, transferProgress, &TransferProgress::finish,
+    connect(&runner->commandWatcher(), &QFutureWatcher<int>::finished, transferProgress, &TransferProgress::finish,
             Qt::SingleShotConnection);
-    commandFuture = QtConcurrent::run(cameraFilePrint, cameraFileName.constData(), buffer.data(), unsigned(size), 0u);
-    const bool received = waitForCommand(title);
+    const bool received = runner->wait(runner->start(cameraFilePrint, cameraFileName.constData(), buffer.data(), unsigned(size), 0u), title);
     transferProgress->finish();
     if (!received) {
-        returnToReady();
+        runner->returnToReady();
         return;
     }
 
@@ -286,32 +324,44 @@ void MainWindow::filePrint(QTreeWidgetItem *item)
     else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(copy)))
         showTransferError(tr("Unable to close file"),
                           tr("The copy is saved as %1, but the desktop could not open it.").arg(copy));
-    returnToReady();
+    runner->returnToReady();
+}
+
+// A name from the camera's listing that holds a double quote or a control character cannot be
+// sent back to it: one box says so, nothing is sent and the action ends. False for any other name.
+bool DiskPage::refuseUnsendable(const QString &title, const QByteArray &name)
+{
+    if (trakeyeQuotable(name.constData()))
+        return false;
+    QMessageBox::critical(window(), title, tr("The name holds characters that cannot be sent to the camera."),
+                          QMessageBox::Ok);
+    runner->returnToReady();
+    return true;
 }
 
 // A failed download's box: the fixed text, and the reason in its details.
-void MainWindow::showTransferError(const QString &text, const QString &reason)
+void DiskPage::showTransferError(const QString &text, const QString &reason)
 {
-    QMessageBox box(QMessageBox::Critical, tr("File Transfer Error"), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Critical, tr("File Transfer Error"), text, QMessageBox::Ok, window());
     box.setDetailedText(reason);
     box.exec();
 }
 
-void MainWindow::printLine()
+void DiskPage::printLine()
 {
     const QString title = tr("New File Error");
-    if (!tryEnterBusy(title))
+    if (!runner->tryEnterBusy(title))
         return;
     const QByteArray name = cameraText(ui->newFileNameEdit->text());
     const QByteArray text = cameraText(ui->newTextToAppendEdit->text());
-    runCardCommand(title, QtConcurrent::run(cameraPrintLine, name.constData(), text.constData()));
+    runCardCommand(title, runner->start(cameraPrintLine, name.constData(), text.constData()));
 }
 
-void MainWindow::makeDirectory()
+void DiskPage::makeDirectory()
 {
     const QString title = tr("New Folder Error");
-    if (!tryEnterBusy(title))
+    if (!runner->tryEnterBusy(title))
         return;
     const QByteArray name = cameraText(ui->newFolderNameEdit->text());
-    runCardCommand(title, QtConcurrent::run(cameraMakeDirectory, name.constData()));
+    runCardCommand(title, runner->start(cameraMakeDirectory, name.constData()));
 }

@@ -1,0 +1,153 @@
+// The command execution model: the busy lock, the nested wait for a worker's future and the one
+// place where camera failures are shown.
+
+#include "commandrunner.h"
+
+#include "cameraconnection.h"
+#include "globals.h"
+#include "resulttext.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThreadPool>
+
+#include <limits>
+
+namespace {
+constexpr int cancelAfterMs = 1000; // a command that has run this long can be cancelled
+constexpr int poolThreads = 4;
+// The result of an operation that was never started because the port is given up: no box tells of
+// it, and the action sees it as "not responding".
+constexpr int notSentResult = std::numeric_limits<int>::min();
+constexpr int notSentShownAs = -9;
+} // namespace
+
+CommandRunner::CommandRunner(CameraConnection *connection, QWidget *window)
+    : QObject(window), link(connection), window(window), readyLabel(new QLabel(tr("Ready "))),
+      cancel(new QPushButton(tr("Cancel")))
+{
+    cancel->setToolTip(tr("Stop waiting for the camera and close the port"));
+    cancel->hide();
+    connect(cancel, &QPushButton::clicked, this, &CommandRunner::cancelOperation);
+    cancelDelay.setSingleShot(true);
+    cancelDelay.setInterval(cancelAfterMs);
+    connect(&cancelDelay, &QTimer::timeout, cancel, &QWidget::show);
+    connect(&watcher, &QFutureWatcher<int>::finished, &loop, &QEventLoop::quit);
+}
+
+CommandRunner::~CommandRunner() = default;
+
+QThreadPool *CommandRunner::pool()
+{
+    static QThreadPool *cameraPool = [] {
+        auto *created = new QThreadPool;
+        created->setMaxThreadCount(poolThreads);
+        created->setObjectName(QStringLiteral("camera"));
+        return created;
+    }();
+    return cameraPool;
+}
+
+void CommandRunner::waitForAllOperations()
+{
+    pool()->waitForDone();
+}
+
+bool CommandRunner::mayTalk() const
+{
+    return !link->isGivenUp();
+}
+
+QFuture<int> CommandRunner::notSent()
+{
+    return QtFuture::makeReadyFuture(notSentResult);
+}
+
+bool CommandRunner::tryEnterBusy(const QString &title)
+{
+    if (busyMutex.tryLock()) {
+        readyLabel->setText(tr("Busy "));
+        return true;
+    }
+    // The next step of an action whose port was just lost or cancelled stops without a word.
+    if (!link->isGivenUp())
+        QMessageBox::critical(window, title, tr("Please wait until the graphical user interface is not busy"),
+                              QMessageBox::Ok);
+    return false;
+}
+
+bool CommandRunner::isBusy() const
+{
+    if (!busyMutex.tryLock())
+        return true;
+    busyMutex.unlock();
+    return false;
+}
+
+void CommandRunner::returnToReady()
+{
+    link->settle();
+    readyLabel->setText(tr("Ready "));
+    busyMutex.unlock();
+}
+
+bool CommandRunner::wait(const QFuture<int> &operation, const QString &title)
+{
+    future = operation;
+    watcher.setFuture(future);
+    inFlight = true;
+    cancelDelay.start();
+    runNestedLoop(loop);
+    inFlight = false;
+    cancelDelay.stop();
+    cancel->hide();
+    if (!future.isFinished()) {
+        // Only the application's quit ends the loop before the watcher does (it ends every running
+        // loop, and no new one runs after it). Close the port so that the operation in flight ends
+        // at once, and leave without a box: none could be shown any more.
+        serialPort.close();
+        future.waitForFinished();
+        commandResult = future.result();
+        return commandResult >= 0;
+    }
+    commandResult = future.result();
+    if (commandResult >= 0)
+        return true;
+    if (commandResult == notSentResult) {
+        commandResult = notSentShownAs;
+        return false;
+    }
+    if (link->isNews(commandResult))
+        QMessageBox::critical(window, title, trakeyeResultText(commandResult), QMessageBox::Ok);
+    return false;
+}
+
+bool CommandRunner::backgroundFailureIsNews(int result)
+{
+    if (result == notSentResult)
+        return false;
+    if (inFlight && serialPort.hasFailed())
+        return false; // the action in flight tells of it
+    return link->isNews(result);
+}
+
+void CommandRunner::cancelOperation()
+{
+    if (!inFlight)
+        return;
+    cancel->hide();
+    link->cancel();
+}
+
+// If what a loop waits for has ended already, its result waits among the posted events; when the
+// caller itself runs from a posted event (a queued call), the dispatcher counts those as seen and
+// the loop would sleep past them, so the dispatcher is woken first.
+void CommandRunner::runNestedLoop(QEventLoop &nested)
+{
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
+    nested.exec(QEventLoop::AllEvents);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// CommandRunner: how every page talks to the camera. An action claims the busy lock
+// (tryEnterBusy), starts one operation wrapper of camera/wrappers.h on the camera's own thread
+// pool (start) and waits for it in a nested event loop (wait), so that the window keeps painting
+// and answering while a worker holds the camera for the serial exchange; returnToReady() ends the
+// action. A failed result is shown in one critical box titled after the action, unless the
+// connection says it is not news (a cancel, the second failure of a lost port). An operation is
+// never started on a port the connection has given up.
+//
+// The camera's work runs on a pool of its own, never Qt's global pool: Qt's raster painting uses
+// the global pool, and on a small machine a camera operation there would stall the window's
+// painting for the whole operation.
+
+#include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QTimer>
+#include <QtConcurrent>
+
+class CameraConnection;
+class QLabel;
+class QPushButton;
+class QThreadPool;
+class QWidget;
+
+class CommandRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Boxes are shown over `window`; the runner's status text and Cancel button go in its status bar.
+    CommandRunner(CameraConnection *connection, QWidget *window);
+    ~CommandRunner() override;
+
+    CameraConnection *connection() const { return link; }
+    QLabel *statusLabel() const { return readyLabel; } // "Ready " or "Busy "
+    QPushButton *cancelButton() const { return cancel; }
+
+    // The busy lock; a refusal shows the busy box, or nothing once the port is given up.
+    bool tryEnterBusy(const QString &title);
+    bool isBusy() const;
+    // Ends an action: a lost or cancelled port becomes the disconnected window, then "Ready ".
+    void returnToReady();
+
+    // Starts `function(args...)` on the camera's pool; a port that may not be talked to gets a
+    // future that has already failed, and nothing is sent.
+    template <typename Function, typename... Args>
+    QFuture<int> start(Function &&function, Args &&...args)
+    {
+        if (!mayTalk())
+            return notSent();
+        return QtConcurrent::run(pool(), std::forward<Function>(function), std::forward<Args>(args)...);
+    }
+    // Waits for `future` (Cancel appears after a second); true on success. A failure that is news
+    // is shown in one box titled `title`. result() is the operation's result.
+    bool wait(const QFuture<int> &future, const QString &title);
+    int result() const { return commandResult; }
+    bool commandInFlight() const { return inFlight; }
+    // The future wait() waits for (its watcher tells of its end before any other of the action's).
+    QFutureWatcher<int> &commandWatcher() { return watcher; }
+
+    // Whether a background loop's failed result is news: not while an action in flight tells of
+    // the same lost port, nor once the port is given up.
+    bool backgroundFailureIsNews(int result);
+
+    // Runs a nested wait loop until its handler ends it.
+    static void runNestedLoop(QEventLoop &loop);
+    // The camera's thread pool (every operation holds the camera lock, so one thread is busy at a
+    // time; a few more let a query queue behind it without waiting for a thread).
+    static QThreadPool *pool();
+    // Waits for every camera operation to end (the port must be closed first).
+    static void waitForAllOperations();
+
+    void cancelOperation();
+
+private:
+    bool mayTalk() const;
+    static QFuture<int> notSent();
+
+    CameraConnection *link;
+    QWidget *window;
+    QLabel *readyLabel;
+    QPushButton *cancel;
+    QTimer cancelDelay; // shows Cancel once a command has run for a while
+    QEventLoop loop;
+    QFutureWatcher<int> watcher;
+    QFuture<int> future;
+    int commandResult = 0;
+    bool inFlight = false;
+};

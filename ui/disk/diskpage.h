@@ -1,0 +1,59 @@
+#pragma once
+// DiskPage: the "Disk" tab. The explorer of the camera's card (its rows, texts and attributes are
+// in diskexplorer.h), the card commands, and the download of a card file into the download
+// folder (downloadfolder.h), opened with the desktop's application for its type.
+
+#include <QFuture>
+#include <QWidget>
+
+class CommandRunner;
+class QTreeWidgetItem;
+class TransferProgress;
+class Ui_MainWindow;
+
+class DiskPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DiskPage(QWidget *parent = nullptr);
+    ~DiskPage() override;
+    // Called once the form is set up; `progress` is the status bar's transfer progress.
+    void setUp(Ui_MainWindow *form, CommandRunner *commandRunner, TransferProgress *progress);
+
+    void resetControls();
+
+public slots:
+    void diskInformation();
+    void diskSpace();
+    void formatDisk();
+    void unmountDisk();
+    void itemActivated();
+    void itemActivated(QTreeWidgetItem *item, int column);
+    void currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void removeEntry();
+    void moveEntry();
+    void changeAttributes();
+    void listDirectory();
+    void changeDirectory(QTreeWidgetItem *item);
+    void filePrint(QTreeWidgetItem *item);
+    void removeEntry(QTreeWidgetItem *item);
+    void moveEntry(QTreeWidgetItem *item);
+    void changeAttributes(QTreeWidgetItem *item);
+    void printLine();
+    void makeDirectory();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void clearDiskPage();
+    void showRowAttributes(const QTreeWidgetItem *row);
+    void runCardCommand(const QString &title, const QFuture<int> &future);
+    bool refuseUnsendable(const QString &title, const QByteArray &name);
+    void showTransferError(const QString &text, const QString &reason);
+
+    Ui_MainWindow *ui = nullptr;
+    CommandRunner *runner = nullptr;
+    TransferProgress *transferProgress = nullptr;
+};

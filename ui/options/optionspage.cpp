@@ -1,0 +1,225 @@
+// The camera settings panel: the slots of the "Options" page, each one row of the settings table
+// (optionspage_table.cpp) run by the routine of its shape.
+
+#include "optionspage.h"
+
+#include "commandrunner.h"
+#include "settingstable.h"
+#include "ui_mainwindow.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+
+
+void OptionsPage::automaticGainControl() { runSetting(&OptionsPage::automaticGainControl); }
+void OptionsPage::automaticWhiteBalance() { runSetting(&OptionsPage::automaticWhiteBalance); }
+void OptionsPage::horizontalMirror() { runSetting(&OptionsPage::horizontalMirror); }
+void OptionsPage::verticalFlip() { runSetting(&OptionsPage::verticalFlip); }
+void OptionsPage::blackAndWhiteMode() { runSetting(&OptionsPage::blackAndWhiteMode); }
+void OptionsPage::negativeMode() { runSetting(&OptionsPage::negativeMode); }
+void OptionsPage::testMode() { runSetting(&OptionsPage::testMode); }
+void OptionsPage::colorTracking() { runSetting(&OptionsPage::colorTracking); }
+void OptionsPage::brightnessApply() { runSetting(&OptionsPage::brightnessApply); }
+void OptionsPage::brightnessReset() { runSetting(&OptionsPage::brightnessReset); }
+void OptionsPage::contrastApply() { runSetting(&OptionsPage::contrastApply); }
+void OptionsPage::contrastReset() { runSetting(&OptionsPage::contrastReset); }
+void OptionsPage::panDialEnable() { runSetting(&OptionsPage::panDialEnable); }
+void OptionsPage::panDialApply() { runSetting(&OptionsPage::panDialApply); }
+void OptionsPage::panDialReset() { runSetting(&OptionsPage::panDialReset); }
+void OptionsPage::tiltDialEnable() { runSetting(&OptionsPage::tiltDialEnable); }
+void OptionsPage::tiltDialApply() { runSetting(&OptionsPage::tiltDialApply); }
+void OptionsPage::tiltDialReset() { runSetting(&OptionsPage::tiltDialReset); }
+void OptionsPage::setTrackingParametersApply() { runSetting(&OptionsPage::setTrackingParametersApply); }
+void OptionsPage::setTrackingParametersReset() { runSetting(&OptionsPage::setTrackingParametersReset); }
+void OptionsPage::getTrackingParameters() { runSetting(&OptionsPage::getTrackingParameters); }
+void OptionsPage::setTrackingWindowApply() { runSetting(&OptionsPage::setTrackingWindowApply); }
+void OptionsPage::setTrackingWindowReset() { runSetting(&OptionsPage::setTrackingWindowReset); }
+void OptionsPage::getTrackingWindow() { runSetting(&OptionsPage::getTrackingWindow); }
+void OptionsPage::monitorOff() { runSetting(&OptionsPage::monitorOff); }
+void OptionsPage::monitorOn() { runSetting(&OptionsPage::monitorOn); }
+void OptionsPage::monitorFreeze() { runSetting(&OptionsPage::monitorFreeze); }
+void OptionsPage::monitorSignal() { runSetting(&OptionsPage::monitorSignal); }
+void OptionsPage::automaticPan() { runSetting(&OptionsPage::automaticPan); }
+void OptionsPage::automaticPanReversed() { runSetting(&OptionsPage::automaticPanReversed); }
+void OptionsPage::automaticPanApply() { runSetting(&OptionsPage::automaticPanApply); }
+void OptionsPage::automaticPanReset() { runSetting(&OptionsPage::automaticPanReset); }
+void OptionsPage::automaticTilt() { runSetting(&OptionsPage::automaticTilt); }
+void OptionsPage::automaticTiltReversed() { runSetting(&OptionsPage::automaticTiltReversed); }
+void OptionsPage::automaticTiltApply() { runSetting(&OptionsPage::automaticTiltApply); }
+void OptionsPage::automaticTiltReset() { runSetting(&OptionsPage::automaticTiltReset); }
+void OptionsPage::panPinOutput() { runSetting(&OptionsPage::panPinOutput); }
+void OptionsPage::panPinLow() { runSetting(&OptionsPage::panPinLow); }
+void OptionsPage::panPinHigh() { runSetting(&OptionsPage::panPinHigh); }
+void OptionsPage::tiltPinOutput() { runSetting(&OptionsPage::tiltPinOutput); }
+void OptionsPage::tiltPinLow() { runSetting(&OptionsPage::tiltPinLow); }
+void OptionsPage::tiltPinHigh() { runSetting(&OptionsPage::tiltPinHigh); }
+void OptionsPage::LEDPower() { runSetting(&OptionsPage::LEDPower); }
+void OptionsPage::LEDFrequencyApply() { runSetting(&OptionsPage::LEDFrequencyApply); }
+void OptionsPage::LEDFrequencyReset() { runSetting(&OptionsPage::LEDFrequencyReset); }
+void OptionsPage::invertedFilter() { runSetting(&OptionsPage::invertedFilter); }
+void OptionsPage::noiseFilterApply() { runSetting(&OptionsPage::noiseFilterApply); }
+void OptionsPage::noiseFilterReset() { runSetting(&OptionsPage::noiseFilterReset); }
+void OptionsPage::pollMode() { runSetting(&OptionsPage::pollMode); }
+void OptionsPage::switchingMode() { runSetting(&OptionsPage::switchingMode); }
+void OptionsPage::lineMode() { runSetting(&OptionsPage::lineMode); }
+void OptionsPage::histogramTracking() { runSetting(&OptionsPage::histogramTracking); }
+void OptionsPage::registerRead() { runSetting(&OptionsPage::registerRead); }
+void OptionsPage::registerWrite() { runSetting(&OptionsPage::registerWrite); }
+
+OptionsPage::OptionsPage(QWidget *parent) : QWidget(parent)
+{
+}
+
+OptionsPage::~OptionsPage() = default;
+
+void OptionsPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner)
+{
+    ui = form;
+    runner = commandRunner;
+    buildSettingsTable();
+    connect(&pollWatcher, &QFutureWatcher<int>::finished, this, &OptionsPage::statusUpdate);
+}
+
+// Every slot has exactly one row (the table test runs each slot and sees its command).
+bool OptionsPage::runSetting(SettingSlot slot)
+{
+    for (const SettingRow &row : settings->rows) {
+        if (row.slot != slot)
+            continue;
+        const QString title = tr(row.offTitle && !row.isOn() ? row.offTitle : row.title);
+        switch (row.shape) {
+        case SettingShape::Value:
+            return runValueSetting(row, title);
+        case SettingShape::Toggle:
+        case SettingShape::Group:
+            return runSwitchSetting(row, title);
+        case SettingShape::Pair:
+            return runPairSetting(row, title);
+        case SettingShape::ReadBack:
+            return runReadBackSetting(row, title);
+        }
+    }
+    return false;
+}
+
+bool OptionsPage::applyTrackingParameters()
+{
+    return runSetting(&OptionsPage::setTrackingParametersApply);
+}
+
+// Value controls with Apply or Reset: the remembered values enter just before the command is sent
+// and go back into the controls when it cannot be sent or fails.
+bool OptionsPage::runValueSetting(const SettingRow &row, const QString &title)
+{
+    const RememberedValues &mirror = *row.values;
+    if (!runner->tryEnterBusy(title)) {
+        mirror.show();
+        return false;
+    }
+    if (!row.resetValues.empty())
+        mirror.setControls(row.resetValues);
+    const std::vector<int> old = mirror.values();
+    mirror.take();
+    const bool ok = runner->wait(row.start(), title);
+    if (ok) {
+        if (row.onSuccess)
+            row.onSuccess();
+    } else {
+        mirror.restore(old);
+    }
+    runner->returnToReady();
+    return ok;
+}
+
+// A check box or a checkable group box: the click is undone when the command cannot be sent or
+// fails; a mode flag follows its check box.
+bool OptionsPage::runSwitchSetting(const SettingRow &row, const QString &title)
+{
+    const auto undo = [&row] {
+        if (row.button)
+            row.button->toggle();
+        else
+            row.group->setChecked(!row.group->isChecked());
+    };
+    if (!runner->tryEnterBusy(title)) {
+        undo();
+        return false;
+    }
+    if (row.flag)
+        *row.flag = row.button->isChecked();
+    const bool ok = runner->wait(row.start(), title);
+    if (!ok) {
+        undo();
+        if (row.flag)
+            *row.flag = !*row.flag;
+    }
+    runner->returnToReady();
+    return ok;
+}
+
+// A radio button of a pair: both buttons go back to what the camera holds.
+bool OptionsPage::runPairSetting(const SettingRow &row, const QString &title)
+{
+    const RememberedPair &pair = *row.pair;
+    if (!runner->tryEnterBusy(title)) {
+        pair.show();
+        return false;
+    }
+    const std::pair<bool, bool> old = pair.values();
+    pair.take();
+    const bool ok = runner->wait(row.start(), title);
+    if (!ok)
+        pair.restore(old);
+    runner->returnToReady();
+    return ok;
+}
+
+// Controls filled from a record the camera fills; nothing read is shown on failure.
+bool OptionsPage::runReadBackSetting(const SettingRow &row, const QString &title)
+{
+    const RememberedValues &mirror = *row.values;
+    if (!runner->tryEnterBusy(title)) {
+        mirror.show();
+        return false;
+    }
+    const std::vector<int> old = mirror.values();
+    mirror.take();
+    const bool ok = runner->wait(row.start(), title);
+    mirror.restore(ok ? row.readBack() : old);
+    runner->returnToReady();
+    return ok;
+}
+
+// The control reset of the Options page: every remembered value, radio pair and switch at its
+// initial state. When the camera wakes from sleep only its camera module settings go back.
+void OptionsPage::resetSettingsPanel(bool wakeOnly)
+{
+    for (const RememberedValues &mirror : settings->values)
+        if (!wakeOnly || mirror.onWake)
+            mirror.restore(mirror.initial);
+    if (!wakeOnly)
+        for (const RememberedPair &pair : settings->pairs)
+            pair.restore({pair.firstInitial, pair.secondInitial});
+    for (const CheckDefault &check : settings->checks) {
+        if (wakeOnly && !check.onWake)
+            continue;
+        if (check.button)
+            check.button->setChecked(check.checked);
+        else
+            check.group->setChecked(check.checked);
+        if (check.flag)
+            *check.flag = check.checked;
+    }
+}
+
+void OptionsPage::resetControls()
+{
+    resetSettingsPanel(false);
+    resetStatusDisplay();
+}
+
+void OptionsPage::resetAfterSleep()
+{
+    resetSettingsPanel(true);
+    resetStatusDisplay();
+}

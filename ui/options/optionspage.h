@@ -1,0 +1,151 @@
+#pragma once
+// OptionsPage: the "Options" tab. Every camera setting there is a slot that runs one row of the
+// settings table (optionspage_table.cpp) with the routine of its shape (optionspage.cpp); the
+// page remembers what the camera last accepted and puts the controls back when a command is
+// refused or fails. The status monitor's continuous poll lives here too (statuspoll.cpp).
+
+#include "settingstable.h"
+
+#include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QWidget>
+
+#include <memory>
+
+class CommandRunner;
+class Ui_MainWindow;
+
+// The settings the camera last accepted (their initial values are the settings table's, set by
+// the control reset). The streams read the mode flags.
+struct RememberedSettings {
+    int lastBrightness = 0, lastContrast = 0;
+    int lastPanServoPosition = 0, lastTiltServoPosition = 0;
+    int lastTrackingParameters[6] = {}; // red min/max, green min/max, blue min/max
+    int lastTrackingWindow[4] = {};     // x min, y min, x max, y max
+    bool lastMonitorOff = false, lastMonitorOn = false;
+    int lastPanGains[2] = {}; // proportional, derivative
+    int lastTiltGains[2] = {};
+    bool lastPanPinLow = false, lastPanPinHigh = false, lastTiltPinLow = false, lastTiltPinHigh = false;
+    int lastLEDFrequency = 0;
+    bool lastInvertedFilterOff = false, lastInvertedFilterOn = false;
+    int lastNoiseFilter = 0;
+    bool lastPollMode = false, lastSwitchingMode = false, lastLineMode = false, lastHistogramTracking = false;
+    int lastRegisterAddress = 0, lastRegisterValue = 0;
+};
+
+class OptionsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OptionsPage(QWidget *parent = nullptr);
+    ~OptionsPage() override;
+    // Called once the form is set up: the page's controls, and the runner its commands go through.
+    void setUp(Ui_MainWindow *form, CommandRunner *commandRunner);
+
+    // Every remembered value, radio pair and switch at its initial state, the poll's display cleared.
+    void resetControls();
+    // A camera that wakes from sleep: only its camera module settings and the poll's display go back.
+    void resetAfterSleep();
+    // Marks the poll off and waits for the query in flight; the box is unticked.
+    void stopStatusPoll();
+    bool statusPollActive() const { return pollActive; }
+    bool statusQueryPending() const { return queryPending; }
+    int statusStep() const { return pollStep; }
+    int statusResult() const { return pollResult; }
+    QFuture<int> &statusFuture() { return pollFuture; }
+    QFutureWatcher<int> &statusWatcher() { return pollWatcher; }
+
+    RememberedSettings &remembered() { return last; }
+    const RememberedSettings &remembered() const { return last; }
+
+    // Apply of the tracking thresholds, as its button does it; true when the camera took them.
+    bool applyTrackingParameters();
+
+public slots:
+    void automaticGainControl();
+    void automaticWhiteBalance();
+    void horizontalMirror();
+    void verticalFlip();
+    void blackAndWhiteMode();
+    void negativeMode();
+    void testMode();
+    void colorTracking();
+    void brightnessApply();
+    void brightnessReset();
+    void contrastApply();
+    void contrastReset();
+    void panDialEnable();
+    void panDialApply();
+    void panDialReset();
+    void tiltDialEnable();
+    void tiltDialApply();
+    void tiltDialReset();
+    void setTrackingParametersApply();
+    void setTrackingParametersReset();
+    void getTrackingParameters();
+    void setTrackingWindowApply();
+    void setTrackingWindowReset();
+    void getTrackingWindow();
+    void monitorOff();
+    void monitorOn();
+    void monitorFreeze();
+    void monitorSignal();
+    void automaticPan();
+    void automaticPanReversed();
+    void automaticPanApply();
+    void automaticPanReset();
+    void automaticTilt();
+    void automaticTiltReversed();
+    void automaticTiltApply();
+    void automaticTiltReset();
+    void panPinOutput();
+    void panPinLow();
+    void panPinHigh();
+    void tiltPinOutput();
+    void tiltPinLow();
+    void tiltPinHigh();
+    void LEDPower();
+    void LEDFrequencyApply();
+    void LEDFrequencyReset();
+    void invertedFilter();
+    void noiseFilterApply();
+    void noiseFilterReset();
+    void pollMode();
+    void switchingMode();
+    void lineMode();
+    void histogramTracking();
+    void registerRead();
+    void registerWrite();
+
+    // Status monitor (statuspoll.cpp)
+    void statusEnable();
+    void statusUpdate();
+
+private:
+    void buildSettingsTable();
+    void resetSettingsPanel(bool wakeOnly);
+    bool runSetting(SettingSlot slot);
+    bool runValueSetting(const SettingRow &row, const QString &title);
+    bool runSwitchSetting(const SettingRow &row, const QString &title);
+    bool runPairSetting(const SettingRow &row, const QString &title);
+    bool runReadBackSetting(const SettingRow &row, const QString &title);
+    void startStatusQuery();
+    void waitForStatusQuery();
+    void resetStatusDisplay();
+
+    Ui_MainWindow *ui = nullptr;
+    CommandRunner *runner = nullptr;
+    RememberedSettings last;
+    std::unique_ptr<SettingsTable> settings;
+
+    // The status poll: one query in flight at a time, each started from the handler of the last.
+    bool pollActive = false;
+    bool queryPending = false; // a query has been started and its result not yet handled
+    int pollStep = 0;
+    int pollResult = 0;
+    QEventLoop pollLoop;
+    QFutureWatcher<int> pollWatcher;
+    QFuture<int> pollFuture;
+};

@@ -1,0 +1,446 @@
+// The Tracking page: the four streams and their displays.
+
+#include "trackingpage.h"
+
+#include "commandrunner.h"
+#include "globals.h"
+#include "optionspage.h"
+#include "resulttext.h"
+#include "statisticsdisplay.h"
+#include "streamdisplay.h"
+#include "ui_mainwindow.h"
+#include "wrappers.h"
+
+#include <QApplication>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QMessageBox>
+#include <qcustomplot.h>
+
+TrackingPage::TrackingPage(QWidget *parent) : QWidget(parent)
+{
+}
+
+TrackingPage::~TrackingPage()
+{
+    // The window has closed the port and waited for every operation by now; a stream that was
+    // running leaves its busy lock to nobody else.
+    if (holdsBusyLock)
+        busyMutex.unlock();
+    delete trackingScene;
+}
+
+void TrackingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, OptionsPage *options, QLabel *rateLabel)
+{
+    ui = form;
+    runner = commandRunner;
+    optionsPage = options;
+    connect(&readWatcher, &QFutureWatcher<int>::finished, this, &TrackingPage::getTypeDataPacket);
+
+    trackingScene = new QGraphicsScene;
+    trackingItem = trackingScene->addPixmap(QPixmap());
+    trackingPixmap = QPixmap(160, 120);
+    ui->colorTrackingView->setScene(trackingScene);
+    setUpPlot();
+    display = new StreamDisplay(window(), {ui->colorTrackingView, trackingScene, trackingItem, &trackingPixmap},
+                                StatisticsDisplay(ui->colorStatisticsView, redBox, greenBox, blueBox, bars),
+                                rateLabel);
+}
+
+// The statistics plot: three boxes for the colour statistics, bars for the histograms.
+void TrackingPage::setUpPlot()
+{
+    QCustomPlot *plot = ui->colorStatisticsView;
+    redBox = new QCPStatisticalBox(plot->xAxis, plot->yAxis);
+    greenBox = new QCPStatisticalBox(plot->xAxis, plot->yAxis);
+    blueBox = new QCPStatisticalBox(plot->xAxis, plot->yAxis);
+    bars = new QCPBars(plot->xAxis, plot->yAxis);
+
+    plot->xAxis->setTicker(QSharedPointer<QCPAxisTickerText>(new QCPAxisTickerText));
+    plot->xAxis->setTickLabelRotation(-90);
+    plot->xAxis->setTickLength(0, 0);
+    plot->xAxis->setSubTickLength(0, 0);
+    plot->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    plot->yAxis->setTickLabelRotation(0);
+    for (QCPAxis *axis : {plot->xAxis2, plot->yAxis2}) {
+        axis->setVisible(true);
+        axis->setTicks(false);
+        axis->setTickLabels(false);
+    }
+    plot->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+    plot->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
+
+    QPen shadowPen(QApplication::palette().brush(QPalette::Current, QPalette::Shadow).color());
+    shadowPen.setCosmetic(true);
+    for (QCPAxis *axis : {plot->xAxis, plot->yAxis, plot->xAxis2, plot->yAxis2})
+        axis->setBasePen(shadowPen);
+    plot->yAxis->setTickPen(shadowPen);
+    plot->yAxis->setSubTickPen(shadowPen);
+
+    const struct {
+        QCPStatisticalBox *box;
+        Qt::GlobalColor brush, pen;
+    } boxes[] = {{redBox, Qt::red, Qt::darkRed}, {greenBox, Qt::green, Qt::darkGreen}, {blueBox, Qt::blue, Qt::darkBlue}};
+    for (const auto &b : boxes) {
+        b.box->setBrush(QBrush(b.brush, Qt::SolidPattern));
+        QPen pen(b.pen);
+        pen.setCosmetic(true);
+        b.box->setPen(pen);
+        b.box->setMedianPen(pen);
+        b.box->setWhiskerPen(pen);
+        b.box->setWhiskerBarPen(pen);
+        b.box->setOutlierStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, pen, QBrush(b.pen), 6));
+    }
+}
+
+void TrackingPage::resetControls()
+{
+    QCustomPlot *plot = ui->colorStatisticsView;
+    trackingItem->setPixmap(QPixmap());
+    ui->TCStopPushButton->setEnabled(false);
+    ui->TWStopPushButton->setEnabled(false);
+    ui->TWRedRangeSpinBox->setValue(30);
+    ui->TWGreenRangeSpinBox->setValue(30);
+    ui->TWBlueRangeSpinBox->setValue(30);
+
+    for (QLabel *label : {ui->centroidMXValue, ui->centroidMYValue, ui->boundingBoxX1Value, ui->boundingBoxY1Value,
+                          ui->boundingBoxX2Value, ui->boundingBoxY2Value, ui->pixelsValue, ui->confidenceValue})
+        label->setNum(0);
+
+    redBox->rescaleAxes(false);
+    greenBox->rescaleAxes(false);
+    blueBox->rescaleAxes(false);
+    bars->rescaleAxes(false);
+    redBox->data()->clear();
+    greenBox->data()->clear();
+    blueBox->data()->clear();
+    bars->data()->clear();
+
+    for (QCPAxis *axis : {plot->xAxis, plot->yAxis}) {
+        axis->setLabel(QString());
+        axis->setTicks(false);
+        axis->setTickLabels(false);
+        axis->grid()->setVisible(false);
+        axis->grid()->setSubGridVisible(false);
+    }
+    plot->setInteraction(QCP::iRangeDrag, false);
+    plot->setInteraction(QCP::iRangeZoom, false);
+
+    ui->GMStopPushButton->setEnabled(false);
+    ui->GHStopPushButton->setEnabled(false);
+    ui->GHChannelComboBox->setCurrentIndex(0);
+    ui->GHBinsComboBox->setCurrentIndex(0);
+
+    for (QLabel *label : {ui->redMeanValue, ui->redMedianValue, ui->redModeValue, ui->redStdevValue,
+                          ui->greenMeanValue, ui->greenMedianValue, ui->greenModeValue, ui->greenStdevValue,
+                          ui->blueMeanValue, ui->blueMedianValue, ui->blueModeValue, ui->blueStdevValue})
+        label->setNum(0);
+
+    histogramChannel = 0;
+    histogramBinsIndex = 0;
+    statisticsAxesWaiting = true;
+    histogramAxesWaiting = true;
+}
+
+void TrackingPage::setAxisBackground(bool active)
+{
+    QCustomPlot *plot = ui->colorStatisticsView;
+    QPixmap background(plot->size());
+    background.fill(QApplication::palette().color(active ? QPalette::Active : QPalette::Disabled, QPalette::Base));
+    plot->axisRect()->setBackground(background);
+    plot->replot();
+}
+
+void TrackingPage::fitView()
+{
+    ui->colorTrackingView->fitInView(trackingScene->sceneRect(), Qt::KeepAspectRatio);
+}
+
+QPixmap TrackingPage::trackingPicture() const
+{
+    return trackingItem->pixmap();
+}
+
+QCPStatisticalBox *TrackingPage::box(int channel) const
+{
+    return channel == 0 ? redBox : channel == 1 ? greenBox : blueBox;
+}
+
+void TrackingPage::trackColor()
+{
+    const QString title = tr("Track Color Error");
+    if (!enterStream(title))
+        return;
+    beginStream(runner->start(cameraTrackColor), title, TrackingPacket, ui->TCStopPushButton);
+}
+
+void TrackingPage::trackWindow()
+{
+    const QString title = tr("Track Window Error");
+    if (!enterStream(title))
+        return;
+    beginStream(runner->start(cameraTrackWindow, ui->TWRedRangeSpinBox->value(),
+                                      ui->TWGreenRangeSpinBox->value(), ui->TWBlueRangeSpinBox->value()), title, TrackingPacket, ui->TWStopPushButton);
+}
+
+void TrackingPage::getMean()
+{
+    const QString title = tr("Get Mean Error");
+    if (!enterStream(title))
+        return;
+    beginStream(runner->start(cameraGetMean), title, StatisticsPacket, ui->GMStopPushButton);
+}
+
+void TrackingPage::getHistogram()
+{
+    const QString title = tr("Get Histogram Error");
+    if (!enterStream(title))
+        return;
+    histogramChannel = ui->GHChannelComboBox->currentIndex();
+    histogramBinsIndex = std::clamp(ui->GHBinsComboBox->currentIndex(), 0, 6);
+    beginStream(runner->start(cameraGetHistogram, histogramChannel, histogramBinsIndex), title, HistogramPacket, ui->GHStopPushButton);
+}
+
+// A stream claims the busy lock and stops the status poll, whose queries would end the stream.
+bool TrackingPage::enterStream(const QString &title)
+{
+    if (!runner->tryEnterBusy(title))
+        return false;
+    optionsPage->stopStatusPoll();
+    return true;
+}
+
+// Waits for the stream command; on success the first read starts and the
+// stream keeps the busy lock.
+void TrackingPage::beginStream(const QFuture<int> &command, const QString &title, int kind, QPushButton *stopButton)
+{
+    if (!runner->wait(command, title)) {
+        runner->returnToReady();
+        return;
+    }
+    holdsBusyLock = true;
+    holdValueLabelSizes(true);
+    display->streamStarted();
+    startPacketRead(kind);
+    streamKind = kind;
+    stopButton->setEnabled(!optionsPage->remembered().lastPollMode);
+    if (kind == TrackingPacket)
+        ui->mfCheckBox->setChecked(false); // only the box: no monitor command is sent
+}
+
+void TrackingPage::startPacketRead(int kind)
+{
+    switch (kind) {
+    case TrackingPacket:
+        readFuture = runner->start(cameraGetTypeTDataPacket, &trackingData);
+        break;
+    case StatisticsPacket:
+        readFuture = runner->start(cameraGetTypeSDataPacket, &statisticsData);
+        break;
+    case HistogramPacket:
+        switch (histogramBinsIndex) {
+        case 0:
+            readFuture = runner->start(cameraGetTypeHDataPacket1, &histogramData1);
+            break;
+        case 1:
+            readFuture = runner->start(cameraGetTypeHDataPacket2, &histogramData2);
+            break;
+        case 2:
+            readFuture = runner->start(cameraGetTypeHDataPacket4, &histogramData4);
+            break;
+        case 3:
+            readFuture = runner->start(cameraGetTypeHDataPacket8, &histogramData8);
+            break;
+        case 4:
+            readFuture = runner->start(cameraGetTypeHDataPacket16, &histogramData16);
+            break;
+        case 5:
+            readFuture = runner->start(cameraGetTypeHDataPacket32, &histogramData32);
+            break;
+        default:
+            readFuture = runner->start(cameraGetTypeHDataPacket64, &histogramData64);
+            break;
+        }
+        break;
+    default:
+        readFuture = runner->start(cameraGetTypeFDataPacket, &bitmapData);
+        break;
+    }
+    pendingPacket = kind;
+    readWatcher.setFuture(readFuture);
+}
+
+void TrackingPage::getTypeDataPacket()
+{
+    // A read that ends after its stream was torn down (the window closing) is not shown.
+    if (!holdsBusyLock)
+        return;
+    const int result = readFuture.result();
+    if (result < 0) {
+        if (runner->backgroundFailureIsNews(result))
+            QMessageBox::critical(window(), tr("Get Data Packet Error"), trakeyeResultText(result), QMessageBox::Ok);
+    } else {
+        switch (pendingPacket) {
+        case TrackingPacket:
+            showTrackingPacket();
+            break;
+        case StatisticsPacket:
+            showStatisticsPacket();
+            break;
+        case HistogramPacket:
+            showHistogramPacket();
+            break;
+        default:
+            drawTrackingView();
+            break;
+        }
+        display->packetShown();
+    }
+
+    // In line mode every T, S or H packet is followed by its bitmap packet.
+    if (pendingPacket != BitmapPacket && optionsPage->remembered().lastLineMode && result >= 0) {
+        startPacketRead(BitmapPacket);
+        return;
+    }
+    if (streamKind != 0 && (optionsPage->remembered().lastPollMode || result < 0)) {
+        stopStream();
+        return;
+    }
+    if (optionsPage->remembered().lastSwitchingMode && (streamKind == StatisticsPacket || streamKind == TrackingPacket)) {
+        streamKind = streamKind == StatisticsPacket ? TrackingPacket : StatisticsPacket;
+        startPacketRead(streamKind);
+        return;
+    }
+    if (streamKind == 0) {
+        readLoop.exit(0); // idleCamera() waits for this read
+        return;
+    }
+    startPacketRead(streamKind);
+}
+
+void TrackingPage::idleCamera()
+{
+    if (streamKind == 0)
+        return;
+    streamKind = 0;
+    disableStopButtons();
+    // getTypeDataPacket() ends the loop once the read in flight (and in line mode its bitmap
+    // packet) has been shown.
+    CommandRunner::runNestedLoop(readLoop);
+    finishStream();
+}
+
+void TrackingPage::stopStream()
+{
+    streamKind = 0;
+    disableStopButtons();
+    finishStream();
+}
+
+void TrackingPage::disableStopButtons()
+{
+    for (QPushButton *button : {ui->TCStopPushButton, ui->TWStopPushButton, ui->GMStopPushButton, ui->GHStopPushButton})
+        button->setEnabled(false);
+}
+
+// The end of every stop: the last packet drawn, the plot free to drag and zoom if the stream drew
+// it, the camera idle and the window ready.
+void TrackingPage::finishStream()
+{
+    trackingPending = false;
+    display->flush();
+    if (!statisticsAxesWaiting || !histogramAxesWaiting) {
+        ui->colorStatisticsView->setInteraction(QCP::iRangeDrag, true);
+        ui->colorStatisticsView->setInteraction(QCP::iRangeZoom, true);
+    }
+    statisticsAxesWaiting = true;
+    histogramAxesWaiting = true;
+    runner->wait(runner->start(cameraIdle), tr("Idle Camera Error"));
+    display->streamStopped();
+    holdValueLabelSizes(false);
+    holdsBusyLock = false;
+    runner->returnToReady();
+}
+
+// A label whose text changes asks its page to lay itself out again, which costs far more than the
+// packet itself; a label of fixed size does not. So during a stream each value label keeps its
+// size, at least wide enough for six digits.
+void TrackingPage::holdValueLabelSizes(bool hold)
+{
+    for (QLabel *label : {ui->centroidMXValue, ui->centroidMYValue, ui->boundingBoxX1Value, ui->boundingBoxY1Value,
+                          ui->boundingBoxX2Value, ui->boundingBoxY2Value, ui->pixelsValue, ui->confidenceValue,
+                          ui->redMeanValue, ui->greenMeanValue, ui->blueMeanValue, ui->redMedianValue,
+                          ui->greenMedianValue, ui->blueMedianValue, ui->redModeValue, ui->greenModeValue,
+                          ui->blueModeValue, ui->redStdevValue, ui->greenStdevValue, ui->blueStdevValue}) {
+        if (hold) {
+            const int digits = label->fontMetrics().horizontalAdvance(QStringLiteral("000000"));
+            label->setFixedSize(std::max(label->width(), digits), label->height());
+        } else {
+            label->setMinimumSize(0, 0);
+            label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+    }
+}
+
+void TrackingPage::showTrackingPacket()
+{
+    ui->centroidMXValue->setNum(trackingData.mx);
+    ui->centroidMYValue->setNum(trackingData.my);
+    ui->boundingBoxX1Value->setNum(trackingData.x1);
+    ui->boundingBoxY1Value->setNum(trackingData.y1);
+    ui->boundingBoxX2Value->setNum(trackingData.x2);
+    ui->boundingBoxY2Value->setNum(trackingData.y2);
+    ui->pixelsValue->setNum(trackingData.pixels);
+    ui->confidenceValue->setNum(trackingData.confidence);
+    trackingPending = true;
+    // In line mode the view is drawn when the bitmap packet has arrived.
+    if (!optionsPage->remembered().lastLineMode)
+        drawTrackingView();
+}
+
+// The tracking view: the bitmap in line mode, and the overlay of a tracking packet not yet drawn.
+void TrackingPage::drawTrackingView()
+{
+    const bool overlay = trackingPending;
+    trackingPending = false;
+    display->drawTracking(optionsPage->remembered().lastLineMode ? &bitmapData : nullptr, overlay ? &trackingData : nullptr);
+}
+
+void TrackingPage::showStatisticsPacket()
+{
+    ui->redMeanValue->setNum(statisticsData.redMean);
+    ui->greenMeanValue->setNum(statisticsData.greenMean);
+    ui->blueMeanValue->setNum(statisticsData.blueMean);
+    ui->redMedianValue->setNum(statisticsData.redMedian);
+    ui->greenMedianValue->setNum(statisticsData.greenMedian);
+    ui->blueMedianValue->setNum(statisticsData.blueMedian);
+    ui->redModeValue->setNum(statisticsData.redMode);
+    ui->greenModeValue->setNum(statisticsData.greenMode);
+    ui->blueModeValue->setNum(statisticsData.blueMode);
+    ui->redStdevValue->setNum(statisticsData.redStdev);
+    ui->greenStdevValue->setNum(statisticsData.greenStdev);
+    ui->blueStdevValue->setNum(statisticsData.blueStdev);
+    const bool setUp = statisticsAxesWaiting;
+    if (setUp) {
+        statisticsAxesWaiting = false;
+        histogramAxesWaiting = true;
+    }
+    display->drawStatistics(statisticsData, setUp);
+    // The next drawing of the tracking view shows the last tracking packet again.
+    if (optionsPage->remembered().lastSwitchingMode)
+        trackingPending = true;
+}
+
+void TrackingPage::showHistogramPacket()
+{
+    const unsigned char *bins[7] = {histogramData1.bins,  histogramData2.bins,  histogramData4.bins,
+                                    histogramData8.bins,  histogramData16.bins, histogramData32.bins,
+                                    histogramData64.bins};
+    const bool setUp = histogramAxesWaiting;
+    if (setUp) {
+        histogramAxesWaiting = false;
+        statisticsAxesWaiting = true;
+    }
+    display->drawHistogram(histogramChannel, histogramBinsIndex, bins[histogramBinsIndex], setUp);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// TrackingPage: the "Tracking" tab. Its four streams (Track Color, Track Window, Get Mean, Get
+// Histogram) and their displays: the values, the 160 x 120 tracking view and the statistics plot.
+//
+// A start slot sends its stream command as any action does and then, keeping the busy lock,
+// starts the first packet read on a worker. Each read's end runs getTypeDataPacket(), which shows
+// the packet and starts the next read: in line mode the bitmap packet that follows, in switching
+// mode the other kind, otherwise the same kind again. A stop (the stop button, poll mode's single
+// packet or a failed read) idles the camera and releases the lock. The labels show every packet;
+// the tracking view and the plot are drawn by StreamDisplay, at most once per display refresh.
+
+#include "trakeye_records.h"
+
+#include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QPixmap>
+#include <QWidget>
+
+class CommandRunner;
+class OptionsPage;
+class QCPBars;
+class QCPStatisticalBox;
+class QGraphicsPixmapItem;
+class QGraphicsScene;
+class QLabel;
+class QPushButton;
+class StreamDisplay;
+class Ui_MainWindow;
+
+class TrackingPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // What a packet read reads, as pendingPacket and activeStream hold it.
+    enum PacketKind { NoStream = 0, BitmapPacket = 0, HistogramPacket = 1, StatisticsPacket = 2, TrackingPacket = 3 };
+
+    explicit TrackingPage(QWidget *parent = nullptr);
+    ~TrackingPage() override;
+    // Called once the form is set up; `rateLabel` is the status bar's packet rate.
+    void setUp(Ui_MainWindow *form, CommandRunner *commandRunner, OptionsPage *options, QLabel *rateLabel);
+
+    void resetControls();
+    // The plot's axis background: the palette's Base colour, Active while connected, else Disabled.
+    void setAxisBackground(bool active);
+    void fitView(); // the tracking view fitted to its scene
+
+    int activeStream() const { return streamKind; }
+    bool streamRunning() const { return holdsBusyLock; }
+    QFuture<int> packetFuture() const { return readFuture; }
+    StreamDisplay *streamDisplay() const { return display; }
+    QPixmap trackingPicture() const;
+    QCPStatisticalBox *box(int channel) const;
+    QCPBars *histogramBars() const { return bars; }
+    bool statisticsAxesPending() const { return statisticsAxesWaiting; }
+    bool histogramAxesPending() const { return histogramAxesWaiting; }
+
+public slots:
+    void trackColor();
+    void trackWindow();
+    void getMean();
+    void getHistogram();
+    void idleCamera();
+    void getTypeDataPacket();
+
+private:
+    void setUpPlot();
+    bool enterStream(const QString &title);
+    void beginStream(const QFuture<int> &command, const QString &title, int kind, QPushButton *stopButton);
+    void startPacketRead(int kind);
+    void stopStream();
+    void disableStopButtons();
+    void finishStream();
+    void holdValueLabelSizes(bool hold);
+    void showTrackingPacket();
+    void drawTrackingView();
+    void showStatisticsPacket();
+    void showHistogramPacket();
+
+    Ui_MainWindow *ui = nullptr;
+    CommandRunner *runner = nullptr;
+    OptionsPage *optionsPage = nullptr;
+
+    int histogramChannel = 0;
+    int histogramBinsIndex = 0;
+    int streamKind = NoStream; // 0 none (or stop requested), 1 histogram, 2 statistics, 3 tracking
+    int pendingPacket = 0;     // 0 bitmap, 1 histogram, 2 statistics, 3 tracking
+    bool statisticsAxesWaiting = true, histogramAxesWaiting = true;
+    bool trackingPending = false;
+    bool holdsBusyLock = false; // from a stream's start to its idle command
+
+    QGraphicsScene *trackingScene = nullptr;
+    QGraphicsPixmapItem *trackingItem = nullptr;
+    QPixmap trackingPixmap;
+    QCPStatisticalBox *redBox = nullptr; // the plottables belong to the plot
+    QCPStatisticalBox *greenBox = nullptr;
+    QCPStatisticalBox *blueBox = nullptr;
+    QCPBars *bars = nullptr;
+    StreamDisplay *display = nullptr;
+
+    // Records the camera fills
+    Trakeye_tracking_data_t trackingData = {};
+    Trakeye_statistics_data_t statisticsData = {};
+    Trakeye_histogram_data_1_t histogramData1 = {};
+    Trakeye_histogram_data_2_t histogramData2 = {};
+    Trakeye_histogram_data_4_t histogramData4 = {};
+    Trakeye_histogram_data_8_t histogramData8 = {};
+    Trakeye_histogram_data_16_t histogramData16 = {};
+    Trakeye_histogram_data_32_t histogramData32 = {};
+    Trakeye_histogram_data_64_t histogramData64 = {};
+    Trakeye_image_data_t bitmapData = {};
+
+    QEventLoop readLoop;
+    QFutureWatcher<int> readWatcher;
+    QFuture<int> readFuture;
+};

@@ -1,0 +1,276 @@
+// Image view, image files and track selection: the slots of the "Viewing" page and of the File
+// menu. The layers' state and logic live in ImageLayers; the statistics of Track Selection in
+// trackselection.h.
+
+#include "viewingpage.h"
+
+#include "commandrunner.h"
+#include "diskpage.h"
+#include "myqgraphicsscene.h"
+#include "optionspage.h"
+
+#include "frameimage.h"
+#include "globals.h"
+#include "imagefiles.h"
+#include "imagelayers.h"
+#include "trackselection.h"
+#include "transferprogress.h"
+#include "ui_mainwindow.h"
+#include "windowsettings.h"
+#include "wrappers.h"
+
+#include <QDir>
+#include <QGraphicsPixmapItem>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+
+#include <vector>
+
+namespace {
+const char imageFilter[] = QT_TRANSLATE_NOOP("ViewingPage", "Image Format (*.bmp *.jpg *.jpeg *.png *.ppm *.tiff *.xbm *.xpm)");
+}
+
+// The path the image file dialogs start from.
+static QString defaultImagePath()
+{
+    return QDir::cleanPath(WindowSettings::fileDialogFolder(QDir::homePath()) + QDir::separator()
+                           + ViewingPage::tr("untitled.bmp"));
+}
+
+ViewingPage::ViewingPage(QWidget *parent) : QWidget(parent)
+{
+}
+
+ViewingPage::~ViewingPage()
+{
+    delete scene;
+}
+
+void ViewingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, OptionsPage *options, DiskPage *disk,
+                        QLabel *pixelReadOut, TransferProgress *progress)
+{
+    ui = form;
+    runner = commandRunner;
+    optionsPage = options;
+    diskPage = disk;
+    pixelLabel = pixelReadOut;
+    transferProgress = progress;
+
+    // The image view: frame at the bottom, bitmap over it, selection on top.
+    scene = new MyQGraphicsScene;
+    frameLayer = scene->addPixmap(QPixmap());
+    bitmapLayer = scene->addPixmap(QPixmap());
+    selectionLayer = scene->addRect(QRectF());
+    ui->imageView->setScene(scene);
+    lastSelectionArea = scene->selectionArea();
+    layers = new ImageLayers(ui, scene, frameLayer, bitmapLayer, selectionLayer, &lastSelectionArea, this);
+    ui->imageView->viewport()->setMouseTracking(true); // the pixel read-out follows the mouse
+
+    connect(scene, &QGraphicsScene::selectionChanged, this, &ViewingPage::changedSelection);
+    connect(scene, &MyQGraphicsScene::pointerMoved, this, &ViewingPage::showPixelUnderMouse);
+    connect(scene, &MyQGraphicsScene::pointerLeft, pixelLabel, &QLabel::clear);
+}
+
+void ViewingPage::resetControls()
+{
+    ui->actionSave_Frame->setEnabled(false);
+    ui->actionSave_Bitmap->setEnabled(false);
+    ui->actionClear_Frame->setEnabled(false);
+    ui->actionClear_Bitmap->setEnabled(false);
+
+    layers->reset(); // both layers empty
+    pixelLabel->clear();
+
+    for (QComboBox *box : {ui->sfHResComboBox, ui->sfVResComboBox, ui->dfHResComboBox, ui->dfVResComboBox})
+        box->setCurrentIndex(0);
+
+    bitmapLayer->setOpacity(0.5);
+    frameLayer->setOpacity(1.0);
+    ui->sentBitmapOpacitySpinBox->setValue(0.5);
+    ui->sentFrameOpacitySpinBox->setValue(1.0);
+    ui->sentBitmapOpacitySpinBox->setEnabled(false);
+    ui->sentFrameOpacitySpinBox->setEnabled(false);
+
+    selectionLayer->setRect(0, 0, 0, 0);
+    ui->trackSelectionButton->setEnabled(false);
+    ui->clearSelectionButton->setEnabled(false);
+    ui->imageView->setDragMode(QGraphicsView::NoDrag);
+}
+
+void ViewingPage::fitView()
+{
+    ui->imageView->fitInView(scene->sceneRect(), Qt::KeepAspectRatio);
+}
+
+void ViewingPage::dumpBitmap()
+{
+    const QString title = tr("Dump Bitmap Error");
+    if (!runner->tryEnterBusy(title))
+        return;
+    dump(title, runner->start(cameraDumpBitmap));
+}
+
+void ViewingPage::dumpFrame()
+{
+    const QString title = tr("Dump Frame Error");
+    if (!runner->tryEnterBusy(title))
+        return;
+    dump(title, runner->start(cameraDumpFrame, ui->dfHResComboBox->currentIndex(), ui->dfVResComboBox->currentIndex()));
+}
+
+// The camera saves a picture to its card; the card's listing follows only when it did.
+void ViewingPage::dump(const QString &title, const QFuture<int> &command)
+{
+    const bool ok = runner->wait(command, title);
+    runner->returnToReady();
+    if (ok)
+        diskPage->listDirectory();
+}
+
+void ViewingPage::sendBitmap()
+{
+    const QString title = tr("Send Bitmap Error");
+    if (!runner->tryEnterBusy(title))
+        return;
+    Trakeye_image_data_t bitmap = {};
+    if (runner->wait(runner->start(cameraSendBitmap, &bitmap), title))
+        layers->showBitmap(ImageLayers::bitmapOverlay(bitmap));
+    runner->returnToReady();
+}
+
+// A frame takes up to half a minute on the line: while it arrives the status bar shows the columns
+// received and the time left, and the picture builds from left to right over the old one.
+void ViewingPage::sendFrame()
+{
+    const QString title = tr("Send Frame Error");
+    if (!runner->tryEnterBusy(title))
+        return;
+    const int horizontal = ui->sfHResComboBox->currentIndex();
+    const int vertical = ui->sfVResComboBox->currentIndex();
+    const int width = 640 >> horizontal, height = 480 >> vertical;
+    std::vector<uint16_t> buffer(std::size_t(width) * std::size_t(height));
+
+    const QFuture<int> command = runner->start(cameraSendFrame, horizontal, vertical, buffer.data(), unsigned(width),
+                                               unsigned(height));
+    transferProgress->start(tr("columns"), &camera.progressDone, &camera.progressTotal);
+    layers->startLiveFrame(buffer.data(), width, height, &camera.progressDone, &camera.progressTotal);
+    // The progress goes as soon as the transfer ends, before any error box; this watcher is
+    // attached before the command's, so it hears of the end first.
+    QFutureWatcher<int> transfer;
+    connect(&transfer, &QFutureWatcher<int>::finished, transferProgress, &TransferProgress::finish);
+    transfer.setFuture(command);
+
+    const bool ok = runner->wait(command, title);
+    transferProgress->finish();
+    layers->finishLiveFrame(ok);
+    if (ok)
+        layers->showFrame(QPixmap::fromImage(frameToImage(buffer.data(), width, height)));
+    runner->returnToReady();
+}
+
+void ViewingPage::open()
+{
+    const QString title = tr("Open Image Error");
+    const QString fileName = askOpenImageFile(window(), tr("Open Image"), defaultImagePath(), tr(imageFilter));
+    if (fileName.isNull())
+        return;
+    WindowSettings::rememberFileDialogFolder(fileName);
+    if (fileName.isEmpty()) {
+        QMessageBox::critical(window(), title, tr("Invalid filename"), QMessageBox::Ok);
+        return;
+    }
+    QPixmap picture;
+    if (!picture.load(fileName)) {
+        QMessageBox::critical(window(), title, tr("An unknown error occured"), QMessageBox::Ok);
+        return;
+    }
+    layers->showFrame(picture);
+}
+
+void ViewingPage::clearBitmap()
+{
+    layers->clearBitmap();
+}
+
+void ViewingPage::clearFrame()
+{
+    layers->clearFrame();
+}
+
+// Saves one layer at its own size (the bitmap is 80 x 60 however it is shown).
+static void saveLayer(QWidget *window, const QPixmap &layer, const QString &caption, const QString &title)
+{
+    const QString fileName = askSaveImageFile(window, caption, defaultImagePath(), ViewingPage::tr(imageFilter));
+    if (fileName.isNull())
+        return;
+    WindowSettings::rememberFileDialogFolder(fileName);
+    if (fileName.isEmpty()) {
+        QMessageBox::critical(window, title, ViewingPage::tr("Invalid filename"), QMessageBox::Ok);
+        return;
+    }
+    if (!writeImageFile(layer.toImage(), fileName))
+        QMessageBox::critical(window, title, ViewingPage::tr("An unknown error occured"), QMessageBox::Ok);
+}
+
+void ViewingPage::saveBitmap()
+{
+    saveLayer(window(), bitmapLayer->pixmap(), tr("Save Bitmap"), tr("Save Bitmap Error"));
+}
+
+void ViewingPage::saveFrame()
+{
+    saveLayer(window(), frameLayer->pixmap(), tr("Save Frame"), tr("Save Frame Error"));
+}
+
+void ViewingPage::sentBitmapOpacity(double opacity)
+{
+    bitmapLayer->setOpacity(opacity);
+}
+
+void ViewingPage::sentFrameOpacity(double opacity)
+{
+    frameLayer->setOpacity(opacity);
+}
+
+// Thresholds from the selected pixels at a confidence level the user picks, sent to the camera;
+// then a fresh bitmap shows what they track.
+void ViewingPage::trackSelection()
+{
+    bool ok = false;
+    const double level = QInputDialog::getDouble(window(), tr("Enter the Confidence Level"),
+                                                 tr("Confidence Interval Level coefficient"), 50, 0, 99, 0, &ok,
+                                                 Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    if (!ok)
+        return;
+    // A drag wholly outside the picture selects no pixel: there is nothing to measure.
+    const QRect region = layers->selectedRegion();
+    if (region.isEmpty())
+        return;
+    const RegionStatistics statistics = regionStatistics(layers->frameImage().copy(region));
+    if (statistics.pixels == 0)
+        return;
+    const std::array<int, 6> thresholds = trackingThresholds(statistics, level);
+    QSpinBox *const boxes[6] = {ui->redMinSpinBox, ui->redMaxSpinBox, ui->greenMinSpinBox,
+                                ui->greenMaxSpinBox, ui->blueMinSpinBox, ui->blueMaxSpinBox};
+    for (int i = 0; i < 6; ++i)
+        boxes[i]->setValue(thresholds[i]);
+    // The bitmap shows what the new thresholds track: only once the camera has taken them.
+    if (optionsPage->applyTrackingParameters())
+        sendBitmap();
+}
+
+void ViewingPage::clearSelection()
+{
+    layers->clearSelection();
+}
+
+void ViewingPage::changedSelection()
+{
+    layers->updateSelection();
+}
+
+void ViewingPage::showPixelUnderMouse(const QPointF &scenePosition)
+{
+    pixelLabel->setText(layers->pixelText(scenePosition));
+}
