@@ -33,6 +33,25 @@
     </message>
 </context>
 <context>
+    <name>ChannelRange</name>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>max</source>
+        <translation>max</translation>
+    </message>
+    <message>
+        <source>minimum</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>maximum</source>
+        <translation>Maximum</translation>
+    </message>
+</context>
+<context>
     <name>CommandRunner</name>
     <message>
         <source>Ready </source>
@@ -140,6 +159,144 @@
     <message>
         <source>New Folder Error</source>
         <translation>Fehler: Neuer Ordner</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>TrakeyeGUI Manual</source>
+        <translation>TrakeyeGUI-Handbuch</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Vorwärts</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Inhalt</translation>
+    </message>
+    <message>
+        <source>Search the manual</source>
+        <translation>Im Handbuch suchen</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>Nicht gefunden</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2 {1 ?}</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryPlot</name>
+    <message>
+        <source>Centroid X</source>
+        <translation>Schwerpunkt X</translation>
+    </message>
+    <message>
+        <source>Centroid Y</source>
+        <translation>Schwerpunkt Y</translation>
+    </message>
+    <message>
+        <source>Pixels</source>
+        <translation>Pixel</translation>
+    </message>
+    <message>
+        <source>Confidence</source>
+        <translation>Konfidenz</translation>
+    </message>
+    <message>
+        <source>Red Mean</source>
+        <translation>Mittelwert Rot</translation>
+    </message>
+    <message>
+        <source>Green Mean</source>
+        <translation>Mittelwert Grün</translation>
+    </message>
+    <message>
+        <source>Blue Mean</source>
+        <translation>Mittelwert Blau</translation>
+    </message>
+    <message>
+        <source>10 s</source>
+        <translation>10 s</translation>
+    </message>
+    <message>
+        <source>60 s</source>
+        <translation>60 s</translation>
+    </message>
+    <message>
+        <source>Everything</source>
+        <translation>Alles</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Autoscale</source>
+        <translation>Automatisch skalieren</translation>
+    </message>
+    <message>
+        <source>from </source>
+        <translation>von </translation>
+    </message>
+    <message>
+        <source>to </source>
+        <translation>bis </translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation>Exportieren...</translation>
+    </message>
+    <message>
+        <source>Window:</source>
+        <translation>Zeitfenster:</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>Sekunden</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Tracking history</source>
+        <translation>Verlauf der Verfolgung</translation>
+    </message>
+    <message>
+        <source>Choose a file name ending in .png, .svg or .csv.</source>
+        <translation>Wählen Sie einen Dateinamen, der auf .png, .svg oder .csv endet.</translation>
+    </message>
+    <message>
+        <source>%1 could not be written.</source>
+        <translation>%1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Export History</source>
+        <translation>Verlauf exportieren</translation>
+    </message>
+    <message>
+        <source>PNG Image (*.png);;SVG Image (*.svg);;CSV Table (*.csv)</source>
+        <translation>PNG-Bild (*.png);;SVG-Bild (*.svg);;CSV-Tabelle (*.csv)</translation>
+    </message>
+    <message>
+        <source>Export History Error</source>
+        <translation>Fehler: Verlauf exportieren</translation>
     </message>
 </context>
 <context>
@@ -1493,6 +1650,117 @@
     <message>
         <source>Get Status Update Error</source>
         <translation>Fehler: Status abfragen</translation>
+    </message>
+</context>
+<context>
+    <name>ThresholdLab</name>
+    <message>
+        <source>Red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>Cr</source>
+        <translation>Cr</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Cb</source>
+        <translation>Cb</translation>
+    </message>
+    <message>
+        <source>Threshold Lab</source>
+        <translation>Schwellenlabor</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>YCbCr</source>
+        <translation>YCbCr</translation>
+    </message>
+    <message>
+        <source>The colour space the camera tracks in (Color Tracking (YCbCr Mode) on the Options page)</source>
+        <translation>Der Farbraum, in dem die Kamera verfolgt (Farbverfolgung (YCbCr-Modus) auf der Seite Optionen)</translation>
+    </message>
+    <message>
+        <source>Colour space</source>
+        <translation>Farbraum</translation>
+    </message>
+    <message>
+        <source>Only horizontal runs of more than this many matching pixels are tracked</source>
+        <translation>Nur waagerechte Folgen von mehr als so vielen passenden Pixeln werden verfolgt</translation>
+    </message>
+    <message>
+        <source>Noise filter</source>
+        <translation>Rauschfilter</translation>
+    </message>
+    <message>
+        <source>Inverted filter</source>
+        <translation>Invertierter Filter</translation>
+    </message>
+    <message>
+        <source>Track the pixels outside the ranges</source>
+        <translation>Die Pixel außerhalb der Bereiche verfolgen</translation>
+    </message>
+    <message>
+        <source>Confidence level of From Selection: the share of the selection&apos;s colours the ranges take in at least</source>
+        <translation>Konfidenzniveau für „Aus Auswahl“: der Anteil der Farben der Auswahl, den die Bereiche mindestens aufnehmen</translation>
+    </message>
+    <message>
+        <source>From Selection</source>
+        <translation>Aus Auswahl</translation>
+    </message>
+    <message>
+        <source>Set the ranges from the selected region&apos;s colours, as Track Selection does, without sending them</source>
+        <translation>Die Bereiche aus den Farben der Auswahl setzen, wie „Auswahl verfolgen“, ohne sie zu senden</translation>
+    </message>
+    <message>
+        <source>Pick</source>
+        <translation>Aufnehmen</translation>
+    </message>
+    <message>
+        <source>While held, a click on the picture widens the ranges to take in the pixel&apos;s colour</source>
+        <translation>Solange gedrückt, erweitert ein Klick ins Bild die Bereiche um die Farbe des Pixels</translation>
+    </message>
+    <message>
+        <source>Apply to Camera</source>
+        <translation>An Kamera senden</translation>
+    </message>
+    <message>
+        <source>Send the ranges and filters to the camera, then fetch its bitmap and compare</source>
+        <translation>Die Bereiche und Filter an die Kamera senden, dann ihre Bitmap holen und vergleichen</translation>
+    </message>
+    <message>
+        <source>%1 both %2 predicted only %3 camera only</source>
+        <translation>%1 beide %2 nur vorhergesagt %3 nur Kamera</translation>
+    </message>
+    <message>
+        <source>Predicted: no frame</source>
+        <translation>Vorhergesagt: kein Bild</translation>
+    </message>
+    <message>
+        <source>Predicted: %1 of %2 tracking pixels</source>
+        <translation>Vorhergesagt: %1 von %2 Verfolgungspixeln</translation>
+    </message>
+    <message>
+        <source>Agreement: apply to compare with the camera</source>
+        <translation>Übereinstimmung: zum Vergleich mit der Kamera senden</translation>
+    </message>
+    <message>
+        <source>Agreement: %1 % of the bitmap (both %2, predicted only %3, camera only %4)</source>
+        <translation>Übereinstimmung: %1 % der Bitmap (beide %2, nur vorhergesagt %3, nur Kamera %4)</translation>
     </message>
 </context>
 <context>
