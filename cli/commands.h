@@ -21,3 +21,4 @@ int dfCommand(const Options &options, const QByteArrayList &words);
 int infoCommand(const Options &options, const QByteArrayList &words);
 int dumpCommand(const Options &options, const QByteArrayList &words);
 int streamCommand(const Options &options, const QByteArrayList &words);
+int settingsCommand(const Options &options, const QByteArrayList &words); // settings.cpp

@@ -28,7 +28,7 @@ const Command commands[] = {
     {"get", getCommand},       {"cd", cdCommand},           {"mkdir", mkdirCommand},
     {"rm", rmCommand},         {"mv", mvCommand},           {"append", appendCommand},
     {"df", dfCommand},         {"info", infoCommand},       {"dump", dumpCommand},
-    {"stream", streamCommand},
+    {"stream", streamCommand}, {"settings", settingsCommand},
 };
 
 const char commandHelp[] = R"(
@@ -72,6 +72,11 @@ Commands:
                              failure; the camera is idled in every case.
                              --timestamps adds the elapsed seconds, the local time
                              and the packet type: a recording the window reads.
+  settings load FILE         Applies a settings profile saved by the window (File >
+                             Save Settings...) in the window's order, stopping at the
+                             first setting the camera refuses. A file of a newer
+                             format, with an unknown key or an unusable value is
+                             refused and nothing is sent.
   frame and get show a progress bar on standard error while it is a terminal.
 
 Operations of call:

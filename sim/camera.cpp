@@ -328,6 +328,11 @@ void VirtualCamera::execute(const QByteArray &commandLine)
         }
     }
     const QByteArray name = words.first().toUpper();
+    if (!refuseNext.isEmpty() && name == refuseNext) {
+        refuseNext.clear();
+        nck();
+        return;
+    }
     const Arguments rest = words.mid(1);
     if (cardCommand(name, rest))
         return;
@@ -460,24 +465,20 @@ bool VirtualCamera::settingCommand(const QByteArray &name, const QList<long> &a)
         noiseFilter = int(a[0]);
         return done(), true;
     }
+    // New thresholds or a new window unfreeze the monitor, so that it shows what is now tracked.
     if (name == "ST") {
-        if (a.isEmpty()) {
-            thresholds = Thresholds();
-            return done(), true;
-        }
-        if (!fits(a, {kByte, kByte, kByte, kByte, kByte, kByte}) || a[0] > a[1] || a[2] > a[3] || a[4] > a[5])
+        if (!a.isEmpty() && (!fits(a, {kByte, kByte, kByte, kByte, kByte, kByte}) || a[0] > a[1] || a[2] > a[3] || a[4] > a[5]))
             return refuse(), true;
-        thresholds = {int(a[0]), int(a[1]), int(a[2]), int(a[3]), int(a[4]), int(a[5])};
+        thresholds = a.isEmpty() ? Thresholds()
+                                 : Thresholds{int(a[0]), int(a[1]), int(a[2]), int(a[3]), int(a[4]), int(a[5])};
+        monitorFreeze = false;
         return done(), true;
     }
     if (name == "SW") {
-        if (a.isEmpty()) {
-            window = TrackingWindow();
-            return done(), true;
-        }
-        if (!fits(a, {{0, 159}, {0, 119}, {0, 159}, {0, 119}}) || a[0] > a[2] || a[1] > a[3])
+        if (!a.isEmpty() && (!fits(a, {{0, 159}, {0, 119}, {0, 159}, {0, 119}}) || a[0] > a[2] || a[1] > a[3]))
             return refuse(), true;
-        window = {int(a[0]), int(a[1]), int(a[2]), int(a[3])};
+        window = a.isEmpty() ? TrackingWindow() : TrackingWindow{int(a[0]), int(a[1]), int(a[2]), int(a[3])};
+        monitorFreeze = false;
         return done(), true;
     }
     if (name == "M1" || name == "M0") {

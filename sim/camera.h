@@ -183,6 +183,7 @@ private:
     int stallMs = 0;
     double stallEnds = 0; // while a stall holds up an answer
     bool nckNext = false;
+    QByteArray refuseNext; // the name of a command to answer with NCK when it next comes
     int errorNextCard = 0;
     bool longLineNext = false;
 

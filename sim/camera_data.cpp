@@ -98,6 +98,7 @@ bool VirtualCamera::dataCommand(const QByteArray &name, const QList<long> &a)
             return nck(), true;
         // The colour in the window now, give or take the ranges, becomes the tracked colour.
         thresholds = windowThresholds(trackingImage(), window, int(a[0]), int(a[1]), int(a[2]));
+        monitorFreeze = false; // new thresholds unfreeze the monitor, as with "ST"
         startStream(Stream::Track);
         return true;
     }

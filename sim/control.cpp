@@ -26,6 +26,7 @@ const ControlWord kWords[] = {
     {"garble", 1, "garble P           flip a bit of each byte with probability P (0..1)"},
     {"stall", 1, "stall MS           wait MS milliseconds before the next reply"},
     {"nck", 0, "nck                answer the next command with NCK"},
+    {"refuse", 1, "refuse NAME        answer the next command NAME (\"ST\", \"L1\"...) with NCK"},
     {"err", 1, "err CODE           answer the next card command with ERR code CODE (-10..-27)"},
     {"longline", 0, "longline           answer the next command with an over-long line"},
     {"hangup", 1, "hangup N           pull the cable after N more bytes from the camera"},
@@ -61,6 +62,8 @@ QString VirtualCamera::checkControl(const QString &text)
             ok = ok && p >= 0 && p <= 1;
         } else if (words[0] == "stall" || words[0] == "hangup") {
             ok = argument.toInt(&ok) >= 0 && ok;
+        } else if (words[0] == "refuse") {
+            ok = argument.size() == 2 && argument.at(0).isLetter() && argument.at(1).isLetterOrNumber();
         } else if (words[0] == "err") {
             const int code = argument.toInt(&ok);
             ok = ok && code <= -10 && code >= -27;
@@ -160,6 +163,8 @@ void VirtualCamera::control(const QStringList &w)
         stallMs = w[1].toInt();
     } else if (word == "nck") {
         nckNext = true;
+    } else if (word == "refuse") {
+        refuseNext = w[1].toUpper().toLatin1();
     } else if (word == "err") {
         errorNextCard = w[1].toInt();
     } else if (word == "longline") {
@@ -233,6 +238,8 @@ QString VirtualCamera::status() const
         faults << QStringLiteral("next answer stalled %1 ms").arg(stallMs);
     if (nckNext)
         faults << QStringLiteral("next command refused");
+    if (!refuseNext.isEmpty())
+        faults << QStringLiteral("next %1 refused").arg(QString::fromLatin1(refuseNext));
     if (longLineNext)
         faults << QStringLiteral("next answer over-long");
     if (errorNextCard != 0)

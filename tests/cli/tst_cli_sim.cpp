@@ -3,17 +3,21 @@
 // bars, streams and Ctrl-C, card commands.
 
 #include "frameimage.h"
+#include "settingsprofile.h"
 #include "toolrun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -47,8 +51,13 @@ private slots:
     void streamCsv();
     void streamInterrupted();
     void keepsSettings();
+    void settingsLoad();
+    void settingsLoadRefusedMidway();
+    void settingsFileRefused_data();
+    void settingsFileRefused();
 
 private:
+    QString writeProfile(const SettingsProfile &profile, const QString &name = QStringLiteral("profile.json"));
     QStringList withPort(const QStringList &arguments) const { return QStringList{"--port", link} + arguments; }
     QString simStatus();
 
@@ -387,6 +396,120 @@ void CliSimTest::keepsSettings()
     QVERIFY2(simStatus().contains("negative on"), "negative mode kept between runs");
     QVERIFY(runTool(withPort({"--reset", "call", "getTrackingWindow"})).status == 0);
     QVERIFY2(simStatus().contains("negative off"), "--reset resets the camera");
+}
+
+QString CliSimTest::writeProfile(const SettingsProfile &profile, const QString &name)
+{
+    QString error;
+    const QString fileName = dir.filePath(name);
+    if (!profile.save(fileName, &error))
+        qWarning("%s", qPrintable(error));
+    return fileName;
+}
+
+namespace {
+
+// A profile far from the reset state in every group.
+SettingsProfile changedProfile()
+{
+    SettingsProfile p;
+    p.automaticGain = false;
+    p.negative = true;
+    p.brightness = 20;
+    const int thresholds[] = {130, 255, 0, 90, 0, 90}, window[] = {10, 20, 150, 100};
+    std::copy(std::begin(thresholds), std::end(thresholds), p.thresholds);
+    std::copy(std::begin(window), std::end(window), p.window);
+    p.noiseFilter = 2;
+    p.lineMode = true;
+    p.monitorFreeze = false;
+    p.monitorSignal = true;
+    p.ledOn = false;
+    p.ledFrequency = 5;
+    p.pan.enabled = true;
+    p.pan.position = 1000;
+    p.tilt.proportionalGain = 300;
+    p.tilt.derivativeGain = 50;
+    p.tilt.pinOutput = true;
+    p.tilt.pinHigh = true;
+    return p;
+}
+
+} // namespace
+
+void CliSimTest::settingsLoad()
+{
+    QVERIFY(runTool(withPort({"--reset", "version"})).status == 0);
+    const ToolRun load = runTool(withPort({"settings", "load", writeProfile(changedProfile())}));
+    QVERIFY2(load.status == 0, load.err.constData());
+    QCOMPARE(load.out, QByteArray());
+    const QString wrong = missing(simStatus(), {
+        "line on, switching off",
+        "AGC off, AWB on, mirror off, flip off, B/W off, negative on, test off, YCbCr off, brightness 20, contrast 0",
+        "thresholds 130-255 0-90 0-90, window 10,20-150,100, inverted off, noise filter 2",
+        "pan: pulse 1000 us, servo on, automatic off (P 400, D 100), pin input",
+        "tilt: pulse 1500 us, servo off, automatic off (P 300, D 50), pin output high",
+        "LED off (5), monitor on, freeze off, signal on",
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    // The tool's own queries agree.
+    const ToolRun query = runTool(withPort({"call", "getTrackingParameters", ",", "getServoPosition", "0"}));
+    QCOMPARE(query.out, QByteArray("redMin=130 redMax=255 greenMin=0 greenMax=90 blueMin=0 blueMax=90\n1000\n"));
+}
+
+void CliSimTest::settingsLoadRefusedMidway()
+{
+    // The camera refuses the thresholds: what came before is applied, nothing after is sent,
+    // and the message names the setting.
+    QVERIFY(runTool(withPort({"--reset", "version"})).status == 0);
+    sim.write("refuse ST\n");
+    QVERIFY(simStatus().contains("next ST refused"));
+    const ToolRun load = runTool(withPort({"settings", "load", writeProfile(changedProfile())}));
+    QCOMPARE(load.status, 1);
+    QVERIFY2(load.err.contains("settings load: tracking parameters: "), load.err.constData());
+    const QString wrong = missing(simStatus(), {
+        "negative on, test off, YCbCr off, brightness 20", // before the refusal
+        "thresholds 0-255 0-255 0-255, window 10,20-150,100, inverted off, noise filter 0",
+        "LED on (0), monitor on, freeze off, signal off", // the window unfroze it; nothing after
+        "line off",
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void CliSimTest::settingsFileRefused_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("message");
+    QJsonObject newer = QJsonDocument::fromJson(SettingsProfile().toJson()).object();
+    newer.insert("format", 2);
+    QJsonObject unknown = QJsonDocument::fromJson(changedProfile().toJson()).object();
+    QJsonObject camera = unknown.value("camera").toObject();
+    camera.insert("sharpness", 4);
+    unknown.insert("camera", camera);
+    QTest::newRow("newer format") << QJsonDocument(newer).toJson() << QByteArray("written by a newer program (format 2;");
+    QTest::newRow("unknown key") << QJsonDocument(unknown).toJson() << QByteArray("unknown setting \"camera.sharpness\"");
+    QTest::newRow("not a profile") << QByteArray("LED=1\n") << QByteArray("not a settings file");
+}
+
+void CliSimTest::settingsFileRefused()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, message);
+    QFile file(dir.filePath("refused.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    QVERIFY(runTool(withPort({"--reset", "call", "negativeMode", "1"})).status == 0);
+    const QString before = simStatus();
+    const ToolRun load = runTool(withPort({"--trace", "settings", "load", file.fileName()}));
+    QCOMPARE(load.status, 1);
+    QVERIFY2(load.err.contains(file.fileName().toLocal8Bit() + ": " + message), load.err.constData());
+    // Refused before the port is opened: no byte on the line, the camera as it was.
+    QVERIFY2(!load.err.contains('>'), load.err.constData());
+    QCOMPARE(simStatus(), before);
+    // Without a camera at all the answer is the same: the file is read first.
+    const ToolRun noPort = runTool({"--port", dir.filePath("no-such-port"), "settings", "load", file.fileName()});
+    QCOMPARE(noPort.status, 1);
+    QVERIFY2(noPort.err.contains(message), noPort.err.constData());
 }
 
 QTEST_GUILESS_MAIN(CliSimTest)

@@ -23,6 +23,8 @@ private slots:
     void button();
     void trackColor();
     void trackWindow();
+    void newTrackingUnfreezesMonitor_data();
+    void newTrackingUnfreezesMonitor();
     void lineModeBitmaps();
     void pollModeEndsStream();
     void switchingMode_data();
@@ -216,6 +218,26 @@ void TestSimCommands::trackWindow()
     Trakeye_tracking_parameters_t p{};
     QCOMPARE(camera.getTrackingParameters(&p), 0);
     QVERIFY(p.redMax - p.redMin <= 80 && p.redMax > 150);
+}
+
+void TestSimCommands::newTrackingUnfreezesMonitor_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("thresholds") << Operation([] { return camera.setTrackingParameters(0, 200, 0, 200, 0, 200); });
+    QTest::newRow("default thresholds") << Operation([] { return camera.setTrackingParameters(); });
+    QTest::newRow("window") << Operation([] { return camera.setTrackingWindow(1, 2, 3, 4); });
+    QTest::newRow("default window") << Operation([] { return camera.setTrackingWindow(); });
+    QTest::newRow("track window") << Operation([] { return camera.trackWindow(10, 10, 10) == 0 ? camera.idleCamera() : -1; });
+}
+
+void TestSimCommands::newTrackingUnfreezesMonitor()
+{
+    QFETCH(Operation, operation);
+    QVERIFY(sim->control().contains("freeze on"));
+    QCOMPARE(camera.setTrackingParameters(0, 255, 9, 8, 0, 255), int(TRAKEYE_REJECTED));
+    QVERIFY(sim->control().contains("freeze on")); // a refused command changes nothing
+    QCOMPARE(operation(), 0);
+    QVERIFY(sim->control().contains("freeze off"));
 }
 
 void TestSimCommands::lineModeBitmaps()

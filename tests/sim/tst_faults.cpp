@@ -15,6 +15,7 @@ private slots:
     void cleanupTestCase();
     void init();
     void refusedCommand();
+    void refusedNamedCommand();
     void cardErrors_data();
     void cardErrors();
     void overLongLine();
@@ -51,6 +52,18 @@ void TestSimFaults::refusedCommand()
     sim->control("nck");
     QCOMPARE(camera.negativeMode(1), int(TRAKEYE_REJECTED));
     QCOMPARE(camera.negativeMode(1), 0);
+}
+
+void TestSimFaults::refusedNamedCommand()
+{
+    // The commands before it are answered as usual; only the named one is refused, once.
+    QVERIFY(sim->control("refuse st").contains("next ST refused"));
+    QCOMPARE(camera.negativeMode(1), 0);
+    QCOMPARE(camera.setTrackingWindow(), 0);
+    QCOMPARE(camera.setTrackingParameters(), int(TRAKEYE_REJECTED));
+    QCOMPARE(camera.setTrackingParameters(), 0);
+    QVERIFY(!sim->control().contains("refused"));
+    QCOMPARE(camera.negativeMode(0), 0);
 }
 
 void TestSimFaults::cardErrors_data()

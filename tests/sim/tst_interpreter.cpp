@@ -588,6 +588,9 @@ void TestInterpreter::faults()
     QVERIFY(!VirtualCamera::checkControl("drop 2").isEmpty());
     QVERIFY(!VirtualCamera::checkControl("pin roll 1").isEmpty());
     QVERIFY(!VirtualCamera::checkControl("nck now").isEmpty());
+    QVERIFY(!VirtualCamera::checkControl("refuse S").isEmpty());
+    QVERIFY(!VirtualCamera::checkControl("refuse ST 1").isEmpty());
+    QVERIFY(VirtualCamera::checkControl("refuse l1").isEmpty());
     QVERIFY(VirtualCamera::checkControl("pin tilt 1").isEmpty());
 }
 
