@@ -109,7 +109,7 @@ QString checkOrder(const SettingsProfile &p)
     };
     for (const auto &pair : pairs)
         if (pair.minimum > pair.maximum)
-            return tr("%1 (%2) is above its maximum (%3)").arg(QLatin1String(pair.name)).arg(pair.minimum).arg(pair.maximum);
+            return QCoreApplication::translate("SettingsProfile", "%1 (%2) is above its maximum (%3)").arg(QLatin1String(pair.name)).arg(pair.minimum).arg(pair.maximum);
     return QString();
 }
 

@@ -1791,6 +1791,177 @@
     </message>
 </context>
 <context>
+    <name>SettingsProfile</name>
+    <message>
+        <source>not a settings file: %1 at character %2</source>
+        <translation>keine Einstellungsdatei: %1 bei Zeichen %2</translation>
+    </message>
+    <message>
+        <source>not a settings file: no settings object</source>
+        <translation>keine Einstellungsdatei: kein Einstellungsobjekt</translation>
+    </message>
+    <message>
+        <source>not a settings file: no format number</source>
+        <translation>keine Einstellungsdatei: keine Formatnummer</translation>
+    </message>
+    <message>
+        <source>written by a newer program (format %1; this one reads format %2 and older)</source>
+        <translation>von einem neueren Programm geschrieben (Format %1; dieses liest Format %2 und ältere)</translation>
+    </message>
+    <message>
+        <source>unknown setting &quot;%1&quot;</source>
+        <translation>unbekannte Einstellung „%1“</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a group of settings</source>
+        <translation>„%1“ ist keine Gruppe von Einstellungen</translation>
+    </message>
+    <message>
+        <source>unknown setting &quot;%1.%2&quot;</source>
+        <translation>unbekannte Einstellung „%1.%2“</translation>
+    </message>
+    <message>
+        <source>the setting &quot;%1&quot; is missing</source>
+        <translation>die Einstellung „%1“ fehlt</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; must be true or false</source>
+        <translation>„%1“ muss true oder false sein</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; must be a whole number</source>
+        <translation>„%1“ muss eine ganze Zahl sein</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is %2, outside %3 to %4</source>
+        <translation>„%1“ ist %2, außerhalb von %3 bis %4</translation>
+    </message>
+    <message>
+        <source>automatic gain control</source>
+        <translation>automatische Verstärkungsregelung</translation>
+    </message>
+    <message>
+        <source>automatic white balance</source>
+        <translation>automatischer Weißabgleich</translation>
+    </message>
+    <message>
+        <source>horizontal mirror</source>
+        <translation>horizontale Spiegelung</translation>
+    </message>
+    <message>
+        <source>vertical flip</source>
+        <translation>vertikales Kippen</translation>
+    </message>
+    <message>
+        <source>black and white mode</source>
+        <translation>Schwarzweißmodus</translation>
+    </message>
+    <message>
+        <source>negative mode</source>
+        <translation>Negativmodus</translation>
+    </message>
+    <message>
+        <source>test mode</source>
+        <translation>Testmodus</translation>
+    </message>
+    <message>
+        <source>color tracking (YCbCr)</source>
+        <translation>Farbverfolgung (YCbCr)</translation>
+    </message>
+    <message>
+        <source>brightness</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>contrast</source>
+        <translation>Kontrast</translation>
+    </message>
+    <message>
+        <source>tracking window</source>
+        <translation>Verfolgungsfenster</translation>
+    </message>
+    <message>
+        <source>tracking parameters</source>
+        <translation>Verfolgungsparameter</translation>
+    </message>
+    <message>
+        <source>noise filter</source>
+        <translation>Rauschfilter</translation>
+    </message>
+    <message>
+        <source>inverted filter</source>
+        <translation>invertierter Filter</translation>
+    </message>
+    <message>
+        <source>poll mode</source>
+        <translation>Abfragemodus</translation>
+    </message>
+    <message>
+        <source>switching mode</source>
+        <translation>Wechselmodus</translation>
+    </message>
+    <message>
+        <source>line mode</source>
+        <translation>Zeilenmodus</translation>
+    </message>
+    <message>
+        <source>histogram tracking</source>
+        <translation>Histogramm der verfolgten Pixel</translation>
+    </message>
+    <message>
+        <source>monitor</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>monitor freeze</source>
+        <translation>Monitor einfrieren</translation>
+    </message>
+    <message>
+        <source>monitor signal</source>
+        <translation>Monitorsignal</translation>
+    </message>
+    <message>
+        <source>LED</source>
+        <translation>LED</translation>
+    </message>
+    <message>
+        <source>pan pin output</source>
+        <translation>Schwenk-Pin als Ausgang</translation>
+    </message>
+    <message>
+        <source>tilt pin output</source>
+        <translation>Neige-Pin als Ausgang</translation>
+    </message>
+    <message>
+        <source>pan servo</source>
+        <translation>Schwenkservo</translation>
+    </message>
+    <message>
+        <source>tilt servo</source>
+        <translation>Neigeservo</translation>
+    </message>
+    <message>
+        <source>automatic pan gains</source>
+        <translation>Verstärkungen des automatischen Schwenkens</translation>
+    </message>
+    <message>
+        <source>automatic tilt gains</source>
+        <translation>Verstärkungen des automatischen Neigens</translation>
+    </message>
+    <message>
+        <source>automatic pan</source>
+        <translation>automatisches Schwenken</translation>
+    </message>
+    <message>
+        <source>automatic tilt</source>
+        <translation>automatisches Neigen</translation>
+    </message>
+    <message>
+        <source>%1 (%2) is above its maximum (%3)</source>
+        <translation>%1 (%2) liegt über seinem Maximum (%3)</translation>
+    </message>
+</context>
+<context>
     <name>TransferProgress</name>
     <message>
         <source>%1 of %2 %3</source>
