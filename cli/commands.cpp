@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QLocale>
 #include <QSaveFile>
 
 #include <functional>
@@ -102,7 +103,7 @@ int simpleCommand(const Options &options, const std::function<int()> &operation,
 }
 
 // The current directory, up to 65536 entries (as many as the window lists). Returns the count
-// or a code.
+// of all the entries, which may be more, or a code.
 int listEntries(std::vector<Trakeye_directory_entry_t> &entries)
 {
     constexpr unsigned capacity = 65536;
@@ -236,7 +237,13 @@ int lsCommand(const Options &options, const QByteArrayList &words)
     }
     for (const Trakeye_directory_entry_t &entry : entries)
         console::outLine(formatDirectoryEntry(entry));
-    return session.finish();
+    const int finished = session.finish();
+    if (unsigned(count) <= entries.size())
+        return finished;
+    const QLocale grouped(QLocale::English);
+    console::message(QStringLiteral("listing cut at %1 of %2 entries")
+                         .arg(grouped.toString(qulonglong(entries.size())), grouped.toString(count)));
+    return finished ? finished : console::ListingCut;
 }
 
 namespace {

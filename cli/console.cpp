@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <deque>
+#include <stdio_ext.h>
 #include <thread>
 #include <utility>
 
@@ -173,6 +174,15 @@ int outputError()
 {
     flushOut();
     return outputErrno;
+}
+
+void dropInterruptedOutput()
+{
+    if (outputErrno != EINTR)
+        return;
+    __fpurge(stdout);
+    std::clearerr(stdout);
+    outputErrno = 0;
 }
 
 void message(const QString &text)

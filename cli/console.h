@@ -13,7 +13,7 @@
 namespace console {
 
 // Exit statuses of the tool.
-enum Status { Success = 0, Failure = 1, Usage = 2 };
+enum Status { Success = 0, Failure = 1, Usage = 2, ListingCut = 3 };
 
 // Writes bytes to standard output unchanged. False once standard output has failed (a closed
 // pipe, a full disk).
@@ -22,6 +22,10 @@ bool outLine(const QByteArray &line); // line plus '\n', flushed
 bool flushOut();
 // The first error standard output reported (an errno value), or 0 while it works.
 int outputError();
+// After Ctrl-C: a write that the signal cut short (its reader had stopped reading) is given up.
+// The bytes standard output still holds are dropped and the interruption is not an error, so the
+// program ends at once and with success. Does nothing when no write was interrupted.
+void dropInterruptedOutput();
 
 // "trakeye: " + text on standard error, on a line of its own.
 void message(const QString &text);

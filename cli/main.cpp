@@ -99,7 +99,8 @@ with --reset, the tool runs the full begin, which resets every setting.
 Exit status: 0 success (also a stream ended with Ctrl-C); 1 a camera operation
 or a local file failed, or standard output could not be written (a closed pipe),
 with the reason on standard error; 2 a usage error or a port that cannot be
-opened.
+opened; 3 ls printed the first 65,536 entries of a longer listing (the count is
+on standard error).
 )";
 
 QByteArray helpText(const QCommandLineParser &parser)

@@ -23,8 +23,9 @@ namespace {
 std::atomic<bool> interrupted{false};
 
 // SIGINT and SIGTERM only raise the flag; the packet loop sees it after the packet it is reading
-// (at most one packet budget, 1000 ms) and idles the camera. A second signal ends the program
-// at once, as the default action would.
+// (at most one packet budget, 1000 ms) and idles the camera. The handler is installed without
+// SA_RESTART, so a write to standard output that a reader holds up ends with EINTR instead of
+// waiting for the reader. A second signal ends the program at once, as the default action would.
 void onSignal(int)
 {
     interrupted.store(true);
@@ -154,9 +155,13 @@ int streamCommand(const Options &options, const QByteArrayList &words)
                 status = cameraFailure(QLatin1String(stream.reader), result);
             break;
         }
+        if (interrupted.load())
+            break; // a reader that holds up the output would hold up the end too
         if (!console::outLine(encoder.encode(packet).chopped(1)))
-            break; // nobody reads any more
+            break; // nobody reads any more, or Ctrl-C cut the write short
     }
+    if (interrupted.load())
+        console::dropInterruptedOutput();
 
     // Stop the stream; the connection then ends with the camera at its prompt.
     result = cameraIdle();

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #include <memory>
 
@@ -95,6 +96,8 @@ private slots:
     void traceInLineOrder();
     void unwritableOutput();
     void listing();
+    void cutListing_data();
+    void cutListing();
     void getFileWithControlBytes_data();
     void getFileWithControlBytes();
     void progressOnTerminal();
@@ -109,6 +112,7 @@ private slots:
     void streamTimestamps();
     void streamInterrupted();
     void streamReaderGoesAway();
+    void streamInterruptedWithBlockedReader();
     void closedPipe_data();
     void closedPipe();
     void getInConstantMemory();
@@ -544,6 +548,33 @@ void CliTest::listing()
     QCOMPARE(empty.out, QByteArray("0\n"));
 }
 
+void CliTest::cutListing_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("as many as are printed") << 65536 << 0 << QByteArray();
+    QTest::newRow("more") << 65539 << 3 << QByteArray("trakeye: listing cut at 65,536 of 65,539 entries\n");
+}
+
+void CliTest::cutListing()
+{
+    // The tool prints no more entries than the window lists, and says so when there were more.
+    QFETCH(int, entries);
+    QFETCH(int, status);
+    QFETCH(QByteArray, message);
+    QByteArray reply = "ACK\r";
+    reply.reserve(entries * 26 + 8);
+    for (int i = 0; i < entries; ++i)
+        reply += "\"F" + QByteArray::number(i).rightJustified(7, '0') + ".TXT\" -----A 1\r";
+    fake->queueReply(reply + ":");
+    const ToolRun ls = runTool(withPort({"ls"}), 120000);
+    QCOMPARE(ls.err, message);
+    QCOMPARE(ls.status, status);
+    QCOMPARE(ls.out.count('\n'), 65536);
+    QVERIFY(ls.out.endsWith("F0065535.TXT\t1\t-----A\n"));
+}
+
 void CliTest::getFileWithControlBytes_data()
 {
     QTest::addColumn<bool>("toFile");
@@ -864,6 +895,49 @@ void CliTest::streamReaderGoesAway()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(process.readAllStandardError().contains("cannot write to standard output: Broken pipe"));
+    QVERIFY(fake->idleCount() > idlesBefore);
+    QCOMPARE(fake->commands().last(), QStringLiteral("TC"));
+}
+
+void CliTest::streamInterruptedWithBlockedReader()
+{
+    // trakeye stream color | a pager that has stopped reading: Ctrl-C while the tool waits to
+    // write still ends it with success and the camera idle.
+    FakeCamera::Reply stream{{"ACK\r", 0}};
+    for (int i = 0; i < 5000; ++i)
+        stream.append({tPacket(i), 5});
+    fake->queueReply(stream);
+    int output[2];
+    QVERIFY(::pipe(output) == 0);
+    const int room = ::fcntl(output[1], F_SETPIPE_SZ, 4096);
+    QVERIFY(room > 0);
+    QProcess process;
+    process.setChildProcessModifier([output] {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::close(output[0]);
+    });
+    process.start(toolPath(), withPort({"stream", "color"}));
+    QVERIFY(process.waitForStarted());
+    ::close(output[1]);
+    // The pipe fills up, and the tool waits in its write (where the system says so).
+    auto waitingToWrite = [&] {
+        int queued = 0;
+        if (::ioctl(output[0], FIONREAD, &queued) != 0 || queued < room - 128)
+            return false;
+        QFile wchan(QStringLiteral("/proc/%1/wchan").arg(process.processId()));
+        const QByteArray where = wchan.open(QIODevice::ReadOnly) ? wchan.readAll() : QByteArray();
+        return where.isEmpty() || where == "0" || where.contains("pipe_write");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(waitingToWrite(), 30000);
+    const int idlesBefore = fake->idleCount();
+    ::kill(pid_t(process.processId()), SIGINT);
+    const bool finished = process.waitForFinished(30000);
+    ::close(output[0]);
+    QVERIFY(finished || process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(process.exitCode() == 0 && err.isEmpty(), err.constData());
+    QVERIFY(finished);
     QVERIFY(fake->idleCount() > idlesBefore);
     QCOMPARE(fake->commands().last(), QStringLiteral("TC"));
 }
