@@ -50,6 +50,7 @@ MainWindow::MainWindow(QWidget *parent)
     viewingPage()->setUp(ui, commands, optionsPage(), diskPage(), pixelLabel, transferProgress);
     diskPage()->setUp(ui, commands, transferProgress);
     scrollPagesOnSmallScreens();
+    trackingPage()->addPlotsBelow();
     addKeyboardShortcuts();
 
     link->setQuietProbe([this] { return isQuiet(); });

@@ -138,7 +138,7 @@ void HistoryPlot::makePlot()
 {
     customPlot = new QCustomPlot(this);
     customPlot->setObjectName(QStringLiteral("historyPlot"));
-    customPlot->setMinimumHeight(180);
+    customPlot->setMinimumHeight(150);
     customPlot->setNotAntialiasedElements(QCP::aeAll); // many points a refresh: plain lines draw fastest
     customPlot->xAxis->setLabel(tr("Seconds"));
     customPlot->yAxis->setLabel(tr("Value"));

@@ -3,11 +3,16 @@
 #include "trackingpage.h"
 
 #include "commandrunner.h"
+#include "gainpresetbar.h"
 #include "globals.h"
+#include "historyplot.h"
 #include "optionspage.h"
 #include "resulttext.h"
 #include "statisticsdisplay.h"
+#include "steptest.h"
+#include "steptestlink.h"
 #include "streamdisplay.h"
+#include "tuningview.h"
 #include "ui_mainwindow.h"
 #include "wrappers.h"
 
@@ -16,6 +21,8 @@
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <qcustomplot.h>
 
 TrackingPage::TrackingPage(QWidget *parent) : QWidget(parent)
@@ -29,6 +36,7 @@ TrackingPage::~TrackingPage()
     if (holdsBusyLock)
         busyMutex.unlock();
     delete trackingScene;
+    delete stepLink;
 }
 
 void TrackingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, OptionsPage *options, QLabel *rateLabel)
@@ -46,6 +54,83 @@ void TrackingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Opti
     display = new StreamDisplay(window(), {ui->colorTrackingView, trackingScene, trackingItem, &trackingPixmap},
                                 StatisticsDisplay(ui->colorStatisticsView, redBox, greenBox, blueBox, bars),
                                 rateLabel);
+    makePlots();
+    makePlotConnections();
+}
+
+// The history and tuning tabs, made in code so the form stays as it is.
+void TrackingPage::makePlots()
+{
+    plotsTabs = new QTabWidget(this);
+    plotsTabs->setObjectName(QStringLiteral("trackingPlotsTabWidget"));
+    history = new HistoryPlot(plotsTabs);
+    plotsTabs->addTab(history, tr("History"));
+    auto *tuningTab = new QWidget(plotsTabs);
+    tuningTab->setObjectName(QStringLiteral("servoTuningTab"));
+    auto *tuningLayout = new QVBoxLayout(tuningTab);
+    tuning = new TuningView(tuningTab);
+    presets = new GainPresetBar(
+        [this] {
+            return ServoGains{ui->APPGainSpinBox->value(), ui->APDGainSpinBox->value(), ui->ATPGainSpinBox->value(),
+                              ui->ATDGainSpinBox->value()};
+        },
+        tuningTab);
+    tuningLayout->addWidget(tuning, 1);
+    tuningLayout->addWidget(presets);
+    plotsTabs->addTab(tuningTab, tr("Servo Tuning"));
+    stepLink = new PageStepLink(ui, runner, optionsPage, this);
+    stepRun = new StepTest(stepLink, this);
+}
+
+void TrackingPage::makePlotConnections()
+{
+    // A double-click fits the statistics plot to its boxes or bars again.
+    QCustomPlot *plot = ui->colorStatisticsView;
+    connect(plot, &QCustomPlot::mouseDoubleClick, this, [plot] {
+        plot->rescaleAxes();
+        plot->replot();
+    });
+    connect(tuning, &TuningView::stepTestClicked, this, &TrackingPage::stepTestClicked);
+    connect(stepRun, &StepTest::runningChanged, tuning, &TuningView::setStepRunning);
+    connect(stepRun, &StepTest::finished, this, [this](const StepTest::Result &result) {
+        TuningView::Run run;
+        run.axis = result.axis;
+        run.proportional = result.proportional;
+        run.derivative = result.derivative;
+        run.reversed = result.reversed;
+        run.samples = result.samples;
+        run.figures = result.figures;
+        tuning->addRun(run);
+    });
+    connect(presets, &GainPresetBar::applyRequested, this, &TrackingPage::applyGainPreset);
+}
+
+void TrackingPage::addPlotsBelow()
+{
+    // The live displays take the room the tabs' own size leaves.
+    if (auto *pageLayout = qobject_cast<QBoxLayout *>(layout())) {
+        pageLayout->setStretch(0, 1);
+        pageLayout->addWidget(plotsTabs, 0);
+    }
+}
+
+void TrackingPage::stepTestClicked()
+{
+    if (stepRun->isRunning())
+        stepRun->cancel();
+    else
+        stepRun->start(tuning->stepAxis(), tuning->stepOffset());
+}
+
+// A preset's gains go to the Options page's spin boxes and through its Apply slots, as if typed.
+void TrackingPage::applyGainPreset(const ServoGains &gains)
+{
+    ui->APPGainSpinBox->setValue(gains.panProportional);
+    ui->APDGainSpinBox->setValue(gains.panDerivative);
+    ui->ATPGainSpinBox->setValue(gains.tiltProportional);
+    ui->ATDGainSpinBox->setValue(gains.tiltDerivative);
+    optionsPage->automaticPanApply();
+    optionsPage->automaticTiltApply();
 }
 
 // The statistics plot: three boxes for the colour statistics, bars for the histograms.
@@ -172,7 +257,7 @@ void TrackingPage::trackColor()
     const QString title = tr("Track Color Error");
     if (!enterStream(title))
         return;
-    beginStream(runner->start(cameraTrackColor), title, TrackingPacket, ui->TCStopPushButton);
+    beginStream(runner->start(cameraTrackColor), title, TrackingPacket, ui->TCStopPushButton, &TrackingPage::trackColor);
 }
 
 void TrackingPage::trackWindow()
@@ -181,7 +266,8 @@ void TrackingPage::trackWindow()
     if (!enterStream(title))
         return;
     beginStream(runner->start(cameraTrackWindow, ui->TWRedRangeSpinBox->value(),
-                                      ui->TWGreenRangeSpinBox->value(), ui->TWBlueRangeSpinBox->value()), title, TrackingPacket, ui->TWStopPushButton);
+                                      ui->TWGreenRangeSpinBox->value(), ui->TWBlueRangeSpinBox->value()), title, TrackingPacket, ui->TWStopPushButton,
+                &TrackingPage::trackWindow);
 }
 
 void TrackingPage::getMean()
@@ -189,7 +275,7 @@ void TrackingPage::getMean()
     const QString title = tr("Get Mean Error");
     if (!enterStream(title))
         return;
-    beginStream(runner->start(cameraGetMean), title, StatisticsPacket, ui->GMStopPushButton);
+    beginStream(runner->start(cameraGetMean), title, StatisticsPacket, ui->GMStopPushButton, &TrackingPage::getMean);
 }
 
 void TrackingPage::getHistogram()
@@ -199,7 +285,8 @@ void TrackingPage::getHistogram()
         return;
     histogramChannel = ui->GHChannelComboBox->currentIndex();
     histogramBinsIndex = std::clamp(ui->GHBinsComboBox->currentIndex(), 0, 6);
-    beginStream(runner->start(cameraGetHistogram, histogramChannel, histogramBinsIndex), title, HistogramPacket, ui->GHStopPushButton);
+    beginStream(runner->start(cameraGetHistogram, histogramChannel, histogramBinsIndex), title, HistogramPacket, ui->GHStopPushButton,
+                &TrackingPage::getHistogram);
 }
 
 // A stream claims the busy lock and stops the status poll, whose queries would end the stream.
@@ -213,15 +300,25 @@ bool TrackingPage::enterStream(const QString &title)
 
 // Waits for the stream command; on success the first read starts and the
 // stream keeps the busy lock.
-void TrackingPage::beginStream(const QFuture<int> &command, const QString &title, int kind, QPushButton *stopButton)
+void TrackingPage::beginStream(const QFuture<int> &command, const QString &title, int kind, QPushButton *stopButton,
+                               StartSlot start)
 {
     if (!runner->wait(command, title)) {
         runner->returnToReady();
         return;
     }
     holdsBusyLock = true;
+    streamStart = start;
     holdValueLabelSizes(true);
     display->streamStarted();
+    history->streamStarted();
+    // The tuning view shows the error while automatic tracking steers on tracking packets.
+    const bool tracking = kind == TrackingPacket || (kind == StatisticsPacket && optionsPage->remembered().lastSwitchingMode);
+    const bool steering = ui->APGroupBox->isChecked() || ui->ATGroupBox->isChecked();
+    tuning->clearLive();
+    tuning->setLive(tracking && steering);
+    if (tracking && steering)
+        plotsTabs->setCurrentWidget(tuning->parentWidget());
     startPacketRead(kind);
     streamKind = kind;
     stopButton->setEnabled(!optionsPage->remembered().lastPollMode);
@@ -350,6 +447,9 @@ void TrackingPage::finishStream()
 {
     trackingPending = false;
     display->flush();
+    history->flush();
+    tuning->flush();
+    tuning->setLive(false);
     if (!statisticsAxesWaiting || !histogramAxesWaiting) {
         ui->colorStatisticsView->setInteraction(QCP::iRangeDrag, true);
         ui->colorStatisticsView->setInteraction(QCP::iRangeZoom, true);
@@ -393,6 +493,10 @@ void TrackingPage::showTrackingPacket()
     ui->boundingBoxY2Value->setNum(trackingData.y2);
     ui->pixelsValue->setNum(trackingData.pixels);
     ui->confidenceValue->setNum(trackingData.confidence);
+    const double seconds = history->streamSeconds();
+    history->addTrackingPacket(seconds, trackingData);
+    tuning->addTrackingPacket(seconds, trackingData);
+    stepRun->trackingPacket(seconds, trackingData);
     trackingPending = true;
     // In line mode the view is drawn when the bitmap packet has arrived.
     if (!optionsPage->remembered().lastLineMode)
@@ -421,6 +525,7 @@ void TrackingPage::showStatisticsPacket()
     ui->redStdevValue->setNum(statisticsData.redStdev);
     ui->greenStdevValue->setNum(statisticsData.greenStdev);
     ui->blueStdevValue->setNum(statisticsData.blueStdev);
+    history->addStatisticsPacket(history->streamSeconds(), statisticsData);
     const bool setUp = statisticsAxesWaiting;
     if (setUp) {
         statisticsAxesWaiting = false;

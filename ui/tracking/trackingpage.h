@@ -8,6 +8,11 @@
 // mode the other kind, otherwise the same kind again. A stop (the stop button, poll mode's single
 // packet or a failed read) idles the camera and releases the lock. The labels show every packet;
 // the tracking view and the plot are drawn by StreamDisplay, at most once per display refresh.
+//
+// Below the live displays, the History tab plots every packet over time (HistoryPlot) and the
+// Servo Tuning tab holds the tuning workbench: the live tracking error while automatic pan or
+// tilt is on and a tracking stream runs, the step test (StepTest, whose camera side is
+// PageStepLink) with its runs and figures (TuningView), and the gain presets (GainPresetBar).
 
 #include "trakeye_records.h"
 
@@ -18,14 +23,21 @@
 #include <QWidget>
 
 class CommandRunner;
+class GainPresetBar;
+class HistoryPlot;
 class OptionsPage;
+class PageStepLink;
 class QCPBars;
 class QCPStatisticalBox;
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QLabel;
 class QPushButton;
+class QTabWidget;
+struct ServoGains;
+class StepTest;
 class StreamDisplay;
+class TuningView;
 class Ui_MainWindow;
 
 class TrackingPage : public QWidget
@@ -40,6 +52,9 @@ public:
     ~TrackingPage() override;
     // Called once the form is set up; `rateLabel` is the status bar's packet rate.
     void setUp(Ui_MainWindow *form, CommandRunner *commandRunner, OptionsPage *options, QLabel *rateLabel);
+    // Puts the history and tuning tabs below the live displays, once the window has moved those
+    // into the page's scroll area.
+    void addPlotsBelow();
 
     void resetControls();
     // The plot's axis background: the palette's Base colour, Active while connected, else Disabled.
@@ -55,6 +70,14 @@ public:
     QCPBars *histogramBars() const { return bars; }
     bool statisticsAxesPending() const { return statisticsAxesWaiting; }
     bool histogramAxesPending() const { return histogramAxesWaiting; }
+    HistoryPlot *historyPlot() const { return history; }
+    TuningView *tuningView() const { return tuning; }
+    StepTest *stepTest() const { return stepRun; }
+    GainPresetBar *gainPresets() const { return presets; }
+    QTabWidget *plotTabs() const { return plotsTabs; }
+    // The start slot of the stream that runs (null when none does).
+    using StartSlot = void (TrackingPage::*)();
+    StartSlot runningStart() const { return holdsBusyLock ? streamStart : nullptr; }
 
 public slots:
     void trackColor();
@@ -67,7 +90,12 @@ public slots:
 private:
     void setUpPlot();
     bool enterStream(const QString &title);
-    void beginStream(const QFuture<int> &command, const QString &title, int kind, QPushButton *stopButton);
+    void beginStream(const QFuture<int> &command, const QString &title, int kind, QPushButton *stopButton,
+                     StartSlot start);
+    void makePlots();
+    void makePlotConnections();
+    void stepTestClicked();
+    void applyGainPreset(const ServoGains &gains);
     void startPacketRead(int kind);
     void stopStream();
     void disableStopButtons();
@@ -98,6 +126,14 @@ private:
     QCPStatisticalBox *blueBox = nullptr;
     QCPBars *bars = nullptr;
     StreamDisplay *display = nullptr;
+    StartSlot streamStart = nullptr;
+
+    QTabWidget *plotsTabs = nullptr;
+    HistoryPlot *history = nullptr;
+    TuningView *tuning = nullptr;
+    GainPresetBar *presets = nullptr;
+    PageStepLink *stepLink = nullptr; // owned by the page
+    StepTest *stepRun = nullptr;
 
     // Records the camera fills
     Trakeye_tracking_data_t trackingData = {};

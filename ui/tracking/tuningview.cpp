@@ -28,7 +28,7 @@ QCustomPlot *newPlot(QWidget *parent, const QString &name, const QString &xLabel
 {
     auto *plot = new QCustomPlot(parent);
     plot->setObjectName(name);
-    plot->setMinimumHeight(160);
+    plot->setMinimumHeight(150);
     plot->xAxis->setLabel(xLabel);
     plot->yAxis->setLabel(QCoreApplication::translate("TuningView", "Error (pixels)"));
     plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);

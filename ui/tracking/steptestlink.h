@@ -1,0 +1,49 @@
+#pragma once
+// PageStepLink: a step test's camera side in the window. Each step is an ordinary action with
+// its own busy lock, wait and error box: the servo is read and parked through the command runner
+// ("Step Test Error"), the gains and automatic tracking go through the Options page's slots, the
+// stream is the Tracking page's Track Color. What the test changes is noted first and put back
+// at the end: the stream the user had running, the axis's automatic tracking and its servo (its
+// pulse as the camera reported it, active or not).
+
+#include "steptest.h"
+
+class CommandRunner;
+class OptionsPage;
+class TrackingPage;
+class Ui_MainWindow;
+
+class PageStepLink : public StepTestLink
+{
+public:
+    PageStepLink(Ui_MainWindow *form, CommandRunner *runner, OptionsPage *options, TrackingPage *tracking);
+
+    bool prepare(int axis) override;
+    bool park(int axis, int pulse) override;
+    bool applyGains(int axis, int *proportional, int *derivative, bool *reversed) override;
+    bool automaticOn(int axis) override;
+    bool startTracking() override;
+    bool trackingRuns() const override;
+    void stopTracking() override;
+    void restore() override;
+
+private:
+    bool mayGoOn() const;
+    // One command through the runner under the step test's title; its result, or a negative code.
+    int run(int (*operation)(int, int, int), int a, int b, int c);
+    bool setAutomatic(int axis, bool on);
+
+    Ui_MainWindow *ui;
+    CommandRunner *runner;
+    OptionsPage *optionsPage;
+    TrackingPage *trackingPage;
+
+    struct Saved {
+        int axis = 0;
+        bool noted = false;
+        int pulse = 1500;
+        bool servoActive = false;
+        bool automatic = false;
+        void (TrackingPage::*stream)() = nullptr; // the start slot of the user's stream, if one ran
+    } saved;
+};
