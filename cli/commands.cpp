@@ -11,6 +11,7 @@
 #include "wrappers.h"
 
 #include <QCommandLineParser>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QLocale>
@@ -247,19 +248,24 @@ int lsCommand(const Options &options, const QByteArrayList &words)
 }
 
 namespace {
-// Where get's bytes go as they arrive: a QSaveFile (which only appears once committed) or
-// standard output. A failed write ends the transfer.
+// Where get's bytes go as they arrive: a QSaveFile (which only appears once committed),
+// standard output, or nowhere (a read that is only compared). A failed write ends the transfer.
+// With a hash, every byte is also counted into it.
 struct Download {
     QSaveFile *file = nullptr;
+    bool toOutput = false;
+    QCryptographicHash *hash = nullptr;
     bool failed = false;
 
     static bool write(void *context, const unsigned char *bytes, std::size_t count)
     {
         Download &download = *static_cast<Download *>(context);
         const char *data = reinterpret_cast<const char *>(bytes);
+        if (download.hash)
+            download.hash->addData(QByteArrayView(data, qsizetype(count)));
         if (download.file)
             download.failed = download.file->write(data, qint64(count)) != qint64(count);
-        else
+        else if (download.toOutput)
             download.failed = !console::out(QByteArray::fromRawData(data, qsizetype(count))) || !console::flushOut();
         return !download.failed;
     }
@@ -271,12 +277,17 @@ int getCommand(const Options &options, const QByteArrayList &words)
     QCommandLineParser parser;
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")},
                                           QStringLiteral("Local file."), QStringLiteral("FILE"));
-    parser.addOption(outputOption);
+    const QCommandLineOption verifyOption(QStringLiteral("verify"),
+                                          QStringLiteral("Reads the file twice; no file when the reads differ."));
+    parser.addOptions({outputOption, verifyOption});
     const QStringList positional = parseOptions(parser, QStringLiteral("get"), words);
     if (positional.size() != 1)
-        throw UsageError(QStringLiteral("usage: trakeye get NAME [--output FILE]"));
+        throw UsageError(QStringLiteral("usage: trakeye get NAME [--output FILE] [--verify]"));
     const QByteArray name = cardText(positional.first().toLocal8Bit(), QStringLiteral("get"));
     const QString fileName = parser.value(outputOption);
+    const bool verify = parser.isSet(verifyOption);
+    if (verify && fileName.isEmpty())
+        throw UsageError(QStringLiteral("get --verify needs --output FILE: what went to standard output cannot be taken back"));
     if (!fileName.isEmpty()) {
         const QFileInfo folder(QFileInfo(fileName).absolutePath());
         if (!folder.isDir() || !folder.isWritable())
@@ -291,6 +302,7 @@ int getCommand(const Options &options, const QByteArrayList &words)
     // nothing is allocated on the strength of a size the camera claims.
     QSaveFile file(fileName);
     Download download;
+    download.toOutput = fileName.isEmpty();
     if (!fileName.isEmpty()) {
         if (!file.open(QIODevice::WriteOnly)) {
             console::message(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
@@ -299,23 +311,48 @@ int getCommand(const Options &options, const QByteArrayList &words)
         }
         download.file = &file;
     }
+    // The line carries no checksum: a second read that hashes the same is the only check there is.
+    QCryptographicHash firstHash(QCryptographicHash::Sha256);
+    QCryptographicHash secondHash(QCryptographicHash::Sha256);
+    Download check;
+    check.hash = &secondHash;
+    if (verify)
+        download.hash = &firstHash;
+    // One whole read into `target`: 0, or the exit status of a failure (the session finished).
+    auto readInto = [&](Download &target, uint64_t &readSize) {
+        const int result = runWithProgress(
+            [&] { return cameraFilePrintTo(name.constData(), Download::write, &target, &readSize); }, 1.0,
+            !options.trace, true);
+        if (target.failed) {
+            // The rest of the file is still on its way: the idle step skips it, so the camera is
+            // left at its prompt.
+            if (target.file)
+                console::message(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+            cameraIdle();
+            session.finish();
+            return int(console::Failure); // a standard output that failed is reported by main()
+        }
+        if (result < 0) {
+            const int status = cameraFailure(QStringLiteral("filePrint"), result);
+            session.finish();
+            return status;
+        }
+        return int(console::Success);
+    };
     uint64_t size = 0;
-    const int result = runWithProgress(
-        [&] { return cameraFilePrintTo(name.constData(), Download::write, &download, &size); }, 1.0,
-        !options.trace, true);
-    if (download.failed) {
-        // The rest of the file is still on its way: the idle step skips it, so the camera is
-        // left at its prompt.
-        if (download.file)
-            console::message(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
-        cameraIdle();
-        session.finish();
-        return console::Failure; // a standard output that failed is reported by main()
-    }
-    if (result < 0) {
-        const int status = cameraFailure(QStringLiteral("filePrint"), result);
-        session.finish();
+    uint64_t checkedSize = 0;
+    if (const int status = readInto(download, size))
         return status;
+    if (verify) {
+        if (const int status = readInto(check, checkedSize))
+            return status;
+    }
+    if (verify && (size != checkedSize || firstHash.result() != secondHash.result())) {
+        file.cancelWriting();
+        console::message(QStringLiteral("get: the two reads of %1 differ (the line garbled bytes); %2 was not written")
+                             .arg(QString::fromLocal8Bit(name), fileName));
+        session.finish();
+        return console::Failure;
     }
     if (download.file && !file.commit()) {
         console::message(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));

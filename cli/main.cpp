@@ -55,9 +55,12 @@ Commands:
                              on black.
   ls                         The current card directory: name, tab, size (empty for a
                              directory), tab, attributes.
-  get NAME [--output FILE]   The whole card file, to FILE or standard output, as it
+  get NAME [--output FILE] [--verify]
+                             The whole card file, to FILE or standard output, as it
                              arrives (any size, in constant memory). FILE appears
-                             only once the whole file has arrived.
+                             only once the whole file has arrived. The line has no
+                             checksum: --verify reads the file twice and writes no
+                             FILE when the two reads differ.
   cd NAME | mkdir NAME | rm NAME | mv OLD NEW | append NAME TEXT
                              Card commands (append adds TEXT as a line to NAME).
                              As in the window, a double quote becomes "_".

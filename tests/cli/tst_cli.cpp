@@ -102,6 +102,8 @@ private slots:
     void getFileWithControlBytes();
     void progressOnTerminal();
     void getMissingFile();
+    void getVerify_data();
+    void getVerify();
     void cardCommands_data();
     void cardCommands();
     void framePixels();
@@ -146,6 +148,8 @@ void CliTest::usageErrors_data()
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("no command") << QStringList{} << QByteArray("no command given");
     QTest::newRow("unknown command") << QStringList{"grab"} << QByteArray("unknown command \"grab\"");
+    QTest::newRow("verify to standard output") << QStringList{"get", "A.TXT", "--verify"}
+                                               << QByteArray("get --verify needs --output FILE");
     QTest::newRow("unknown option") << QStringList{"--speed", "9600", "version"} << QByteArray("speed");
     QTest::newRow("call without operation") << QStringList{"call"} << QByteArray("no operation given");
     QTest::newRow("unknown operation") << QStringList{"call", "negativeMode", "1", ",", "fly"}
@@ -663,6 +667,46 @@ void CliTest::getMissingFile()
     QCOMPARE(broken.status, 1);
     QVERIFY2(broken.err.contains("filePrint: The Trakeye responded unexpectedly"), broken.err.constData());
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void CliTest::getVerify_data()
+{
+    QTest::addColumn<int>("garbledRead"); // 0: none, 1 or 2: the read with one byte changed
+    QTest::addColumn<int>("status");
+    QTest::newRow("two equal reads") << 0 << 0;
+    QTest::newRow("first read garbled") << 1 << 1;
+    QTest::newRow("second read garbled") << 2 << 1;
+}
+
+void CliTest::getVerify()
+{
+    // The line has no checksum: one byte in 100,000 garbled on one of the two reads.
+    QFETCH(int, garbledRead);
+    QFETCH(int, status);
+    QByteArray content(100000, '\0');
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7 + i / 251);
+    QByteArray garbled = content;
+    garbled[54321] = char(garbled[54321] ^ 0x10);
+    for (int read = 1; read <= 2; ++read)
+        fake->queueReply("ACK\r100000\r" + (read == garbledRead ? garbled : content) + ":");
+    QTemporaryDir folder;
+    const QString target = folder.filePath("data.bin");
+
+    const ToolRun run = runTool(withPort({"get", "DATA.BIN", "--verify", "--output", target}));
+    QCOMPARE(run.status, status);
+    QCOMPARE(fake->commands().count("PR \"DATA.BIN\""), 2);
+    QFile file(target);
+    if (status == 0) {
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    } else {
+        QVERIFY2(run.err.contains("the two reads of DATA.BIN differ"), run.err.constData());
+        QVERIFY(!file.exists());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
 }
 
 void CliTest::cardCommands_data()
