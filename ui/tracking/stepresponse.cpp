@@ -53,7 +53,7 @@ StepFigures stepFigures(const QVector<StepSample> &samples, const StepCriteria &
     figures.settlingSeconds = figures.settled ? settledAt - start : notApplicable;
 
     const double first = samples.first().error, step = final - first;
-    if (std::abs(step) <= criteria.tolerance) {
+    if (std::abs(step) <= criteria.tolerance || drivenAway) {
         figures.overshootPercent = figures.riseSeconds = notApplicable;
         return figures;
     }

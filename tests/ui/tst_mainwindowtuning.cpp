@@ -1,0 +1,259 @@
+// The Tracking page's history and servo tuning against the virtual camera, which looks at a still
+// picture of a red disc: the history fed by a stream, step tests that settle, overshoot and run
+// away, and the camera put back after each run, after Cancel and after a pulled cable.
+#include "connectedwindow.h"
+#include "gainpresetbar.h"
+#include "historyplot.h"
+#include "simprocess.h"
+#include "steptest.h"
+#include "streamdisplay.h"
+#include "targetpicture.h"
+#include "trackingpage.h"
+#include "tuningview.h"
+
+#include <QComboBox>
+#include <QTabWidget>
+#include <QtTest>
+
+class TuningTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void historyFollowsTheStream();
+    void stepTests();
+    void cancelPutsTheCameraBack();
+    void userStreamComesBack();
+    void presetsApplyThroughTheOptionsPage();
+    void pulledCable();
+
+private:
+    bool connectWindow();
+    void setGains(int proportional, int derivative, bool reversed);
+    int servoPosition(int servo);
+    void runStepTest();
+
+    QTemporaryDir folder;
+    QString picture;
+    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<MainWindow> window;
+    Ui_MainWindow *ui = nullptr;
+    TrackingPage *page = nullptr;
+    QString link;
+};
+
+void TuningTest::initTestCase()
+{
+    picture = writeTargetPicture(folder.path());
+    QVERIFY(!picture.isEmpty());
+}
+
+bool TuningTest::connectWindow()
+{
+    sim = std::make_unique<SimProcess>(QStringList{"--scene", picture});
+    if (!sim->started())
+        return false;
+    link = advertiseCamera(sim->link(), QStringLiteral("tuning-camera"));
+    window = std::make_unique<MainWindow>();
+    ui = MainWindowTest::ui(window.get());
+    page = window->trackingPage();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()) || !beginThroughDialog(window.get(), link).isEmpty())
+        return false;
+    ui->tabWidget->setCurrentWidget(ui->Tracking);
+    // The disc's colour, through the Options page as a user sets it.
+    QSpinBox *boxes[6] = {ui->redMinSpinBox, ui->redMaxSpinBox, ui->greenMinSpinBox, ui->greenMaxSpinBox,
+                          ui->blueMinSpinBox, ui->blueMaxSpinBox};
+    for (int i = 0; i < 6; ++i)
+        boxes[i]->setValue(targetThresholds[i]);
+    return window->optionsPage()->applyTrackingParameters();
+}
+
+void TuningTest::init()
+{
+    QVERIFY(connectWindow());
+}
+
+void TuningTest::cleanup()
+{
+    window.reset();
+    serialPort.close();
+    sim.reset();
+    QFile::remove(link);
+}
+
+void TuningTest::setGains(int proportional, int derivative, bool reversed)
+{
+    ui->APPGainSpinBox->setValue(proportional);
+    ui->APDGainSpinBox->setValue(derivative);
+    ui->APReversedCheckBox->setChecked(reversed);
+    if (ui->APGroupBox->isChecked()) // the reversed box sends at once while automatic pan is on
+        window->optionsPage()->automaticPanReversed();
+}
+
+// The servo's pulse as the camera reports it, asked as an action of the window's.
+int TuningTest::servoPosition(int servo)
+{
+    const QFuture<int> future = window->runner()->start(cameraGetServoPosition, servo);
+    if (!MainWindowTest::runAction(window.get(), future, QStringLiteral("Servo Position")))
+        return -1;
+    return MainWindowTest::commandResult(window.get());
+}
+
+void TuningTest::runStepTest()
+{
+    page->tuningView()->stepTestButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!page->stepTest()->isRunning(), 20000);
+}
+
+void TuningTest::historyFollowsTheStream()
+{
+    ModalAnswerer answerer;
+    ui->TCStartPushButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(page->historyPlot()->history().count(PacketHistory::Tracking) >= 20, 10000);
+    QVERIFY(!page->tuningView()->isLive()); // no automatic tracking: no tuning view
+    ui->TCStopPushButton->click();
+    const PacketHistory &history = page->historyPlot()->history();
+    QCOMPARE(quint64(history.count(PacketHistory::Tracking)), page->streamDisplay()->packetsShown());
+    // The disc in the middle of the view, seen at 30 frames a second from the stream's start.
+    const PacketHistory::Sample &last = history.sample(PacketHistory::Tracking, history.count(PacketHistory::Tracking) - 1);
+    QVERIFY(qAbs(last.values[0] - 80) <= 1 && qAbs(last.values[1] - 60) <= 1);
+    QVERIFY(history.firstSeconds() < 0.5 && last.seconds > 0.5);
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).text));
+}
+
+void TuningTest::stepTests()
+{
+    ModalAnswerer answerer;
+    TuningView *view = page->tuningView();
+    QCOMPARE(view->stepTestButton()->objectName(), QStringLiteral("stepTestButton"));
+    QCOMPARE(view->stepOffset(), 200);
+
+    struct Case {
+        int proportional, derivative;
+        bool reversed;
+    } cases[] = {{400, 100, false}, {1000, 100, false}, {400, 100, true}};
+    for (const Case &c : cases) {
+        setGains(c.proportional, c.derivative, c.reversed);
+        page->tuningView()->stepTestButton()->click();
+        QVERIFY(page->stepTest()->isRunning());
+        QVERIFY(view->isLive()); // the error shows while the test's stream runs
+        QCOMPARE(page->plotTabs()->currentWidget(), view->parentWidget());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->stepTest()->isRunning(), 20000);
+        QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).title + ": " + answerer.seen().value(0).text));
+        // The camera as it was: automatic pan off, the servo at the centre, no stream.
+        QVERIFY(!ui->APGroupBox->isChecked());
+        QVERIFY(busyLockFree());
+        QCOMPARE(servoPosition(0), 1500);
+        // The gains tested stay applied, as the Options page shows them.
+        QCOMPARE(window->optionsPage()->remembered().lastPanGains[0], c.proportional);
+    }
+    QCOMPARE(view->runCount(), 3);
+    const TuningView::Run &calm = view->run(0), &brisk = view->run(1), &reversed = view->run(2);
+    const QString figures = TuningView::figuresText(calm) + " / " + TuningView::figuresText(brisk) + " / "
+                            + TuningView::figuresText(reversed);
+    // Parked 200 us off: about 21 px of error, back within 2 px of the centre well inside 5 s.
+    QVERIFY2(qAbs(calm.samples.first().error) >= 18 && calm.figures.settled && calm.figures.settlingSeconds < 2
+                 && qAbs(calm.figures.finalError) <= 2,
+             qPrintable(figures));
+    // A clearly higher proportional gain goes past the centre.
+    QVERIFY2(brisk.figures.overshootPercent >= calm.figures.overshootPercent + 5, qPrintable(figures));
+    // Reversed, the loop steers away: the error only grows, and the run did not settle.
+    QVERIFY2(!reversed.figures.settled, qPrintable(figures));
+    QVERIFY2(qAbs(reversed.samples.last().error) > 2 * qAbs(reversed.samples.first().error), qPrintable(figures));
+    for (int i = 1; i < reversed.samples.size(); ++i)
+        QVERIFY2(qAbs(reversed.samples[i].error) >= qAbs(reversed.samples[i - 1].error), qPrintable(figures));
+    // The overlay names each run by its gains; the figures of the last run are shown.
+    QCOMPARE(view->runsPlot()->graph(1)->name(), QStringLiteral("Pan P 1000 D 100"));
+    QVERIFY(view->findChild<QLabel *>(QStringLiteral("stepFiguresLabel"))->text().contains(QLatin1String("did not settle")));
+    const QString screenshots = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
+    QDir().mkpath(screenshots);
+    window->grab().save(screenshots + QStringLiteral("/tracking-tuning.png"));
+}
+
+void TuningTest::cancelPutsTheCameraBack()
+{
+    ModalAnswerer answerer;
+    setGains(0, 0, false); // the error stays where the park put it: the run would take 5 s
+    page->tuningView()->stepTestButton()->click();
+    QVERIFY(page->stepTest()->isRunning());
+    QCOMPARE(page->tuningView()->stepTestButton()->text(), QStringLiteral("Cancel Step Test"));
+    QTest::qWait(300);
+    page->tuningView()->stepTestButton()->click();
+    QVERIFY(!page->stepTest()->isRunning());
+    QCOMPARE(page->tuningView()->runCount(), 0);
+    QCOMPARE(page->tuningView()->stepTestButton()->text(), QStringLiteral("Step Test"));
+    QVERIFY(!ui->APGroupBox->isChecked());
+    QVERIFY(busyLockFree());
+    QCOMPARE(servoPosition(0), 1500);
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).text));
+}
+
+// The user tracks with automatic pan on and the servo parked by hand; the test puts all of it back.
+void TuningTest::userStreamComesBack()
+{
+    ModalAnswerer answerer;
+    ui->panDial->setValue(1600);
+    ui->panGroupBox->setChecked(true);
+    window->optionsPage()->panDialEnable();
+    ui->APGroupBox->setChecked(true);
+    window->optionsPage()->automaticPan();
+    ui->TCStartPushButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(page->historyPlot()->history().count(PacketHistory::Tracking) > 5, 10000);
+    QVERIFY(page->tuningView()->isLive());
+    ui->TCStopPushButton->click();
+    const int pulse = servoPosition(0); // where automatic tracking left the servo
+    ui->TCStartPushButton->click();
+
+    runStepTest();
+    QCOMPARE(page->tuningView()->runCount(), 1);
+    QVERIFY(page->streamRunning()); // the user's stream again
+    QCOMPARE(page->runningStart(), &TrackingPage::trackColor);
+    QVERIFY(ui->APGroupBox->isChecked());
+    QVERIFY(ui->panGroupBox->isChecked());
+    QCOMPARE(ui->panDial->value(), 1600);
+    ui->TCStopPushButton->click();
+    QVERIFY(qAbs(servoPosition(0) - pulse) <= 30); // steered from where it was put back
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).text));
+}
+
+void TuningTest::presetsApplyThroughTheOptionsPage()
+{
+    GainPresetBar *presets = page->gainPresets();
+    setGains(650, 120, false);
+    ui->ATPGainSpinBox->setValue(300);
+    ui->ATDGainSpinBox->setValue(60);
+    presets->setPresetName(QStringLiteral("steady"));
+    presets->findChild<QPushButton *>(QStringLiteral("saveGainPresetButton"))->click();
+    setGains(400, 100, false);
+    ui->ATPGainSpinBox->setValue(400);
+    ui->ATDGainSpinBox->setValue(100);
+    presets->setPresetName(QStringLiteral("steady"));
+    presets->findChild<QPushButton *>(QStringLiteral("applyGainPresetButton"))->click();
+    const RememberedSettings &last = window->optionsPage()->remembered();
+    QCOMPARE(QList<int>({last.lastPanGains[0], last.lastPanGains[1], last.lastTiltGains[0], last.lastTiltGains[1]}),
+             QList<int>({650, 120, 300, 60}));
+    QCOMPARE(ui->APPGainSpinBox->value(), 650);
+    QVERIFY(sim->control().contains(QLatin1String("650")));
+}
+
+// The cable goes while the test streams: one message, the window disconnected, nothing more sent.
+void TuningTest::pulledCable()
+{
+    ModalAnswerer answerer;
+    setGains(0, 0, false);
+    page->tuningView()->stepTestButton()->click();
+    QVERIFY(page->stepTest()->isRunning());
+    sim->process.write("hangup 0\n");
+    QTRY_VERIFY_WITH_TIMEOUT(!page->stepTest()->isRunning(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Disconnected "), 20000);
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(page->tuningView()->runCount(), 0);
+    QCOMPARE(page->tuningView()->stepTestButton()->text(), QStringLiteral("Step Test"));
+    QVERIFY(busyLockFree());
+}
+
+TRAKEYE_UI_TEST_MAIN(TuningTest)
+#include "tst_mainwindowtuning.moc"
