@@ -1,6 +1,7 @@
 // The history plot on its own: following the packets, pause, window widths, y limits, the view
 // reset, the drawing rate, the read-out and the exports (the CSV read back).
 #include "historyplot.h"
+#include "packets.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -13,12 +14,7 @@
 namespace {
 Trakeye_tracking_data_t tracking(int x, int y, int pixels = 100, int confidence = 50)
 {
-    Trakeye_tracking_data_t t{};
-    t.mx = x;
-    t.my = y;
-    t.pixels = pixels;
-    t.confidence = confidence;
-    return t;
+    return trackingPacket(x, y, pixels, confidence);
 }
 
 // Tracking packets ten a second from `from` seconds for `seconds`, x counting up from 0.
@@ -177,9 +173,7 @@ void TestHistoryPlot::drawsOnceARefresh()
 void TestHistoryPlot::readout()
 {
     plot->addTrackingPacket(1.0, tracking(42, 17, 300, 99));
-    Trakeye_statistics_data_t s{};
-    s.redMean = 200;
-    plot->addStatisticsPacket(1.5, s);
+    plot->addStatisticsPacket(1.5, statisticsPacket(200));
     plot->addTrackingPacket(2.0, tracking(43, 18, 301, 98));
     plot->setSeriesShown(PacketHistory::Confidence, false);
     const QString text = plot->readout(1.7);
@@ -192,11 +186,7 @@ void TestHistoryPlot::exportsCsv()
 {
     for (int i = 0; i < 100; ++i) {
         plot->addTrackingPacket(i * 0.2, tracking(i, 100 - i, 1000 + i, i % 7));
-        Trakeye_statistics_data_t s{};
-        s.redMean = i;
-        s.greenMean = 2 * i;
-        s.blueMean = 3 * i;
-        plot->addStatisticsPacket(i * 0.2 + 0.1, s);
+        plot->addStatisticsPacket(i * 0.2 + 0.1, statisticsPacket(i, 2 * i, 3 * i));
     }
     plot->flush();
     plot->setPaused(true);

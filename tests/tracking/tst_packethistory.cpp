@@ -1,5 +1,6 @@
 // The packet store: its two bounds, time lookups and the plot's points against every packet.
 #include "packethistory.h"
+#include "packets.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -8,23 +9,14 @@
 #include <cmath>
 
 namespace {
-Trakeye_tracking_data_t tracking(int x, int y = 0, int pixels = 0, int confidence = 0)
+Trakeye_tracking_data_t tracking(int x, int y = 0)
 {
-    Trakeye_tracking_data_t t{};
-    t.mx = x;
-    t.my = y;
-    t.pixels = pixels;
-    t.confidence = confidence;
-    return t;
+    return trackingPacket(x, y, 0, 0);
 }
 
-Trakeye_statistics_data_t statistics(int red, int green = 0, int blue = 0)
+Trakeye_statistics_data_t statistics(int red)
 {
-    Trakeye_statistics_data_t s{};
-    s.redMean = red;
-    s.greenMean = green;
-    s.blueMean = blue;
-    return s;
+    return statisticsPacket(red);
 }
 } // namespace
 

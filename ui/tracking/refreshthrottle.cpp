@@ -11,7 +11,7 @@ constexpr double fastestRefreshHz = 60.0;
 } // namespace
 
 RefreshThrottle::RefreshThrottle(QWidget *widget, std::function<void()> draw)
-    : QObject(widget), widget(widget), drawing(std::move(draw))
+    : widget(widget), drawing(std::move(draw))
 {
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);

@@ -8,35 +8,22 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLocale>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-// Drawing faster than this shows nothing more on a usual screen, even a faster one.
-constexpr double fastestRefreshHz = 60.0;
 constexpr int rateIntervalMs = 1000;
 } // namespace
 
 StreamDisplay::StreamDisplay(QWidget *window, const TrackingView &tracking, const StatisticsDisplay &statistics,
                              QLabel *rateLabel)
-    : QObject(window), window(window), tracking(tracking), statistics(statistics), rateLabel(rateLabel)
+    : QObject(window), tracking(tracking), statistics(statistics), rateLabel(rateLabel),
+      throttle(window, [this] { draw(); })
 {
-    drawTimer.setSingleShot(true);
-    drawTimer.setTimerType(Qt::PreciseTimer);
-    connect(&drawTimer, &QTimer::timeout, this, &StreamDisplay::draw);
     rateTimer.setInterval(rateIntervalMs);
     connect(&rateTimer, &QTimer::timeout, this, &StreamDisplay::showRate);
-}
-
-qint64 StreamDisplay::refreshNanoseconds() const
-{
-    const QScreen *screen = window->screen();
-    const double hz = std::min(screen && screen->refreshRate() > 1 ? screen->refreshRate() : fastestRefreshHz,
-                               fastestRefreshHz);
-    return qint64(1e9 / hz);
 }
 
 void StreamDisplay::drawTracking(const Trakeye_image_data_t *newBitmap, const Trakeye_tracking_data_t *newTracking)
@@ -48,7 +35,7 @@ void StreamDisplay::drawTracking(const Trakeye_image_data_t *newBitmap, const Tr
     hasTracking = newTracking != nullptr;
     if (hasTracking)
         trackingData = *newTracking;
-    request();
+    throttle.request();
 }
 
 void StreamDisplay::drawStatistics(const Trakeye_statistics_data_t &data, bool setUp)
@@ -59,7 +46,7 @@ void StreamDisplay::drawStatistics(const Trakeye_statistics_data_t &data, bool s
         statisticsSetUp = true;
         histogramSetUp = false;
     }
-    request();
+    throttle.request();
 }
 
 void StreamDisplay::drawHistogram(int channel, int binsIndex, const unsigned char *bins, bool setUp)
@@ -72,34 +59,16 @@ void StreamDisplay::drawHistogram(int channel, int binsIndex, const unsigned cha
         histogramSetUp = true;
         statisticsSetUp = false;
     }
-    request();
-}
-
-void StreamDisplay::request()
-{
-    if (drawTimer.isActive())
-        return; // the drawing at the end of this refresh will show it
-    const qint64 wait = sinceDrawing.isValid() ? refreshNanoseconds() - sinceDrawing.nsecsElapsed() : 0;
-    if (wait <= 0) {
-        draw();
-        return;
-    }
-    drawTimer.start(int((wait + 999999) / 1000000));
+    throttle.request();
 }
 
 void StreamDisplay::flush()
 {
-    if (trackingWaiting || plotWaiting != Plot::None)
-        draw();
+    throttle.flush();
 }
 
 void StreamDisplay::draw()
 {
-    drawTimer.stop();
-    if (!trackingWaiting && plotWaiting == Plot::None)
-        return;
-    sinceDrawing.start();
-    ++drawCount;
     if (trackingWaiting) {
         trackingWaiting = false;
         // The item lets go of its copy first, so the pixmap is painted in place, not copied.

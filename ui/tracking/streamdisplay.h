@@ -1,12 +1,13 @@
 #pragma once
 // StreamDisplay: the drawing side of a running stream. A stream can deliver packets far faster
 // than a screen shows them, so the window hands every packet's display here and StreamDisplay
-// keeps a copy of the latest one of each kind and draws at most once per display refresh: a
-// packet that comes a refresh or more after the last drawing is drawn at once, later ones when
-// that refresh has passed, together and only the latest. flush() draws what still waits (the
-// last packet before a stop). While a stream runs, the status bar shows its packet rate, once a
+// keeps a copy of the latest one of each kind and draws at most once per display refresh
+// (RefreshThrottle): a packet that comes a refresh or more after the last drawing is drawn at
+// once, later ones when that refresh has passed, together and only the latest. flush() draws what
+// still waits (the last packet before a stop). While a stream runs, the status bar shows its packet rate, once a
 // second.
 
+#include "refreshthrottle.h"
 #include "statisticsdisplay.h"
 #include "trakeye_records.h"
 
@@ -45,15 +46,12 @@ public:
     void packetShown();
     void streamStopped();
     quint64 packetsShown() const { return totalPackets; }
-    int drawings() const { return drawCount; }
+    int drawings() const { return throttle.drawings(); }
 
 private:
-    void request();
     void draw();
     void showRate();
-    qint64 refreshNanoseconds() const;
 
-    QWidget *window;
     TrackingView tracking;
     StatisticsDisplay statistics;
     QLabel *rateLabel;
@@ -68,9 +66,7 @@ private:
     int histogramChannel = 0, histogramBinsIndex = 0;
     unsigned char histogramBins[64] = {};
 
-    QTimer drawTimer;
-    QElapsedTimer sinceDrawing;
-    int drawCount = 0;
+    RefreshThrottle throttle;
 
     QTimer rateTimer;
     QElapsedTimer rateClock;

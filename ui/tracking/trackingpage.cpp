@@ -495,7 +495,8 @@ void TrackingPage::showTrackingPacket()
     ui->confidenceValue->setNum(trackingData.confidence);
     const double seconds = history->streamSeconds();
     history->addTrackingPacket(seconds, trackingData);
-    tuning->addTrackingPacket(seconds, trackingData);
+    if (tuning->isLive())
+        tuning->addTrackingPacket(seconds, trackingData);
     stepRun->trackingPacket(seconds, trackingData);
     trackingPending = true;
     // In line mode the view is drawn when the bitmap packet has arrived.
