@@ -382,7 +382,7 @@ int runCall(const Options &options, const QByteArrayList &words)
             return status;
         }
         // Nobody reads any more (a closed pipe): the rest is not run; main() reports it.
-        if (!console::outLine(call.output.isEmpty() ? QByteArray::number(result) : call.output))
+        if (!console::outLiveLine(call.output.isEmpty() ? QByteArray::number(result) : call.output))
             break;
     }
     return session.finish();

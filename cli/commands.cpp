@@ -238,6 +238,7 @@ int lsCommand(const Options &options, const QByteArrayList &words)
     }
     for (const Trakeye_directory_entry_t &entry : entries)
         console::outLine(formatDirectoryEntry(entry));
+    console::flushOut();
     const int finished = session.finish();
     if (unsigned(count) <= entries.size())
         return finished;
@@ -266,7 +267,7 @@ struct Download {
         if (download.file)
             download.failed = download.file->write(data, qint64(count)) != qint64(count);
         else if (download.toOutput)
-            download.failed = !console::out(QByteArray::fromRawData(data, qsizetype(count))) || !console::flushOut();
+            download.failed = !console::out(QByteArray::fromRawData(data, qsizetype(count)));
         return !download.failed;
     }
 };

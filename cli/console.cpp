@@ -1,15 +1,20 @@
 #include "console.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <deque>
 #include <stdio_ext.h>
 #include <thread>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace console {
@@ -33,6 +38,43 @@ bool traceStopping = false;
 quint64 droppedBytes = 0;   // dropped in all
 quint64 droppedUnreported = 0;
 std::thread traceWriter;
+
+bool flushEveryLine = false; // standard output is watched: a terminal, or --line-buffered
+bool traceShown = false;     // startTrace() was called
+constexpr qint64 timelyFlushMs = 200;
+QElapsedTimer sinceFlush;
+
+// Ctrl-C and SIGTERM: the handler hands the signal to a watcher thread through a pipe, as nothing
+// but a write is safe in a handler; the watcher flushes standard output and ends the program by
+// the signal. A second signal ends it at once (a reader that blocks the flush).
+int interruptPipe[2] = {-1, -1};
+std::atomic<int> interrupts{0};
+
+void onInterrupt(int signal)
+{
+    if (interrupts.fetch_add(1) > 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    const unsigned char number = static_cast<unsigned char>(signal);
+    if (::write(interruptPipe[1], &number, 1) != 1) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+}
+
+void watchInterrupts()
+{
+    unsigned char number = 0;
+    while (::read(interruptPipe[0], &number, 1) != 1) {
+        if (errno != EINTR)
+            return;
+    }
+    std::fflush(stdout);
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+}
 
 bool noteOutput(bool ok)
 {
@@ -151,6 +193,23 @@ void waitForTrace()
 
 } // namespace
 
+void setUpOutput(bool lineBuffered)
+{
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    flushEveryLine = lineBuffered || isatty(STDOUT_FILENO) == 1;
+    sinceFlush.start();
+    if (::pipe(interruptPipe) != 0)
+        return; // the signals keep their default: unflushed output is lost on Ctrl-C
+    std::thread(watchInterrupts).detach();
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 bool out(const QByteArray &bytes)
 {
     waitForTrace();
@@ -161,12 +220,24 @@ bool out(const QByteArray &bytes)
 
 bool outLine(const QByteArray &line)
 {
-    const bool written = out(line) && out("\n");
-    return flushOut() && written;
+    waitForTrace();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    const bool written = noteOutput(std::fputc('\n', stdout) != EOF && !std::ferror(stdout));
+    // With the trace on, each result stands between the bytes that led to it and the next ones.
+    return traceShown ? flushOut() && written : written;
+}
+
+bool outLiveLine(const QByteArray &line, bool timely)
+{
+    const bool written = outLine(line);
+    if (flushEveryLine || (timely && sinceFlush.isValid() && sinceFlush.elapsed() >= timelyFlushMs))
+        return flushOut() && written;
+    return written;
 }
 
 bool flushOut()
 {
+    sinceFlush.start();
     return noteOutput(std::fflush(stdout) == 0 && !std::ferror(stdout));
 }
 
@@ -178,8 +249,20 @@ int outputError()
 
 void dropInterruptedOutput()
 {
-    if (outputErrno != EINTR)
-        return;
+    if (outputErrno != EINTR) {
+        // The packets still buffered go out as far as a pipe takes them without waiting; a file
+        // or a terminal takes them at once anyway.
+        const int fd = fileno(stdout);
+        struct stat info {};
+        if (fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode))
+            return;
+        const int flags = fcntl(fd, F_GETFL);
+        fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+        const bool flushed = std::fflush(stdout) == 0;
+        fcntl(fd, F_SETFL, flags);
+        if (flushed)
+            return;
+    }
     __fpurge(stdout);
     std::clearerr(stdout);
     outputErrno = 0;
@@ -188,6 +271,7 @@ void dropInterruptedOutput()
 void message(const QString &text)
 {
     waitForTrace();
+    std::fflush(stdout); // after the results that led to it, also where both streams are one
     QMutexLocker lock(&errorMutex);
     breakLines();
     writeError("trakeye: " + text.toUtf8() + "\n");
@@ -196,6 +280,7 @@ void message(const QString &text)
 void error(const QByteArray &bytes)
 {
     waitForTrace();
+    std::fflush(stdout);
     QMutexLocker lock(&errorMutex);
     breakLines();
     writeError(bytes);
@@ -230,6 +315,7 @@ void startTrace()
     if (traceWriter.joinable())
         return;
     traceStopping = false;
+    traceShown = true;
     traceWriter = std::thread(traceWriterLoop);
 }
 

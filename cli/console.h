@@ -15,16 +15,28 @@ namespace console {
 // Exit statuses of the tool.
 enum Status { Success = 0, Failure = 1, Usage = 2, ListingCut = 3 };
 
+// Standard output is buffered (64 KiB): a listing is written in a few large writes and flushed at
+// its end; stream packets and call results are flushed one by one only where someone watches
+// them come (a terminal, or --line-buffered for a pipe). Whatever is buffered is written before
+// the program ends, also on Ctrl-C or SIGTERM: setUpOutput() installs handlers for both that
+// flush and then end the program by the signal as before (a second signal ends it at once).
+void setUpOutput(bool lineBuffered);
+
 // Writes bytes to standard output unchanged. False once standard output has failed (a closed
 // pipe, a full disk).
 bool out(const QByteArray &bytes);
-bool outLine(const QByteArray &line); // line plus '\n', flushed
+bool outLine(const QByteArray &line); // line plus '\n', buffered
+// Line plus '\n', flushed where it is watched. `timely` (stream packets): flushed anyway once
+// the last flush is 200 ms old, so a pipe sees a slow stream as it comes and a reader that has
+// gone away (`| head`) is noticed.
+bool outLiveLine(const QByteArray &line, bool timely = false);
 bool flushOut();
 // The first error standard output reported (an errno value), or 0 while it works.
 int outputError();
 // After Ctrl-C: a write that the signal cut short (its reader had stopped reading) is given up.
 // The bytes standard output still holds are dropped and the interruption is not an error, so the
-// program ends at once and with success. Does nothing when no write was interrupted.
+// program ends at once and with success. Otherwise the buffered bytes are written, into a pipe
+// only as far as it takes them without waiting.
 void dropInterruptedOutput();
 
 // "trakeye: " + text on standard error, on a line of its own.

@@ -137,7 +137,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption recordOption(QStringLiteral("record"),
                                           QStringLiteral("Appends every byte sent and received, with its time, direction and line speed, to a session file (for trakeye-sim --replay and bug reports)."),
                                           QStringLiteral("FILE"));
-    parser.addOptions({helpOption, versionOption, portOption, traceOption, recordOption, resetOption});
+    const QCommandLineOption lineBufferedOption(QStringLiteral("line-buffered"),
+                                                QStringLiteral("Flushes standard output after every stream packet and call result, also into a pipe or a file."));
+    parser.addOptions({helpOption, versionOption, portOption, traceOption, recordOption, resetOption, lineBufferedOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command to run (below)."),
                                  QStringLiteral("COMMAND [ARGS...]"));
 
@@ -145,6 +147,7 @@ int main(int argc, char *argv[])
         console::message(parser.errorText() + QStringLiteral("\nTry 'trakeye --help'."));
         return console::Usage;
     }
+    console::setUpOutput(parser.isSet(lineBufferedOption));
     if (parser.isSet(helpOption)) {
         console::out(helpText(parser));
         console::flushOut();

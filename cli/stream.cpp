@@ -157,7 +157,7 @@ int streamCommand(const Options &options, const QByteArrayList &words)
         }
         if (interrupted.load())
             break; // a reader that holds up the output would hold up the end too
-        if (!console::outLine(encoder.encode(packet).chopped(1)))
+        if (!console::outLiveLine(encoder.encode(packet).chopped(1), true))
             break; // nobody reads any more, or Ctrl-C cut the write short
     }
     if (interrupted.load())

@@ -19,6 +19,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <memory>
 
@@ -113,6 +114,7 @@ private slots:
     void streamTimestamps_data();
     void streamTimestamps();
     void streamInterrupted();
+    void interruptedCallKeepsResults();
     void streamReaderGoesAway();
     void streamInterruptedWithBlockedReader();
     void closedPipe_data();
@@ -904,6 +906,21 @@ void CliTest::streamInterrupted()
     QVERIFY(out.startsWith("redMean,greenMean,"));
 }
 
+void CliTest::interruptedCallKeepsResults()
+{
+    // Into a pipe the results wait in the output buffer; Ctrl-C during the next operation still
+    // writes them before the tool ends by the signal.
+    fake->queueReply("ACK\r1500\r:");
+    QProcess process;
+    process.start(toolPath(), withPort({"call", "getServoPosition", "1", ",", "getServoPosition", "2"}));
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(fake->commands().contains("GS 2"), 30000);
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit); // ended by the signal, as before
+    QCOMPARE(process.readAllStandardOutput(), QByteArray("1500\n"));
+}
+
 void CliTest::streamReaderGoesAway()
 {
     // trakeye stream ... | head -1: once nobody reads the output the tool stops the stream
@@ -963,14 +980,23 @@ void CliTest::streamInterruptedWithBlockedReader()
     process.start(toolPath(), withPort({"stream", "color"}));
     QVERIFY(process.waitForStarted());
     ::close(output[1]);
-    // The pipe fills up, and the tool waits in its write (where the system says so).
+    // The pipe fills up, and the tool waits in its write (where the system says so). The tool
+    // writes its buffered packets in blocks, and a block that fits a pipe's atomic size waits for
+    // room for all of it, so the pipe need not be full to the brim.
     auto waitingToWrite = [&] {
         int queued = 0;
-        if (::ioctl(output[0], FIONREAD, &queued) != 0 || queued < room - 128)
+        if (::ioctl(output[0], FIONREAD, &queued) != 0 || queued == 0)
             return false;
-        QFile wchan(QStringLiteral("/proc/%1/wchan").arg(process.processId()));
-        const QByteArray where = wchan.open(QIODevice::ReadOnly) ? wchan.readAll() : QByteArray();
-        return where.isEmpty() || where == "0" || where.contains("pipe_write");
+        auto procFile = [&](const char *name) {
+            QFile file(QStringLiteral("/proc/%1/%2").arg(process.processId()).arg(QLatin1String(name)));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray where = procFile("wchan");
+        const QByteArray call = procFile("syscall");
+        if (where.contains("pipe_write") || call.startsWith(QByteArray::number(SYS_write) + ' '))
+            return true;
+        const bool unknown = (where.isEmpty() || where == "0") && (call.isEmpty() || call == "running\n");
+        return unknown && queued >= room - 128;
     };
     QTRY_VERIFY_WITH_TIMEOUT(waitingToWrite(), 30000);
     const int idlesBefore = fake->idleCount();
