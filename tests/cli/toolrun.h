@@ -1,6 +1,8 @@
 #pragma once
 // Runs the command-line tool as a child process, as a user or a script would.
 
+#include "childprocess.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,6 +24,7 @@ inline ToolRun runTool(const QStringList &arguments, int timeoutMs = 60000,
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    dieWithTest(process);
     process.start(toolPath(), arguments);
     ToolRun run;
     if (!process.waitForStarted(timeoutMs))

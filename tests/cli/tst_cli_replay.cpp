@@ -26,6 +26,7 @@ public:
     Sim(const QProcessEnvironment &environment, const QStringList &arguments)
     {
         process.setProcessEnvironment(environment);
+        dieWithTest(process);
         process.start(QStringLiteral(TRAKEYE_SIM_PATH), arguments);
         QByteArray greeting;
         while (!greeting.contains('\n') && process.waitForReadyRead(10000))

@@ -95,6 +95,7 @@ void CliSimTest::initTestCase()
     environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
     sim.setProcessEnvironment(environment);
+    dieWithTest(sim);
     sim.start(simPath, {"--name", "cli-test", "--pace", "off", "--card", dir.filePath("card"),
                         "--scene", dir.filePath("scene.png")});
     QVERIFY(sim.waitForStarted());

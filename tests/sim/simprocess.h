@@ -3,6 +3,7 @@
 // and a private runtime directory, so tests running in parallel never meet. Control commands go
 // to its standard input; control() waits until the camera has carried them out.
 
+#include "childprocess.h"
 #include "globals.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ public:
         name = named >= 0 ? arguments.value(named + 1) : uniqueName();
         process.setProcessEnvironment(environment());
         process.setProcessChannelMode(QProcess::SeparateChannels);
+        dieWithTest(process); // an aborted test leaves no camera running
         if (qEnvironmentVariableIsSet("TRAKEYE_SIM_TRACE")) // the line, for a failing test
             process.setStandardErrorFile(QStringLiteral("%1/%2.trace").arg(qEnvironmentVariable("TRAKEYE_SIM_TRACE"), name));
         process.start(QStringLiteral(TRAKEYE_SIM_PATH),
