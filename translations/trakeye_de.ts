@@ -162,6 +162,37 @@
     </message>
 </context>
 <context>
+    <name>GainPresetBar</name>
+    <message>
+        <source>Save Gains</source>
+        <translation>Verstärkungen speichern</translation>
+    </message>
+    <message>
+        <source>Apply Gains</source>
+        <translation>Verstärkungen anwenden</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>preset name</source>
+        <translation>Name der Vorgabe</translation>
+    </message>
+    <message>
+        <source>Keeps the pan and tilt gains of the Options page under this name</source>
+        <translation>Speichert die Schwenk- und Neigeverstärkungen der Seite Optionen unter diesem Namen</translation>
+    </message>
+    <message>
+        <source>Applies this preset&apos;s pan and tilt gains through the Options page</source>
+        <translation>Wendet die Schwenk- und Neigeverstärkungen dieser Vorgabe über die Seite Optionen an</translation>
+    </message>
+    <message>
+        <source>Gain preset:</source>
+        <translation>Verstärkungsvorgabe:</translation>
+    </message>
+</context>
+<context>
     <name>HelpWindow</name>
     <message>
         <source>TrakeyeGUI Manual</source>
@@ -1653,144 +1684,6 @@
     </message>
 </context>
 <context>
-    <name>ThresholdLab</name>
-    <message>
-        <source>Red</source>
-        <translation>Rot</translation>
-    </message>
-    <message>
-        <source>Green</source>
-        <translation>Grün</translation>
-    </message>
-    <message>
-        <source>Blue</source>
-        <translation>Blau</translation>
-    </message>
-    <message>
-        <source>Cr</source>
-        <translation>Cr</translation>
-    </message>
-    <message>
-        <source>Y</source>
-        <translation>Y</translation>
-    </message>
-    <message>
-        <source>Cb</source>
-        <translation>Cb</translation>
-    </message>
-    <message>
-        <source>Threshold Lab</source>
-        <translation>Schwellenlabor</translation>
-    </message>
-    <message>
-        <source>RGB</source>
-        <translation>RGB</translation>
-    </message>
-    <message>
-        <source>YCbCr</source>
-        <translation>YCbCr</translation>
-    </message>
-    <message>
-        <source>The colour space the camera tracks in (Color Tracking (YCbCr Mode) on the Options page)</source>
-        <translation>Der Farbraum, in dem die Kamera verfolgt (Farbverfolgung (YCbCr-Modus) auf der Seite Optionen)</translation>
-    </message>
-    <message>
-        <source>Colour space</source>
-        <translation>Farbraum</translation>
-    </message>
-    <message>
-        <source>Only horizontal runs of more than this many matching pixels are tracked</source>
-        <translation>Nur waagerechte Folgen von mehr als so vielen passenden Pixeln werden verfolgt</translation>
-    </message>
-    <message>
-        <source>Noise filter</source>
-        <translation>Rauschfilter</translation>
-    </message>
-    <message>
-        <source>Inverted filter</source>
-        <translation>Invertierter Filter</translation>
-    </message>
-    <message>
-        <source>Track the pixels outside the ranges</source>
-        <translation>Die Pixel außerhalb der Bereiche verfolgen</translation>
-    </message>
-    <message>
-        <source>Confidence level of From Selection: the share of the selection&apos;s colours the ranges take in at least</source>
-        <translation>Konfidenzniveau für „Aus Auswahl“: der Anteil der Farben der Auswahl, den die Bereiche mindestens aufnehmen</translation>
-    </message>
-    <message>
-        <source>From Selection</source>
-        <translation>Aus Auswahl</translation>
-    </message>
-    <message>
-        <source>Set the ranges from the selected region&apos;s colours, as Track Selection does, without sending them</source>
-        <translation>Die Bereiche aus den Farben der Auswahl setzen, wie „Auswahl verfolgen“, ohne sie zu senden</translation>
-    </message>
-    <message>
-        <source>Pick</source>
-        <translation>Aufnehmen</translation>
-    </message>
-    <message>
-        <source>While held, a click on the picture widens the ranges to take in the pixel&apos;s colour</source>
-        <translation>Solange gedrückt, erweitert ein Klick ins Bild die Bereiche um die Farbe des Pixels</translation>
-    </message>
-    <message>
-        <source>Apply to Camera</source>
-        <translation>An Kamera senden</translation>
-    </message>
-    <message>
-        <source>Send the ranges and filters to the camera, then fetch its bitmap and compare</source>
-        <translation>Die Bereiche und Filter an die Kamera senden, dann ihre Bitmap holen und vergleichen</translation>
-    </message>
-    <message>
-        <source>%1 both %2 predicted only %3 camera only</source>
-        <translation>%1 beide %2 nur vorhergesagt %3 nur Kamera</translation>
-    </message>
-    <message>
-        <source>Predicted: no frame</source>
-        <translation>Vorhergesagt: kein Bild</translation>
-    </message>
-    <message>
-        <source>Predicted: %1 of %2 tracking pixels</source>
-        <translation>Vorhergesagt: %1 von %2 Verfolgungspixeln</translation>
-    </message>
-    <message>
-        <source>Agreement: apply to compare with the camera</source>
-        <translation>Übereinstimmung: zum Vergleich mit der Kamera senden</translation>
-    </message>
-    <message>
-        <source>Agreement: %1 % of the bitmap (both %2, predicted only %3, camera only %4)</source>
-        <translation>Übereinstimmung: %1 % der Bitmap (beide %2, nur vorhergesagt %3, nur Kamera %4)</translation>
-    </message>
-</context>
-<context>
-    <name>TrackingPage</name>
-    <message>
-        <source>Track Color Error</source>
-        <translation>Fehler: Farbe verfolgen</translation>
-    </message>
-    <message>
-        <source>Track Window Error</source>
-        <translation>Fehler: Fenster verfolgen</translation>
-    </message>
-    <message>
-        <source>Get Mean Error</source>
-        <translation>Fehler: Mittelwerte abrufen</translation>
-    </message>
-    <message>
-        <source>Get Histogram Error</source>
-        <translation>Fehler: Histogramm abrufen</translation>
-    </message>
-    <message>
-        <source>Get Data Packet Error</source>
-        <translation>Fehler: Datenpaket abrufen</translation>
-    </message>
-    <message>
-        <source>Idle Camera Error</source>
-        <translation>Fehler: Kamera anhalten</translation>
-    </message>
-</context>
-<context>
     <name>SettingsProfile</name>
     <message>
         <source>not a settings file: %1 at character %2</source>
@@ -1962,6 +1855,168 @@
     </message>
 </context>
 <context>
+    <name>ThresholdLab</name>
+    <message>
+        <source>Red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>Cr</source>
+        <translation>Cr</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Cb</source>
+        <translation>Cb</translation>
+    </message>
+    <message>
+        <source>Threshold Lab</source>
+        <translation>Schwellenlabor</translation>
+    </message>
+    <message>
+        <source>RGB</source>
+        <translation>RGB</translation>
+    </message>
+    <message>
+        <source>YCbCr</source>
+        <translation>YCbCr</translation>
+    </message>
+    <message>
+        <source>The colour space the camera tracks in (Color Tracking (YCbCr Mode) on the Options page)</source>
+        <translation>Der Farbraum, in dem die Kamera verfolgt (Farbverfolgung (YCbCr-Modus) auf der Seite Optionen)</translation>
+    </message>
+    <message>
+        <source>Colour space</source>
+        <translation>Farbraum</translation>
+    </message>
+    <message>
+        <source>Only horizontal runs of more than this many matching pixels are tracked</source>
+        <translation>Nur waagerechte Folgen von mehr als so vielen passenden Pixeln werden verfolgt</translation>
+    </message>
+    <message>
+        <source>Noise filter</source>
+        <translation>Rauschfilter</translation>
+    </message>
+    <message>
+        <source>Inverted filter</source>
+        <translation>Invertierter Filter</translation>
+    </message>
+    <message>
+        <source>Track the pixels outside the ranges</source>
+        <translation>Die Pixel außerhalb der Bereiche verfolgen</translation>
+    </message>
+    <message>
+        <source>Confidence level of From Selection: the share of the selection&apos;s colours the ranges take in at least</source>
+        <translation>Konfidenzniveau für „Aus Auswahl“: der Anteil der Farben der Auswahl, den die Bereiche mindestens aufnehmen</translation>
+    </message>
+    <message>
+        <source>From Selection</source>
+        <translation>Aus Auswahl</translation>
+    </message>
+    <message>
+        <source>Set the ranges from the selected region&apos;s colours, as Track Selection does, without sending them</source>
+        <translation>Die Bereiche aus den Farben der Auswahl setzen, wie „Auswahl verfolgen“, ohne sie zu senden</translation>
+    </message>
+    <message>
+        <source>Pick</source>
+        <translation>Aufnehmen</translation>
+    </message>
+    <message>
+        <source>While held, a click on the picture widens the ranges to take in the pixel&apos;s colour</source>
+        <translation>Solange gedrückt, erweitert ein Klick ins Bild die Bereiche um die Farbe des Pixels</translation>
+    </message>
+    <message>
+        <source>Apply to Camera</source>
+        <translation>An Kamera senden</translation>
+    </message>
+    <message>
+        <source>Send the ranges and filters to the camera, then fetch its bitmap and compare</source>
+        <translation>Die Bereiche und Filter an die Kamera senden, dann ihre Bitmap holen und vergleichen</translation>
+    </message>
+    <message>
+        <source>%1 both %2 predicted only %3 camera only</source>
+        <translation>%1 beide %2 nur vorhergesagt %3 nur Kamera</translation>
+    </message>
+    <message>
+        <source>Predicted: no frame</source>
+        <translation>Vorhergesagt: kein Bild</translation>
+    </message>
+    <message>
+        <source>Predicted: %1 of %2 tracking pixels</source>
+        <translation>Vorhergesagt: %1 von %2 Verfolgungspixeln</translation>
+    </message>
+    <message>
+        <source>Agreement: apply to compare with the camera</source>
+        <translation>Übereinstimmung: zum Vergleich mit der Kamera senden</translation>
+    </message>
+    <message>
+        <source>Agreement: %1 % of the bitmap (both %2, predicted only %3, camera only %4)</source>
+        <translation>Übereinstimmung: %1 % der Bitmap (beide %2, nur vorhergesagt %3, nur Kamera %4)</translation>
+    </message>
+</context>
+<context>
+    <name>TrackingPage</name>
+    <message>
+        <source>Track Color Error</source>
+        <translation>Fehler: Farbe verfolgen</translation>
+    </message>
+    <message>
+        <source>Track Window Error</source>
+        <translation>Fehler: Fenster verfolgen</translation>
+    </message>
+    <message>
+        <source>Get Mean Error</source>
+        <translation>Fehler: Mittelwerte abrufen</translation>
+    </message>
+    <message>
+        <source>Get Histogram Error</source>
+        <translation>Fehler: Histogramm abrufen</translation>
+    </message>
+    <message>
+        <source>Get Data Packet Error</source>
+        <translation>Fehler: Datenpaket abrufen</translation>
+    </message>
+    <message>
+        <source>Idle Camera Error</source>
+        <translation>Fehler: Kamera anhalten</translation>
+    </message>
+    <message>
+        <source>Step Test Error</source>
+        <translation>Fehler: Sprungtest</translation>
+    </message>
+    <message>
+        <source>Connect to a camera first.</source>
+        <translation>Verbinden Sie sich zuerst mit einer Kamera.</translation>
+    </message>
+    <message>
+        <source>A step test needs a continuous stream: untick Poll Mode on the Options page first.</source>
+        <translation>Ein Sprungtest braucht einen fortlaufenden Datenstrom: Schalten Sie zuerst den Abfragemodus auf der Seite Optionen aus.</translation>
+    </message>
+    <message>
+        <source>The servo&apos;s pin is a digital output: untick its Pin Output on the Options page first.</source>
+        <translation>Der Pin des Servos ist ein digitaler Ausgang: Schalten Sie zuerst seinen Pin-Ausgang auf der Seite Optionen aus.</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>Servo Tuning</source>
+        <translation>Servoabstimmung</translation>
+    </message>
+</context>
+<context>
     <name>TransferProgress</name>
     <message>
         <source>%1 of %2 %3</source>
@@ -1978,6 +2033,101 @@
     <message>
         <source>about %1 h %2 min left</source>
         <translation>noch etwa %1 h %2 min</translation>
+    </message>
+</context>
+<context>
+    <name>TuningView</name>
+    <message>
+        <source>Error (pixels)</source>
+        <translation>Abweichung (Pixel)</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>Sekunden</translation>
+    </message>
+    <message>
+        <source>Pan error (x)</source>
+        <translation>Schwenkabweichung (x)</translation>
+    </message>
+    <message>
+        <source>Tilt error (y)</source>
+        <translation>Neigeabweichung (y)</translation>
+    </message>
+    <message>
+        <source>The tracking error shows here while automatic pan or tilt is on and a tracking stream runs.</source>
+        <translation>Die Verfolgungsabweichung erscheint hier, solange automatisches Schwenken oder Neigen an ist und ein Verfolgungsdatenstrom läuft.</translation>
+    </message>
+    <message>
+        <source>Seconds since the step</source>
+        <translation>Sekunden seit dem Sprung</translation>
+    </message>
+    <message>
+        <source>Pan</source>
+        <translation>Schwenken</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <translation>Neigen</translation>
+    </message>
+    <message>
+        <source> us</source>
+        <translation> µs</translation>
+    </message>
+    <message>
+        <source>Where the servo is parked before the step, from the centre (1500 us)</source>
+        <translation>Wo der Servo vor dem Sprung geparkt wird, von der Mitte (1500 µs) aus</translation>
+    </message>
+    <message>
+        <source>Step Test</source>
+        <translation>Sprungtest</translation>
+    </message>
+    <message>
+        <source>Parks the servo at the offset, applies the Options page&apos;s gains for the axis, switches automatic tracking on and records the error for up to 5 s</source>
+        <translation>Parkt den Servo beim Versatz, wendet die Verstärkungen der Seite Optionen für die Achse an, schaltet die automatische Verfolgung ein und zeichnet die Abweichung bis zu 5 s lang auf</translation>
+    </message>
+    <message>
+        <source>Clear Runs</source>
+        <translation>Läufe leeren</translation>
+    </message>
+    <message>
+        <source>Axis:</source>
+        <translation>Achse:</translation>
+    </message>
+    <message>
+        <source>Offset:</source>
+        <translation>Versatz:</translation>
+    </message>
+    <message>
+        <source>Cancel Step Test</source>
+        <translation>Sprungtest abbrechen</translation>
+    </message>
+    <message>
+        <source>%1 P %2 D %3%4</source>
+        <translation>%1 P %2 D %3%4</translation>
+    </message>
+    <message>
+        <source> reversed</source>
+        <translation> umgekehrt</translation>
+    </message>
+    <message>
+        <source>did not settle</source>
+        <translation>nicht eingeschwungen</translation>
+    </message>
+    <message>
+        <source>overshoot %1 %</source>
+        <translation>Überschwingen %1 %</translation>
+    </message>
+    <message>
+        <source>rise time %1 s</source>
+        <translation>Anstiegszeit %1 s</translation>
+    </message>
+    <message>
+        <source>settling time %1 s</source>
+        <translation>Einschwingzeit %1 s</translation>
+    </message>
+    <message>
+        <source>steady-state error %1 px</source>
+        <translation>bleibende Abweichung %1 px</translation>
     </message>
 </context>
 <context>
