@@ -7,31 +7,48 @@
 // rest is what the camera sends after the command. The idle step's echo, which every command
 // waits for first, is answered by the channel itself, so the input goes straight to the reply.
 // When the input runs out the channel reports a failed port, so no wait outlasts the input.
+// The camera's bytes pass through a pipe and are read back by the serial port's own reader
+// (PortReader, with a small buffer), so its buffering, stop-byte and direct reads meet every reply.
 
+#include "portreader.h"
 #include "trakeye.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 class MemoryChannel : public LinkChannel
 {
 public:
-    explicit MemoryChannel(const char *firmware) : echo(std::string(":ACK\rTrakeye v") + firmware + "\r:") {}
+    explicit MemoryChannel(const char *firmware)
+        : echo(std::string(":ACK\rTrakeye v") + firmware + "\r:"), reader(256)
+    {
+        if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0)
+            __builtin_trap();
+        fcntl(pipeFds[1], F_SETPIPE_SZ, 1 << 20); // room for the longest input
+        reader.setDescriptor(pipeFds[0]);
+        reader.received = [this](const char *, std::size_t count) { inPipe -= count; };
+    }
 
     // The reply to the next command (or, for a packet reader, the stream already arriving).
     void load(const uint8_t *data, std::size_t size, bool now)
     {
-        queue.clear();
+        char drain[4096];
+        while (::read(pipeFds[0], drain, sizeof drain) > 0) {
+        }
+        reader.setDescriptor(pipeFds[0]);
+        inPipe = 0;
         line.clear();
         reply.assign(reinterpret_cast<const char *>(data), size);
         if (now)
-            queue.insert(queue.end(), reply.begin(), reply.end());
+            push(reply);
         replyPending = !now;
     }
 
@@ -39,19 +56,11 @@ public:
     void flush() override {}
     std::size_t take(unsigned char *data, std::size_t size, int stop) override
     {
-        std::size_t count = 0;
-        while (count < size && !queue.empty()) {
-            const unsigned char byte = static_cast<unsigned char>(queue.front());
-            queue.pop_front();
-            data[count++] = byte;
-            if (stop >= 0 && byte == stop)
-                break;
-        }
-        return count;
+        return reader.take(data, size, stop);
     }
-    std::size_t waiting() const override { return queue.size(); }
-    int peek() const override { return queue.empty() ? -1 : static_cast<unsigned char>(queue.front()); }
-    bool waitForBytes(int) override { return !queue.empty(); }
+    std::size_t waiting() const override { return reader.buffered() + inPipe; }
+    int peek() const override { return reader.peek(); }
+    bool waitForBytes(int) override { return waiting() != 0; }
     std::size_t write(const void *data, std::size_t size) override
     {
         const char *bytes = static_cast<const char *>(data);
@@ -63,18 +72,18 @@ public:
                 continue;
             }
             if (line == "GV")
-                queue.insert(queue.end(), echo.begin(), echo.end());
+                push(echo);
             else if (line == "DM 0" && !connected)
-                queue.insert(queue.end(), {'A', 'C', 'K', '\r', ':'});
+                push("ACK\r:");
             else if (!line.empty() && replyPending) {
-                queue.insert(queue.end(), reply.begin(), reply.end());
+                push(reply);
                 replyPending = false;
             }
             line.clear();
         }
         return size;
     }
-    bool failed() const override { return queue.empty(); }
+    bool failed() const override { return waiting() == 0; }
 
     bool connected = false;
 
@@ -83,7 +92,17 @@ private:
     std::string reply;
     std::string line;
     bool replyPending = false;
-    std::deque<char> queue;
+
+    void push(const std::string &bytes)
+    {
+        const ssize_t written = ::write(pipeFds[1], bytes.data(), bytes.size());
+        if (written > 0)
+            inPipe += std::size_t(written);
+    }
+
+    int pipeFds[2] = {-1, -1};
+    mutable PortReader reader;
+    std::size_t inPipe = 0; // bytes written to the pipe and not yet read
 };
 
 struct Camera {
