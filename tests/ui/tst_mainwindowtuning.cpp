@@ -23,6 +23,7 @@ private slots:
     void init();
     void cleanup();
     void historyFollowsTheStream();
+    void statisticsPlotResets();
     void stepTests();
     void cancelPutsTheCameraBack();
     void userStreamComesBack();
@@ -121,6 +122,24 @@ void TuningTest::historyFollowsTheStream()
     const PacketHistory::Sample &last = history.sample(PacketHistory::Tracking, history.count(PacketHistory::Tracking) - 1);
     QVERIFY(qAbs(last.values[0] - 80) <= 1 && qAbs(last.values[1] - 60) <= 1);
     QVERIFY(history.firstSeconds() < 0.5 && last.seconds > 0.5);
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).text));
+}
+
+// After a stream the statistics plot can be dragged and zoomed; a double-click fits it again.
+void TuningTest::statisticsPlotResets()
+{
+    ModalAnswerer answerer;
+    ui->GMStartPushButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(page->historyPlot()->history().count(PacketHistory::Statistics) >= 5, 10000);
+    ui->GMStopPushButton->click();
+    QCustomPlot *plot = ui->colorStatisticsView;
+    plot->xAxis->setRange(100, 101);
+    plot->yAxis->setRange(1000, 1001);
+    QTest::mouseDClick(plot, Qt::LeftButton, {}, plot->axisRect()->rect().center());
+    // The three boxes at keys 0 to 2, and the wall's and the disc's colours within 0..255.
+    QVERIFY(plot->xAxis->range().contains(0) && plot->xAxis->range().contains(2));
+    QVERIFY(plot->yAxis->range().lower >= 0 && plot->yAxis->range().upper <= 255);
+    QVERIFY(plot->yAxis->range().size() > 1);
     QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).text));
 }
 

@@ -315,6 +315,24 @@ void HistoryPlot::userMovedView()
 
 void HistoryPlot::draw()
 {
+    if (!isVisible()) {
+        drawWhenShown = true;
+        return;
+    }
+    redraw();
+}
+
+void HistoryPlot::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (drawWhenShown) {
+        drawWhenShown = false;
+        throttle.request();
+    }
+}
+
+void HistoryPlot::redraw()
+{
     settingView = true;
     if (!paused) {
         double from = 0, to = 0;
@@ -431,6 +449,7 @@ bool HistoryPlot::writeSvg(const QString &fileName) const
 bool HistoryPlot::exportVisible(const QString &fileName, QString *error)
 {
     flush();
+    redraw(); // also when the plot is not in view
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     bool written = false;
     if (suffix == QLatin1String("png"))

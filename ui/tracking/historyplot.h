@@ -25,6 +25,7 @@ class QDoubleSpinBox;
 class QLabel;
 class QMouseEvent;
 class QPushButton;
+class QShowEvent;
 
 class HistoryPlot : public QWidget
 {
@@ -65,11 +66,15 @@ public:
 public slots:
     void exportHistory(); // asks for a file and exports to it
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void makeControls();
     void makePlot();
     void makeConnections();
-    void draw();
+    void draw();   // once a refresh; while hidden (another tab or page) only noted
+    void redraw(); // the drawing itself
     void liveRange(double *from, double *to) const;
     void userMovedView();
     void showReadout(QMouseEvent *event);
@@ -86,6 +91,7 @@ private:
     bool autoscale = true;
     bool settingView = false;  // the plot's own range changes, not the user's
     bool yMovedByUser = false; // the user dragged or zoomed the y axis: autoscale waits for a reset
+    bool drawWhenShown = false;
 
     QCustomPlot *customPlot = nullptr;
     QCPGraph *graphs[PacketHistory::SeriesCount] = {};
