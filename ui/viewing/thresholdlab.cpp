@@ -186,6 +186,11 @@ void ThresholdLab::setRule(const TrackingRule &rule, ColourSpace space)
     colourSpaceChanged();
 }
 
+void ThresholdLab::setColourSpace(ColourSpace space)
+{
+    spaceBox->setCurrentIndex(space == ColourSpace::Rgb ? 0 : 1); // a change predicts again
+}
+
 void ThresholdLab::setCameraAvailable(bool available)
 {
     cameraAvailable = available;

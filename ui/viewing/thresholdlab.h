@@ -45,6 +45,8 @@ public:
     void setTrackingWindow(const std::array<int, 4> &window);
     // Ranges, filters and the colour space, without a change signal for the camera's sake.
     void setRule(const TrackingRule &rule, ColourSpace space);
+    // The colour space the camera tracks in (Color Tracking (YCbCr Mode) on the Options page).
+    void setColourSpace(ColourSpace space);
     // Whether Apply to Camera can run (a camera is connected).
     void setCameraAvailable(bool available);
 
