@@ -60,7 +60,7 @@ int main(int argc, char **argv)
         auto *view = new QGraphicsView(&scene, &window);
         const QImage picture = frame(size.width(), size.height());
         auto *frameItem = scene.addPixmap(QPixmap::fromImage(picture));
-        LabOverlays overlays(frameItem);
+        LabOverlays overlays(&scene, nullptr);
         auto *lab = new ThresholdLab(&window);
         layout->addWidget(view, 1);
         layout->addWidget(lab);

@@ -48,6 +48,12 @@ MainWindow::MainWindow(QWidget *parent)
     optionsPage()->setUp(ui, commands);
     trackingPage()->setUp(ui, commands, optionsPage(), packetRateLabel);
     viewingPage()->setUp(ui, commands, optionsPage(), diskPage(), pixelLabel, transferProgress);
+    ui->StatusBar->insertWidget(2, viewingPage()->liveViewLabel()); // beside "Ready "
+    // The loops that run between actions, stopped first by the actions that need the line alone.
+    commands->addBackgroundLoop([this] { optionsPage()->stopStatusPoll(); },
+                                [this] { return optionsPage()->statusQueryPending(); });
+    commands->addBackgroundLoop([this] { viewingPage()->stopLiveView(); },
+                                [this] { return viewingPage()->liveViewExchangeInFlight(); });
     diskPage()->setUp(ui, commands, transferProgress);
     scrollPagesOnSmallScreens();
     trackingPage()->addPlotsBelow();
@@ -149,10 +155,11 @@ void MainWindow::showConnectionState(bool connected)
     trackingPage()->setAxisBackground(connected);
 }
 
-// The port was lost or cancelled: the poll stops, the window shows itself disconnected and says why.
+// The port was lost or cancelled: the background loops stop, the window shows itself disconnected
+// and says why.
 void MainWindow::showPortLost(const QString &notice, const QString &detail, int milliseconds)
 {
-    optionsPage()->stopStatusPoll();
+    commands->stopBackgroundLoops();
     if (ui->actionEnd->isEnabled())
         showDisconnected();
     showNotice(notice, milliseconds);
@@ -169,10 +176,10 @@ void MainWindow::showNotice(const QString &text, int milliseconds)
         noticeTimer->start(milliseconds);
 }
 
-// Nothing runs that would tell of a failed port itself: no action, no status query, no box.
+// Nothing runs that would tell of a failed port itself: no action, no background exchange, no box.
 bool MainWindow::isQuiet() const
 {
-    return !commands->isBusy() && !optionsPage()->statusQueryPending() && !QApplication::activeModalWidget();
+    return !commands->isBusy() && !commands->backgroundExchangeInFlight() && !QApplication::activeModalWidget();
 }
 
 // With a desktop's usual fonts the pages need more room than the form's 908 x 701, more than some

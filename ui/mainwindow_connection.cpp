@@ -24,7 +24,7 @@ void MainWindow::begin()
         const QString title = tr("Reset Error");
         if (!commands->tryEnterBusy(title))
             return;
-        optionsPage()->stopStatusPoll();
+        commands->stopBackgroundLoops();
         connectCamera(title, cameraReset);
         return;
     }
@@ -108,7 +108,7 @@ void MainWindow::end()
     const QString title = tr("End Error");
     if (!commands->tryEnterBusy(title))
         return;
-    optionsPage()->stopStatusPoll();
+    commands->stopBackgroundLoops();
     if (commands->wait(commands->start(cameraEnd), title)) {
         showDisconnected();
         link->close();
@@ -130,7 +130,7 @@ void MainWindow::sleepCamera(const QString &title, int (*wrapper)())
 {
     if (!commands->tryEnterBusy(title))
         return;
-    optionsPage()->stopStatusPoll();
+    commands->stopBackgroundLoops();
     // A sleeping camera wakes with its image settings, the register controls and the status poll
     // at their defaults; servos, tracking values, modes and the card page keep their state.
     if (commands->wait(commands->start(wrapper), title))

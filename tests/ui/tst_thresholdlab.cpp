@@ -200,7 +200,7 @@ void ThresholdLabTest::overlaysFollowFrame()
 {
     QGraphicsScene scene;
     auto *frameItem = scene.addPixmap(QPixmap::fromImage(picture()));
-    LabOverlays overlays(frameItem);
+    LabOverlays overlays(&scene, nullptr);
     ThresholdLab lab;
     lab.setFrame(picture(), ColourSpace::Rgb);
     overlays.show(lab.maskOverlay(), lab.diffOverlay(), frameItem->boundingRect().size());
@@ -224,7 +224,7 @@ void ThresholdLabTest::screenshot()
     auto *view = new QGraphicsView(&scene, &window);
     view->setMinimumSize(660, 500);
     auto *frameItem = scene.addPixmap(QPixmap::fromImage(picture()));
-    LabOverlays overlays(frameItem);
+    LabOverlays overlays(&scene, nullptr);
     auto *lab = new ThresholdLab(&window);
     layout->addWidget(view, 1);
     layout->addWidget(lab);

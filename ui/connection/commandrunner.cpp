@@ -92,6 +92,26 @@ void CommandRunner::returnToReady()
     link->settle();
     readyLabel->setText(tr("Ready "));
     busyMutex.unlock();
+    emit returnedToReady();
+}
+
+void CommandRunner::addBackgroundLoop(std::function<void()> stopAndWait, std::function<bool()> exchangeInFlight)
+{
+    backgroundLoops.append({std::move(stopAndWait), std::move(exchangeInFlight)});
+}
+
+void CommandRunner::stopBackgroundLoops()
+{
+    for (const BackgroundLoop &loop : backgroundLoops)
+        loop.stopAndWait();
+}
+
+bool CommandRunner::backgroundExchangeInFlight() const
+{
+    for (const BackgroundLoop &loop : backgroundLoops)
+        if (loop.inFlight())
+            return true;
+    return false;
 }
 
 bool CommandRunner::wait(const QFuture<int> &operation, const QString &title)

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <functional>
+
 class CameraConnection;
 class QLabel;
 class QPushButton;
@@ -40,8 +42,17 @@ public:
     // The busy lock; a refusal shows the busy box, or nothing once the port is given up.
     bool tryEnterBusy(const QString &title);
     bool isBusy() const;
-    // Ends an action: a lost or cancelled port becomes the disconnected window, then "Ready ".
+    // Ends an action: a lost or cancelled port becomes the disconnected window, then "Ready ";
+    // returnedToReady() tells the background loops held back by the action that they may go on.
     void returnToReady();
+
+    // Background loops (the status poll, Live View) hold no busy lock: each runs one exchange at a
+    // time between actions. `stopAndWait` marks a loop off and waits for its exchange in flight;
+    // `inFlight` tells whether one is in flight (whose failure the loop itself reports).
+    void addBackgroundLoop(std::function<void()> stopAndWait, std::function<bool()> inFlight);
+    // Run by the actions that must have the line to themselves (reset, end, sleep, the streams).
+    void stopBackgroundLoops();
+    bool backgroundExchangeInFlight() const;
 
     // Starts `function(args...)` on the camera's pool; a port that may not be talked to gets a
     // future that has already failed, and nothing is sent.
@@ -74,6 +85,9 @@ public:
 
     void cancelOperation();
 
+signals:
+    void returnedToReady();
+
 private:
     bool mayTalk() const;
     static QFuture<int> notSent();
@@ -88,4 +102,9 @@ private:
     QFuture<int> future;
     int commandResult = 0;
     bool inFlight = false;
+    struct BackgroundLoop {
+        std::function<void()> stopAndWait;
+        std::function<bool()> inFlight;
+    };
+    QList<BackgroundLoop> backgroundLoops;
 };

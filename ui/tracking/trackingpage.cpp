@@ -289,12 +289,13 @@ void TrackingPage::getHistogram()
                 &TrackingPage::getHistogram);
 }
 
-// A stream claims the busy lock and stops the status poll, whose queries would end the stream.
+// A stream claims the busy lock and stops the background loops (the status poll, Live View),
+// whose exchanges would end the stream.
 bool TrackingPage::enterStream(const QString &title)
 {
     if (!runner->tryEnterBusy(title))
         return false;
-    optionsPage->stopStatusPoll();
+    runner->stopBackgroundLoops();
     return true;
 }
 

@@ -21,7 +21,7 @@ public:
     void setRange(int minimum, int maximum, bool inverted);
     const Counts &counts() const { return values; }
 
-    QSize sizeHint() const override { return QSize(256, 40); }
+    QSize sizeHint() const override { return QSize(180, 36); }
     QSize minimumSizeHint() const override { return QSize(64, 28); }
 
 protected:

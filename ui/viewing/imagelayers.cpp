@@ -67,6 +67,16 @@ void ImageLayers::showFrame(const QPixmap &picture)
     fitTo(frameItem->sceneBoundingRect());
 }
 
+void ImageLayers::showLiveFrame(const QPixmap &picture)
+{
+    if (frame.isNull() || frame.size() != picture.size()) {
+        showFrame(picture);
+        return;
+    }
+    frameItem->setPixmap(picture);
+    frame = picture.toImage();
+}
+
 void ImageLayers::showBitmap(const QPixmap &bitmap)
 {
     bitmapItem->setPixmap(bitmap);

@@ -35,6 +35,9 @@ public:
     // The frame layer's new picture (a camera frame or an opened file): the selection is cleared,
     // rubber-band selection enabled, a shown bitmap rescaled to it and the view fitted to it.
     void showFrame(const QPixmap &frame);
+    // A Live View frame: like showFrame(), but a frame of the shown frame's size keeps the
+    // selection and the view, so the user can select on a frame that keeps changing.
+    void showLiveFrame(const QPixmap &frame);
     // The bitmap layer's new picture, scaled over the frame when there is one.
     void showBitmap(const QPixmap &bitmap);
     void clearFrame();

@@ -1,6 +1,7 @@
 #include "laboverlays.h"
 
 #include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QPixmap>
 
 namespace {
@@ -15,10 +16,14 @@ void place(QGraphicsPixmapItem *item, const QImage &picture, const QSizeF &frame
 
 } // namespace
 
-// The items belong to the frame's item (and so to its scene) from here on.
-LabOverlays::LabOverlays(QGraphicsItem *frameLayer)
-    : mask(new QGraphicsPixmapItem(frameLayer)), diff(new QGraphicsPixmapItem(frameLayer))
+// The items belong to the scene from here on.
+LabOverlays::LabOverlays(QGraphicsScene *scene, QGraphicsItem *above)
+    : mask(scene->addPixmap(QPixmap())), diff(scene->addPixmap(QPixmap()))
 {
+    if (above) {
+        mask->stackBefore(above);
+        diff->stackBefore(above);
+    }
     // Big tracking pixels stay crisp squares, like the camera's bitmap.
     mask->setTransformationMode(Qt::FastTransformation);
     diff->setTransformationMode(Qt::FastTransformation);

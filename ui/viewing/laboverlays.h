@@ -1,18 +1,21 @@
 #pragma once
-// LabOverlays: the threshold lab's two pictures over the frame layer of the Viewing page, as
-// children of the frame's item so they sit on the frame and under the camera's bitmap and the
-// selection: the predicted mask (160 x 120) and, once the camera's bitmap has been compared, the
-// diff (80 x 60) in its place. Each is scaled to the frame, whatever the frame's size.
+// LabOverlays: the threshold lab's two pictures over the Viewing page's frame: the predicted mask
+// (160 x 120) and, once the camera's bitmap has been compared, the diff (80 x 60) in its place.
+// Each is scaled to the frame (whose top-left pixel is at the scene's origin), whatever the
+// frame's size. They lie over the camera's bitmap, since the diff shows it too, and under the
+// selection.
 
 #include <QImage>
 
 class QGraphicsItem;
 class QGraphicsPixmapItem;
+class QGraphicsScene;
 
 class LabOverlays
 {
 public:
-    explicit LabOverlays(QGraphicsItem *frameLayer);
+    // The items go into `scene`, stacked under `above` (on top when it is null).
+    LabOverlays(QGraphicsScene *scene, QGraphicsItem *above);
     ~LabOverlays();
     LabOverlays(const LabOverlays &) = delete;
     LabOverlays &operator=(const LabOverlays &) = delete;

@@ -7,6 +7,7 @@ MyQGraphicsScene::~MyQGraphicsScene() = default;
 void MyQGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsScene::mousePressEvent(event);
+    emit pressed(event->scenePos());
     emit selectionChanged();
 }
 

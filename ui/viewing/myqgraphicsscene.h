@@ -15,6 +15,7 @@ public:
     ~MyQGraphicsScene() override;
 
 signals:
+    void pressed(const QPointF &scenePosition); // before the press's selectionChanged()
     void pointerMoved(const QPointF &scenePosition);
     void pointerLeft();
 

@@ -50,6 +50,8 @@ QString swatch(QRgb colour)
 ThresholdLab::ThresholdLab(QWidget *parent) : QGroupBox(tr("Threshold Lab"), parent)
 {
     setObjectName(QStringLiteral("thresholdLab"));
+    // Narrow, so the image view beside it keeps most of the page's width.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     build();
     colourSpaceChanged();
     updateEnabling();
@@ -240,12 +242,12 @@ void ThresholdLab::seedFromSelection()
 {
     if (frame.isNull() || selection.isEmpty())
         return;
-    const RegionStatistics statistics = regionStatistics(regionInSpace(frame, selection, frameSpace, colourSpace()));
-    if (statistics.pixels == 0)
+    const auto thresholds = selectionThresholds(regionInSpace(frame, selection, frameSpace, colourSpace()),
+                                                confidenceBox->value());
+    if (!thresholds)
         return;
-    const std::array<int, 6> thresholds = trackingThresholds(statistics, confidenceBox->value());
     for (int c = 0; c < 3; ++c)
-        ranges[c]->setRange(thresholds[size_t(2 * c)], thresholds[size_t(2 * c + 1)]);
+        ranges[c]->setRange((*thresholds)[size_t(2 * c)], (*thresholds)[size_t(2 * c + 1)]);
     ruleChanged();
 }
 

@@ -66,3 +66,11 @@ std::array<int, 6> trackingThresholds(const RegionStatistics &statistics, double
     }
     return thresholds;
 }
+
+std::optional<std::array<int, 6>> selectionThresholds(const QImage &region, double level)
+{
+    const RegionStatistics statistics = regionStatistics(region);
+    if (statistics.pixels == 0)
+        return std::nullopt;
+    return trackingThresholds(statistics, level);
+}

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <array>
+#include <optional>
 
 struct RegionStatistics {
     qsizetype pixels = 0;                   // N; the means and deviations are 0 when it is 0
@@ -24,3 +25,6 @@ double confidenceCoefficient(double level);
 // Red min, red max, green min, green max, blue min, blue max: floor(mean - k deviation) and
 // ceil(mean + k deviation), kept within 0..255.
 std::array<int, 6> trackingThresholds(const RegionStatistics &statistics, double level);
+
+// The thresholds of a selected region at a confidence level; none for a region without pixels.
+std::optional<std::array<int, 6>> selectionThresholds(const QImage &region, double level);

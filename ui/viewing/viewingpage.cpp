@@ -4,6 +4,7 @@
 
 #include "viewingpage.h"
 
+#include "bitmapregion.h"
 #include "commandrunner.h"
 #include "diskpage.h"
 #include "myqgraphicsscene.h"
@@ -13,6 +14,8 @@
 #include "globals.h"
 #include "imagefiles.h"
 #include "imagelayers.h"
+#include "laboverlays.h"
+#include "thresholdlab.h"
 #include "trackselection.h"
 #include "transferprogress.h"
 #include "ui_mainwindow.h"
@@ -42,8 +45,11 @@ ViewingPage::ViewingPage(QWidget *parent) : QWidget(parent)
 {
 }
 
+// The overlays' and marker's items belong to the scene, which deletes them.
 ViewingPage::~ViewingPage()
 {
+    overlays.reset();
+    marker.reset();
     delete scene;
 }
 
@@ -70,6 +76,7 @@ void ViewingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Optio
     connect(scene, &QGraphicsScene::selectionChanged, this, &ViewingPage::changedSelection);
     connect(scene, &MyQGraphicsScene::pointerMoved, this, &ViewingPage::showPixelUnderMouse);
     connect(scene, &MyQGraphicsScene::pointerLeft, pixelLabel, &QLabel::clear);
+    setUpLabAndLiveView();
 }
 
 void ViewingPage::resetControls()
@@ -80,6 +87,8 @@ void ViewingPage::resetControls()
     ui->actionClear_Bitmap->setEnabled(false);
 
     layers->reset(); // both layers empty
+    marker->clear();
+    showFrameInLab(ColourSpace::Rgb);
     pixelLabel->clear();
 
     for (QComboBox *box : {ui->sfHResComboBox, ui->sfVResComboBox, ui->dfHResComboBox, ui->dfVResComboBox})
@@ -130,13 +139,24 @@ void ViewingPage::dump(const QString &title, const QFuture<int> &command)
 
 void ViewingPage::sendBitmap()
 {
+    Trakeye_image_data_t bitmap = {};
+    fetchBitmap(&bitmap);
+}
+
+// Send Bitmap's action: true when the bitmap came and is shown (Live View's box and centroid,
+// which belong to another bitmap, go).
+bool ViewingPage::fetchBitmap(Trakeye_image_data_t *bitmap)
+{
     const QString title = tr("Send Bitmap Error");
     if (!runner->tryEnterBusy(title))
-        return;
-    Trakeye_image_data_t bitmap = {};
-    if (runner->wait(runner->start(cameraSendBitmap, &bitmap), title))
-        layers->showBitmap(ImageLayers::bitmapOverlay(bitmap));
+        return false;
+    const bool ok = runner->wait(runner->start(cameraSendBitmap, bitmap), title);
+    if (ok) {
+        layers->showBitmap(ImageLayers::bitmapOverlay(*bitmap));
+        marker->clear();
+    }
     runner->returnToReady();
+    return ok;
 }
 
 // A frame takes up to half a minute on the line: while it arrives the status bar shows the columns
@@ -146,6 +166,7 @@ void ViewingPage::sendFrame()
     const QString title = tr("Send Frame Error");
     if (!runner->tryEnterBusy(title))
         return;
+    stopLiveView(); // one frame on the line at a time
     const int horizontal = ui->sfHResComboBox->currentIndex();
     const int vertical = ui->sfVResComboBox->currentIndex();
     const int width = 640 >> horizontal, height = 480 >> vertical;
@@ -164,8 +185,10 @@ void ViewingPage::sendFrame()
     const bool ok = runner->wait(command, title);
     transferProgress->finish();
     layers->finishLiveFrame(ok);
-    if (ok)
+    if (ok) {
         layers->showFrame(QPixmap::fromImage(frameToImage(buffer.data(), width, height)));
+        showFrameInLab(ui->ctCheckBox->isChecked() ? ColourSpace::YCbCr : ColourSpace::Rgb);
+    }
     runner->returnToReady();
 }
 
@@ -186,16 +209,19 @@ void ViewingPage::open()
         return;
     }
     layers->showFrame(picture);
+    showFrameInLab(ColourSpace::Rgb);
 }
 
 void ViewingPage::clearBitmap()
 {
     layers->clearBitmap();
+    marker->clear();
 }
 
 void ViewingPage::clearFrame()
 {
     layers->clearFrame();
+    showFrameInLab(ColourSpace::Rgb);
 }
 
 // Saves one layer at its own size (the bitmap is 80 x 60 however it is shown).
@@ -247,14 +273,10 @@ void ViewingPage::trackSelection()
     const QRect region = layers->selectedRegion();
     if (region.isEmpty())
         return;
-    const RegionStatistics statistics = regionStatistics(layers->frameImage().copy(region));
-    if (statistics.pixels == 0)
+    const auto thresholds = selectionThresholds(layers->frameImage().copy(region), level);
+    if (!thresholds)
         return;
-    const std::array<int, 6> thresholds = trackingThresholds(statistics, level);
-    QSpinBox *const boxes[6] = {ui->redMinSpinBox, ui->redMaxSpinBox, ui->greenMinSpinBox,
-                                ui->greenMaxSpinBox, ui->blueMinSpinBox, ui->blueMaxSpinBox};
-    for (int i = 0; i < 6; ++i)
-        boxes[i]->setValue(thresholds[i]);
+    setThresholdBoxes(*thresholds);
     // The bitmap shows what the new thresholds track: only once the camera has taken them.
     if (optionsPage->applyTrackingParameters())
         sendBitmap();
@@ -263,11 +285,24 @@ void ViewingPage::trackSelection()
 void ViewingPage::clearSelection()
 {
     layers->clearSelection();
+    marker->clear();
+    lab->setSelection(QRect());
 }
 
 void ViewingPage::changedSelection()
 {
+    if (lab->picking())
+        return; // a click picks a colour; the selection stays
     layers->updateSelection();
+    lab->setSelection(layers->selectedRegion());
+}
+
+void ViewingPage::setThresholdBoxes(const std::array<int, 6> &thresholds)
+{
+    QSpinBox *const boxes[6] = {ui->redMinSpinBox, ui->redMaxSpinBox, ui->greenMinSpinBox,
+                                ui->greenMaxSpinBox, ui->blueMinSpinBox, ui->blueMaxSpinBox};
+    for (int i = 0; i < 6; ++i)
+        boxes[i]->setValue(thresholds[size_t(i)]);
 }
 
 void ViewingPage::showPixelUnderMouse(const QPointF &scenePosition)

@@ -1,20 +1,33 @@
 #pragma once
 // ViewingPage: the "Viewing" tab. The image view's three layers (frame, tracking bitmap,
 // selection; their logic is ImageLayers), the frame that builds column by column while it
-// arrives, the image files of the File menu, Track Selection and the dumps to the card.
+// arrives, the image files of the File menu, Track Selection and the dumps to the card; Live View
+// (LiveView) and the threshold lab (ThresholdLab) with its overlays over the frame
+// (viewingpage_lab.cpp).
+
+#include "trackingprediction.h"
+#include "trakeye_records.h"
 
 #include <QFuture>
 #include <QPainterPath>
 #include <QWidget>
 
+#include <array>
+#include <memory>
+
 class CommandRunner;
 class DiskPage;
 class ImageLayers;
+class LabOverlays;
+class LiveView;
 class MyQGraphicsScene;
 class OptionsPage;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QLabel;
+class QPushButton;
+class RegionMarker;
+class ThresholdLab;
 class TransferProgress;
 class Ui_MainWindow;
 
@@ -39,6 +52,17 @@ public:
     QGraphicsPixmapItem *bitmapItem() const { return bitmapLayer; }
     QGraphicsRectItem *selectionItem() const { return selectionLayer; }
     ImageLayers *imageLayers() const { return layers; }
+    ThresholdLab *thresholdLab() const { return lab; }
+    LiveView *liveView() const { return live; }
+    RegionMarker *regionMarker() const { return marker.get(); }
+    LabOverlays *labOverlays() const { return overlays.get(); }
+    // "Live View" and its frames a second, for the status bar; hidden while Live View is off.
+    QLabel *liveViewLabel() const { return liveStatus; }
+
+    // Marks Live View off and waits for its exchange in flight (the actions that need the line
+    // alone run this first, through the runner).
+    void stopLiveView();
+    bool liveViewExchangeInFlight() const;
 
 public slots:
     void dumpBitmap();
@@ -56,9 +80,27 @@ public slots:
     void clearSelection();
     void changedSelection();
 
+public:
+    // The Live View toggle.
+    void toggleLiveView(bool on);
+    // The lab's Apply to Camera: its rule through the Options page, then the bitmap to compare.
+    void applyLab();
+
 private:
     void showPixelUnderMouse(const QPointF &scenePosition);
     void dump(const QString &title, const QFuture<int> &command);
+    bool fetchBitmap(Trakeye_image_data_t *bitmap);
+    void setThresholdBoxes(const std::array<int, 6> &thresholds);
+
+    // The lab and Live View (viewingpage_lab.cpp)
+    void setUpLabAndLiveView();
+    void showFrameInLab(ColourSpace space);
+    void syncLabWithCamera();
+    bool labMatchesCamera() const;
+    void showLiveRate(double framesPerSecond);
+    void showLiveRunning(bool running);
+    void setPicking(bool on);
+    void pickAt(const QPointF &scenePosition);
 
     Ui_MainWindow *ui = nullptr;
     CommandRunner *runner = nullptr;
@@ -73,4 +115,13 @@ private:
     QGraphicsRectItem *selectionLayer = nullptr;
     QPainterPath lastSelectionArea;
     ImageLayers *layers = nullptr;
+
+    ThresholdLab *lab = nullptr;
+    QPushButton *labButton = nullptr; // shows and hides the lab and its overlays
+    std::unique_ptr<LabOverlays> overlays; // items over the bitmap layer (the scene owns them)
+    std::unique_ptr<RegionMarker> marker;  // children of the bitmap layer's item
+    LiveView *live = nullptr;
+    QPushButton *liveButton = nullptr;
+    QLabel *liveRate = nullptr;   // beside the toggle
+    QLabel *liveStatus = nullptr; // in the status bar
 };

@@ -1,0 +1,319 @@
+// The Viewing page's threshold lab and Live View against the virtual camera, as a user works: a
+// frame of the still scene, a selection over the ball, From Selection, Apply to Camera (through
+// the Options page, whose controls follow) and the agreement; Live View's cycles, its frames a
+// second, the actions that run between its cycles and those that stop it first. Screenshots of
+// the page with the lab's mask and diff go to the build directory.
+
+#include "bitmapregion.h"
+#include "globals.h"
+#include "laboverlays.h"
+#include "liveview.h"
+#include "mainwindowtest.h"
+#include "modalanswerer.h"
+#include "portlist.h"
+#include "simprocess.h"
+#include "thresholdlab.h"
+#include "wrappers.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsRectItem>
+#include <QSignalSpy>
+#include <QSpinBox>
+
+#include <memory>
+
+class LabWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void applyAgreesOnStillScene();
+    void applyOnMovingScene();
+    void liveViewCycles();
+    void liveViewYieldsAndStops();
+
+private:
+    void connectWindow(const QStringList &simArguments, const QString &pace = QStringLiteral("off"));
+    void screenshot(const QString &name);
+    QRect selectBall();
+    void sendFrame(int resolution);
+
+    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<MainWindow> mainWindow;
+    Ui_MainWindow *ui = nullptr;
+    ViewingPage *page = nullptr;
+    ThresholdLab *lab = nullptr;
+    QString link;
+};
+
+void LabWindowTest::init()
+{
+    mainWindow = std::make_unique<MainWindow>();
+    mainWindow->resize(1400, 800);
+    ui = MainWindowTest::ui(mainWindow.get());
+    page = mainWindow->viewingPage();
+    lab = mainWindow->findChild<ThresholdLab *>(QStringLiteral("thresholdLab"));
+    QVERIFY(lab);
+    mainWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+}
+
+void LabWindowTest::cleanup()
+{
+    mainWindow.reset();
+    cameraEnd();
+    serialPort.close();
+    sim.reset();
+    QFile::remove(link);
+}
+
+void LabWindowTest::connectWindow(const QStringList &simArguments, const QString &pace)
+{
+    sim = std::make_unique<SimProcess>(simArguments, pace);
+    QVERIFY2(sim->started(), sim->output.constData());
+    QDir().mkpath(virtualPortFolder());
+    link = virtualPortFolder() + "/virtual-camera";
+    QFile::remove(link);
+    QVERIFY(QFile::link(sim->device, link));
+    ModalAnswerer answerer;
+    answerer.chooseItem(link);
+    ui->actionBegin->trigger();
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
+    // The lab is hidden until its button shows it.
+    auto *labButton = mainWindow->findChild<QPushButton *>(QStringLiteral("thresholdLabButton"));
+    QVERIFY(labButton && !lab->isVisible());
+    labButton->click();
+    QVERIFY(lab->isVisible());
+}
+
+void LabWindowTest::screenshot(const QString &name)
+{
+    QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(mainWindow->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/%1.png").arg(name)));
+}
+
+void LabWindowTest::sendFrame(int resolution)
+{
+    ui->sfHResComboBox->setCurrentIndex(resolution);
+    ui->sfVResComboBox->setCurrentIndex(resolution);
+    ModalAnswerer answerer;
+    ui->actionSend_Frame->trigger();
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+}
+
+// A drag over the middle of the ball's red pixels, as a user selects it; the selected rectangle.
+QRect LabWindowTest::selectBall()
+{
+    const QImage frame = MainWindowTest::frameItem(mainWindow.get())->pixmap().toImage();
+    QRect ball;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb pixel = frame.pixel(x, y);
+            if (qRed(pixel) > 150 && qGreen(pixel) < 80 && qBlue(pixel) < 80)
+                ball |= QRect(x, y, 1, 1);
+        }
+    if (ball.width() < 6)
+        return QRect();
+    const QRectF middle = QRectF(ball).adjusted(ball.width() / 3.0, ball.height() / 3.0, -ball.width() / 3.0,
+                                                -ball.height() / 3.0);
+    QWidget *viewport = ui->imageView->viewport();
+    const QPoint from = ui->imageView->mapFromScene(middle.topLeft());
+    const QPoint to = ui->imageView->mapFromScene(middle.bottomRight());
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, (from + to) / 2);
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    return MainWindowTest::imageLayers(mainWindow.get())->selectedRegion();
+}
+
+// Capture 160 x 120, seed from a selection over the ball, apply: the camera's bitmap is the
+// prediction, pixel for pixel, and the Options page shows and remembers what was sent.
+void LabWindowTest::applyAgreesOnStillScene()
+{
+    connectWindow({QStringLiteral("--still")});
+    sendFrame(2);
+    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().size(), QSize(160, 120));
+    QCOMPARE(lab->prediction().pixels, 160 * 120); // the lab starts with the full ranges
+    const QRect selected = selectBall();
+    QVERIFY(selected.width() >= 3);
+    auto *fromSelection = lab->findChild<QPushButton *>(QStringLiteral("labFromSelectionButton"));
+    QVERIFY(fromSelection->isEnabled());
+    fromSelection->click();
+    lab->findChild<QSpinBox *>(QStringLiteral("labNoiseFilterSpinBox"))->setValue(1);
+    const TrackingRule rule = lab->rule();
+    QVERIFY2(lab->prediction().pixels > 20 && lab->prediction().pixels < 2000,
+             qPrintable(QString::number(lab->prediction().pixels)));
+    // The mask lies over the frame, scaled to it.
+    LabOverlays *overlays = page->labOverlays();
+    QVERIFY(overlays->maskItem()->isVisible());
+    QCOMPARE(overlays->maskItem()->sceneBoundingRect(), QRectF(0, 0, 160, 120));
+    screenshot(QStringLiteral("viewing-lab-mask"));
+
+    ModalAnswerer answerer;
+    lab->findChild<QPushButton *>(QStringLiteral("labApplyButton"))->click();
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+    const QSpinBox *boxes[6] = {ui->redMinSpinBox, ui->redMaxSpinBox, ui->greenMinSpinBox,
+                                ui->greenMaxSpinBox, ui->blueMinSpinBox, ui->blueMaxSpinBox};
+    const RememberedSettings &last = mainWindow->optionsPage()->remembered();
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(boxes[i]->value(), rule.thresholds[size_t(i)]);
+        QCOMPARE(last.lastTrackingParameters[i], rule.thresholds[size_t(i)]);
+    }
+    QCOMPARE(ui->noiseFilterSpinBox->value(), 1);
+    QCOMPARE(last.lastNoiseFilter, 1);
+    QVERIFY(lab->agreement().has_value());
+    const BitmapAgreement agreement = *lab->agreement();
+    QCOMPARE(agreement.percent(), 100.0);
+    QVERIFY(agreement.both > 5);
+    QVERIFY(overlays->diffItem()->isVisible());
+    QVERIFY(!overlays->maskItem()->isVisible());
+    QVERIFY(lab->findChild<QLabel *>(QStringLiteral("labAgreementLabel"))->text().contains(QStringLiteral("100")));
+    // The camera's bitmap layer is the same bitmap.
+    QVERIFY(!MainWindowTest::bitmapItem(mainWindow.get())->pixmap().isNull());
+
+    // Widened on purpose, the prediction takes in more than the camera tracks until it is applied.
+    lab->findChild<QSpinBox *>(QStringLiteral("labSecondMaxSpinBox"))->setValue(255);
+    QVERIFY(!lab->agreement().has_value());
+    screenshot(QStringLiteral("viewing-lab-widened"));
+    lab->findChild<QPushButton *>(QStringLiteral("labApplyButton"))->click();
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+    QCOMPARE(lab->agreement()->percent(), 100.0);
+    QCOMPARE(ui->greenMaxSpinBox->value(), 255);
+    screenshot(QStringLiteral("viewing-lab-diff"));
+}
+
+void LabWindowTest::applyOnMovingScene()
+{
+    connectWindow({});
+    sendFrame(2);
+    QVERIFY(selectBall().width() >= 3);
+    lab->findChild<QPushButton *>(QStringLiteral("labFromSelectionButton"))->click();
+    ModalAnswerer answerer;
+    lab->findChild<QPushButton *>(QStringLiteral("labApplyButton"))->click();
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+    QVERIFY(lab->agreement().has_value());
+    const BitmapAgreement a = *lab->agreement();
+    QVERIFY2(a.percent() >= 95.0, qPrintable(QStringLiteral("%1 %: both %2, predicted only %3, camera only %4")
+                                                 .arg(a.percent()).arg(a.both).arg(a.predictedOnly).arg(a.cameraOnly)));
+}
+
+// A few cycles at 80 x 60: each shows a frame, the bitmap with the region's box and centroid, and
+// the frames a second beside the toggle and in the status bar. Unticking ends the loop after the
+// transfer in flight, without a box; the last frame stays.
+void LabWindowTest::liveViewCycles()
+{
+    connectWindow({});
+    QCOMPARE(SimProcess::trackTheBall(), 0);
+    ui->sfHResComboBox->setCurrentIndex(3);
+    ui->sfVResComboBox->setCurrentIndex(3);
+    auto *button = mainWindow->findChild<QPushButton *>(QStringLiteral("liveViewButton"));
+    QVERIFY(button);
+    QCOMPARE(button->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    LiveView *live = page->liveView();
+    QSignalSpy frames(live, &LiveView::frameReceived);
+    QSignalSpy bitmaps(live, &LiveView::bitmapReceived);
+    ModalAnswerer answerer;
+    mainWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(mainWindow.get()));
+    ui->imageView->setFocus();
+    QTest::keyClick(ui->imageView, Qt::Key_L, Qt::ControlModifier);
+    QTRY_VERIFY(button->isChecked()); // a shortcut clicks its button a moment later
+    QVERIFY(live->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(bitmaps.size() >= 4, 20000);
+    QVERIFY(frames.size() >= 4);
+    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().size(), QSize(80, 60));
+    QVERIFY(live->framesPerSecond() > 0);
+    auto *rate = mainWindow->findChild<QLabel *>(QStringLiteral("liveViewRateLabel"));
+    QVERIFY2(rate->text().endsWith(QStringLiteral("frames/s")), qPrintable(rate->text()));
+    QLabel *status = page->liveViewLabel();
+    QVERIFY(status->isVisible());
+    QVERIFY2(status->text().startsWith(QStringLiteral("Live View ")), qPrintable(status->text()));
+    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+
+    // The box and the centroid are the last bitmap's region.
+    const auto bitmap = bitmaps.last().at(0).value<Trakeye_image_data_t>();
+    const BitmapRegion region = bitmapRegion(bitmap);
+    QVERIFY(region.pixels > 3); // the ball
+    QTRY_VERIFY(page->regionMarker()->isShown());
+    QCOMPARE(page->regionMarker()->box(), QRectF(region.box));
+    QCOMPARE(page->regionMarker()->centre(), region.centroid);
+    screenshot(QStringLiteral("viewing-live-view"));
+
+    button->click(); // untick
+    QVERIFY(!live->isRunning());
+    QTRY_VERIFY(!live->transferInFlight());
+    const int shown = frames.size();
+    QTest::qWait(300);
+    QCOMPARE(frames.size(), shown); // no more cycles
+    QVERIFY(!MainWindowTest::frameItem(mainWindow.get())->pixmap().isNull());
+    QVERIFY(status->isHidden());
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+}
+
+// While Live View runs other actions run between its steps without a busy box; Send Frame, the
+// streams, the sleep commands and End stop it first.
+void LabWindowTest::liveViewYieldsAndStops()
+{
+    connectWindow({});
+    ui->sfHResComboBox->setCurrentIndex(3);
+    ui->sfVResComboBox->setCurrentIndex(3);
+    auto *button = mainWindow->findChild<QPushButton *>(QStringLiteral("liveViewButton"));
+    LiveView *live = page->liveView();
+    QSignalSpy bitmaps(live, &LiveView::bitmapReceived);
+    ModalAnswerer answerer;
+    auto startLive = [&] {
+        button->click();
+        QVERIFY(live->isRunning());
+        const int before = int(bitmaps.size());
+        QTRY_VERIFY_WITH_TIMEOUT(bitmaps.size() > before, 10000);
+    };
+
+    // Between cycles: the tracking parameters read back, a bitmap, the status poll's box.
+    startLive();
+    for (int i = 0; i < 3; ++i) {
+        ui->tpRefreshPushButton->click();
+        ui->actionSend_Bitmap->trigger();
+    }
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+    QVERIFY(live->isRunning());
+    const int before = int(bitmaps.size());
+    QTRY_VERIFY_WITH_TIMEOUT(bitmaps.size() > before, 10000); // and it goes on
+
+    // Send Frame stops it first and then sends its own frame.
+    ui->sfHResComboBox->setCurrentIndex(2);
+    ui->sfVResComboBox->setCurrentIndex(2);
+    ui->actionSend_Frame->trigger();
+    QVERIFY(!live->isRunning());
+    QVERIFY(!button->isChecked());
+    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().size(), QSize(160, 120));
+
+    // A stream stops it first.
+    startLive();
+    ui->TCStartPushButton->click();
+    QVERIFY(!live->isRunning());
+    QTRY_VERIFY(ui->TCStopPushButton->isEnabled());
+    ui->TCStopPushButton->click();
+    QTRY_VERIFY(!mainWindow->runner()->isBusy());
+
+    // Sleep stops it first (the camera wakes on the next byte).
+    startLive();
+    ui->actionSleep_Lightly->trigger();
+    QVERIFY(!live->isRunning());
+
+    // End stops it first and disconnects.
+    startLive();
+    ui->actionEnd->trigger();
+    QVERIFY(!live->isRunning());
+    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+}
+
+TRAKEYE_UI_TEST_MAIN(LabWindowTest)
+#include "tst_mainwindowlab.moc"

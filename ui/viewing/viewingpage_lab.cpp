@@ -1,0 +1,213 @@
+// The Viewing page's threshold lab and Live View: building them into the page, what the lab is
+// given (the frame, the selection, the camera's tracking window and colour space), Apply to
+// Camera through the Options page, and the Live View toggle with its frames a second.
+
+#include "viewingpage.h"
+
+#include "bitmapregion.h"
+#include "commandrunner.h"
+#include "imagelayers.h"
+#include "laboverlays.h"
+#include "liveview.h"
+#include "myqgraphicsscene.h"
+#include "optionspage.h"
+#include "thresholdlab.h"
+#include "ui_mainwindow.h"
+
+#include <QGraphicsPixmapItem>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+void ViewingPage::setUpLabAndLiveView()
+{
+    // The lab beside the page's controls, shown by its button under Track Selection (hidden, the
+    // image view keeps the page's width); the Live View toggle at the foot of Send Frame Control,
+    // whose resolution it uses.
+    lab = new ThresholdLab(this);
+    lab->hide();
+    ui->viewingTabLayout->addWidget(lab);
+    labButton = new QPushButton(tr("Threshold Lab"), this);
+    labButton->setObjectName(QStringLiteral("thresholdLabButton"));
+    labButton->setCheckable(true);
+    labButton->setToolTip(tr("Show the threshold lab: see at once which pixels a colour range tracks"));
+    ui->trackingControlLayout->addWidget(labButton);
+    auto *liveRow = new QWidget(this);
+    auto *rowLayout = new QHBoxLayout(liveRow);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    liveButton = new QPushButton(tr("Live View"), liveRow);
+    liveButton->setObjectName(QStringLiteral("liveViewButton"));
+    liveButton->setCheckable(true);
+    liveButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    liveButton->setToolTip(tr("Fetch frames and the tracking bitmap again and again (%1)")
+                               .arg(liveButton->shortcut().toString(QKeySequence::NativeText)));
+    liveRate = new QLabel(liveRow);
+    liveRate->setObjectName(QStringLiteral("liveViewRateLabel"));
+    rowLayout->addWidget(liveButton);
+    rowLayout->addWidget(liveRate, 1);
+    ui->sendFrameControlLayout->addWidget(liveRow);
+    liveStatus = new QLabel;
+    liveStatus->setObjectName(QStringLiteral("liveViewStatusLabel"));
+    liveStatus->hide();
+
+    overlays = std::make_unique<LabOverlays>(scene, selectionLayer);
+    overlays->setVisible(false);
+    marker = std::make_unique<RegionMarker>(bitmapLayer);
+    live = new LiveView(runner, layers, marker.get(), this);
+    lab->setCameraAvailable(true); // the page is enabled only while a camera is connected
+
+    connect(labButton, &QPushButton::toggled, this, [this](bool on) {
+        lab->setVisible(on);
+        overlays->setVisible(on);
+        if (!on && lab->picking())
+            lab->findChild<QPushButton *>(QStringLiteral("labPickButton"))->setChecked(false);
+    });
+    connect(liveButton, &QPushButton::toggled, this, &ViewingPage::toggleLiveView);
+    connect(ui->sfHResComboBox, &QComboBox::currentIndexChanged, live,
+            [this] { live->setResolution(ui->sfHResComboBox->currentIndex(), ui->sfVResComboBox->currentIndex()); });
+    connect(ui->sfVResComboBox, &QComboBox::currentIndexChanged, live,
+            [this] { live->setResolution(ui->sfHResComboBox->currentIndex(), ui->sfVResComboBox->currentIndex()); });
+    connect(live, &LiveView::runningChanged, this, &ViewingPage::showLiveRunning);
+    connect(live, &LiveView::rateChanged, this, &ViewingPage::showLiveRate);
+    connect(live, &LiveView::frameReceived, this, [this] {
+        showFrameInLab(ui->ctCheckBox->isChecked() ? ColourSpace::YCbCr : ColourSpace::Rgb);
+    });
+    connect(live, &LiveView::bitmapReceived, this, [this](const Trakeye_image_data_t &bitmap) {
+        // Compared only while the lab holds what the camera tracks with.
+        if (labMatchesCamera())
+            lab->showCameraBitmap(bitmap);
+    });
+    connect(lab, &ThresholdLab::overlaysChanged, this, [this] {
+        overlays->show(lab->maskOverlay(), lab->diffOverlay(), frameLayer->boundingRect().size());
+    });
+    connect(lab, &ThresholdLab::applyRequested, this, &ViewingPage::applyLab);
+    connect(lab, &ThresholdLab::pickingChanged, this, &ViewingPage::setPicking);
+    connect(scene, &MyQGraphicsScene::pressed, this, &ViewingPage::pickAt);
+    connect(ui->ctCheckBox, &QCheckBox::toggled, lab,
+            [this](bool on) { lab->setColourSpace(on ? ColourSpace::YCbCr : ColourSpace::Rgb); });
+    // The tracking window may have changed on the Options page.
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, &ViewingPage::syncLabWithCamera);
+}
+
+// The frame layer's picture (or none) becomes the lab's frame, with the selection and the camera's
+// tracking window. `space` is what the picture's channels carry.
+void ViewingPage::showFrameInLab(ColourSpace space)
+{
+    syncLabWithCamera();
+    lab->setFrame(layers->frameImage(), space);
+    lab->setSelection(layers->selectedRegion());
+    setPicking(lab->picking());
+}
+
+void ViewingPage::syncLabWithCamera()
+{
+    const int *w = optionsPage->remembered().lastTrackingWindow;
+    lab->setTrackingWindow({w[0], w[1], w[2], w[3]});
+}
+
+bool ViewingPage::labMatchesCamera() const
+{
+    const RememberedSettings &last = optionsPage->remembered();
+    const TrackingRule rule = lab->rule();
+    for (int i = 0; i < 6; ++i)
+        if (rule.thresholds[size_t(i)] != last.lastTrackingParameters[i])
+            return false;
+    return rule.noiseFilter == last.lastNoiseFilter && rule.inverted == last.lastInvertedFilterOn
+           && (lab->colourSpace() == ColourSpace::YCbCr) == ui->ctCheckBox->isChecked();
+}
+
+// Each setting goes through its Options page slot, so the page's controls and remembered values
+// follow; one the camera refuses (or a busy window) ends the apply, its slot having said why. The
+// filters and the colour space are sent only where they differ from what the camera holds.
+void ViewingPage::applyLab()
+{
+    syncLabWithCamera();
+    const TrackingRule rule = lab->rule();
+    const RememberedSettings &last = optionsPage->remembered();
+    const bool yCbCr = lab->colourSpace() == ColourSpace::YCbCr;
+    if (ui->ctCheckBox->isChecked() != yCbCr) {
+        ui->ctCheckBox->setChecked(yCbCr);
+        optionsPage->colorTracking();
+        if (ui->ctCheckBox->isChecked() != yCbCr)
+            return;
+    }
+    setThresholdBoxes(rule.thresholds);
+    if (!optionsPage->applyTrackingParameters())
+        return;
+    if (last.lastNoiseFilter != rule.noiseFilter) {
+        ui->noiseFilterSpinBox->setValue(rule.noiseFilter);
+        optionsPage->noiseFilterApply();
+        if (last.lastNoiseFilter != rule.noiseFilter)
+            return;
+    }
+    if (last.lastInvertedFilterOn != rule.inverted) {
+        (rule.inverted ? ui->invertedFilterOnButton : ui->invertedFilterOffButton)->setChecked(true);
+        optionsPage->invertedFilter();
+        if (last.lastInvertedFilterOn != rule.inverted)
+            return;
+    }
+    Trakeye_image_data_t bitmap = {};
+    if (fetchBitmap(&bitmap))
+        lab->showCameraBitmap(bitmap);
+}
+
+void ViewingPage::toggleLiveView(bool on)
+{
+    if (on) {
+        live->setResolution(ui->sfHResComboBox->currentIndex(), ui->sfVResComboBox->currentIndex());
+        live->start();
+    } else {
+        live->stop();
+    }
+}
+
+void ViewingPage::stopLiveView()
+{
+    live->stopAndWait();
+}
+
+bool ViewingPage::liveViewExchangeInFlight() const
+{
+    return live->transferInFlight();
+}
+
+void ViewingPage::showLiveRunning(bool running)
+{
+    const QSignalBlocker block(liveButton);
+    liveButton->setChecked(running);
+    liveStatus->setVisible(running);
+    if (running)
+        showLiveRate(0);
+}
+
+void ViewingPage::showLiveRate(double framesPerSecond)
+{
+    const QString rate = framesPerSecond > 0
+                             ? tr("%1 frames/s").arg(QLocale().toString(framesPerSecond, 'f', 1))
+                             : QString();
+    liveRate->setText(live->isRunning() ? rate : QString());
+    liveStatus->setText(rate.isEmpty() ? tr("Live View") : tr("Live View %1").arg(rate));
+}
+
+// While Pick is held a click in the view picks the pixel's colour instead of starting a selection.
+void ViewingPage::setPicking(bool on)
+{
+    const bool hasFrame = !layers->frameImage().isNull();
+    ui->imageView->setDragMode(on || !hasFrame ? QGraphicsView::NoDrag : QGraphicsView::RubberBandDrag);
+    if (on)
+        ui->imageView->viewport()->setCursor(Qt::CrossCursor);
+    else
+        ui->imageView->viewport()->unsetCursor();
+}
+
+void ViewingPage::pickAt(const QPointF &scenePosition)
+{
+    if (!lab->picking())
+        return;
+    const QPointF position = frameLayer->mapFromScene(scenePosition);
+    lab->pick(QPoint(int(std::floor(position.x())), int(std::floor(position.y()))));
+}
