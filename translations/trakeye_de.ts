@@ -342,6 +342,13 @@
     </message>
 </context>
 <context>
+    <name>LiveView</name>
+    <message>
+        <source>Live View Error</source>
+        <translation>Fehler der Live-Ansicht</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>TrakeyeGUI</source>
@@ -2199,6 +2206,30 @@
     <message>
         <source>Confidence Interval Level coefficient</source>
         <translation>Koeffizient des Konfidenzintervalls</translation>
+    </message>
+    <message>
+        <source>Threshold Lab</source>
+        <translation>Schwellenlabor</translation>
+    </message>
+    <message>
+        <source>Show the threshold lab: see at once which pixels a colour range tracks</source>
+        <translation>Das Schwellenlabor zeigen: sofort sehen, welche Pixel ein Farbbereich verfolgt</translation>
+    </message>
+    <message>
+        <source>Live View</source>
+        <translation>Live-Ansicht</translation>
+    </message>
+    <message>
+        <source>Fetch frames and the tracking bitmap again and again (%1)</source>
+        <translation>Immer wieder Bilder und die Verfolgungs-Bitmap holen (%1)</translation>
+    </message>
+    <message>
+        <source>%1 frames/s</source>
+        <translation>%1 Bilder/s</translation>
+    </message>
+    <message>
+        <source>Live View %1</source>
+        <translation>Live-Ansicht %1</translation>
     </message>
 </context>
 </TS>
