@@ -1,18 +1,41 @@
 #include "records.h"
 
+#include <charconv>
 #include <cstdint>
 
 namespace {
 
+// Field and item names are literals: their bytes are used in place.
+QByteArray literal(const char *name)
+{
+    return QByteArray::fromRawData(name, qsizetype(qstrlen(name)));
+}
+
 Field number(const char *name, qint64 value)
 {
-    return Field{name, Field::Number, QByteArray::number(value), {}};
+    return Field{literal(name), Field::Number, QByteArray(), {}, value};
 }
 
 // A fixed-width text field: everything up to the first NUL, at most `size` bytes.
 Field text(const char *name, const char *value, int size)
 {
-    return Field{name, Field::Text, QByteArray(value, int(qstrnlen(value, size))), {}};
+    return Field{literal(name), Field::Text, QByteArray(value, int(qstrnlen(value, size))), {}};
+}
+
+void appendNumber(QByteArray &line, qint64 value)
+{
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    line.append(digits, qsizetype(written.ptr - digits));
+}
+
+// A number or a list as it is written: its text, or for a record's number its value.
+void appendValue(QByteArray &line, const Field &field)
+{
+    if (field.kind == Field::Number && field.value.isNull())
+        appendNumber(line, field.number);
+    else
+        line += field.value;
 }
 
 template <typename T>
@@ -25,7 +48,7 @@ Field list(const char *name, const char *itemName, const T *values, int count)
             joined += ',';
         joined += QByteArray::number(values[i]);
     }
-    return Field{name, Field::List, joined, itemName};
+    return Field{literal(name), Field::List, joined, literal(itemName)};
 }
 
 // Texts are quoted; a quote, a backslash or an unprintable byte inside is escaped so the line
@@ -207,61 +230,89 @@ Fields frameFields(const uint16_t *pixels, int width, int height)
             list("pixels", "pixel", pixels, width * height)};
 }
 
+// The formatters append to one line, reserved up front: a packet's numbers cost no allocation.
 QByteArray formatPairs(const Fields &fields)
 {
     QByteArray line;
+    line.reserve(fields.size() * 16);
     for (const Field &field : fields) {
         if (!line.isEmpty())
             line += ' ';
-        line += field.name + '=';
-        line += field.kind == Field::Text ? quoted(field.value, false) : field.value;
+        line += field.name;
+        line += '=';
+        if (field.kind == Field::Text)
+            line += quoted(field.value, false);
+        else
+            appendValue(line, field);
     }
     return line;
 }
 
 QByteArray csvHeader(const Fields &fields)
 {
-    QByteArrayList columns;
+    QByteArray line;
+    line.reserve(fields.size() * 12);
     for (const Field &field : fields) {
-        if (field.kind == Field::List) {
-            const int count = int(field.value.count(',')) + 1;
-            for (int i = 0; i < count; ++i)
-                columns += field.itemName + QByteArray::number(i);
-        } else {
-            columns += field.name;
+        if (!line.isEmpty())
+            line += ',';
+        if (field.kind != Field::List) {
+            line += field.name;
+            continue;
+        }
+        const int count = int(field.value.count(',')) + 1;
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                line += ',';
+            line += field.itemName;
+            appendNumber(line, i);
         }
     }
-    return columns.join(',');
+    return line;
 }
 
 QByteArray csvRow(const Fields &fields)
 {
-    QByteArrayList cells;
+    QByteArray line;
+    line.reserve(fields.size() * 8);
     for (const Field &field : fields) {
+        if (&field != &fields.first())
+            line += ',';
         if (field.kind == Field::Text) {
             QByteArray cell = field.value;
             cell.replace('"', "\"\"");
-            cells += '"' + cell + '"';
+            line += '"';
+            line += cell;
+            line += '"';
         } else {
-            cells += field.value;
+            appendValue(line, field);
         }
     }
-    return cells.join(',');
+    return line;
 }
 
 QByteArray jsonObject(const Fields &fields)
 {
-    QByteArrayList members;
+    QByteArray line;
+    line.reserve(fields.size() * 20 + 2);
+    line += '{';
     for (const Field &field : fields) {
-        QByteArray value;
+        if (line.size() > 1)
+            line += ',';
+        line += '"';
+        line += field.name;
+        line += "\":";
         switch (field.kind) {
-        case Field::Number: value = field.value; break;
-        case Field::Text: value = quoted(field.value, true); break;
-        case Field::List: value = '[' + field.value + ']'; break;
+        case Field::Number: appendValue(line, field); break;
+        case Field::Text: line += quoted(field.value, true); break;
+        case Field::List:
+            line += '[';
+            line += field.value;
+            line += ']';
+            break;
         }
-        members += '"' + field.name + "\":" + value;
     }
-    return '{' + members.join(',') + '}';
+    line += '}';
+    return line;
 }
 
 QByteArray escapedText(const QByteArray &text)

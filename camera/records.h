@@ -17,6 +17,10 @@ struct Field {
     Kind kind = Number;
     QByteArray value;    // decimal number, raw text, or comma-separated decimal numbers
     QByteArray itemName; // List: the CSV column name of each item (item name + index)
+    // A Number whose `value` is null: written from here as the line is formatted. The record
+    // fields below are made so (and with their names as raw literals), so that formatting a
+    // packet allocates nothing per field.
+    qint64 number = 0;
 };
 using Fields = QList<Field>;
 
