@@ -41,6 +41,12 @@ build_project() {
     cmake --build "$top/build" -j"$(nproc)"
 }
 
+# The whole project under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/.
+build_sanitized() {
+    cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTRAKEYE_SANITIZE=ON >/dev/null
+    cmake --build "$top/build-asan" -j"$(nproc)"
+}
+
 # The reply fuzzer (fuzz/): its own build with clang, libFuzzer and the sanitizers, run for a
 # bounded number of inputs from a fixed seed over the seed corpus; a finding fails the run.
 # New inputs go to build-fuzz/corpus, never into the repository's corpus.

@@ -148,8 +148,18 @@ if command -v lintian >/dev/null; then
 else
     skip "lintian is not installed (package lintian)"
 fi
-check "no installed program keeps a path into the build tree" \
-    bash -c "! grep -l '$build' '$stage'/usr/bin/*"
+# No installed program looks for a library in the build tree. A sanitizer build names the source
+# files of its instrumented globals, generated ones in the build tree among them, for its reports:
+# there only the library search path is checked.
+check "no installed program searches the build tree for libraries" \
+    bash -c "! readelf -d '$stage'/usr/bin/* | grep -E 'R(UN)?PATH' | grep -F '$build'"
+if grep -qx 'TRAKEYE_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+    check "no installed program keeps a path into the build tree but the sanitizers' source names" \
+        bash -c "! strings -a '$stage'/usr/bin/* | grep -F '$build' | grep -vE '\.(cpp|h)\$'"
+else
+    check "no installed program keeps a path into the build tree" \
+        bash -c "! grep -l '$build' '$stage'/usr/bin/*"
+fi
 
 echo "$((checks - failures)) passed, $failures failed, $skipped skipped"
 [ "$failures" -eq 0 ]
