@@ -1,6 +1,8 @@
 // How the window keeps up with a stream: the real MainWindow, offscreen, against trakeye-sim
 // --fps 0 (a frame as soon as the last one is out), once at the camera's line pace and once
-// unpaced, for tracking packets (plain and in line mode), statistics and 64-bin histograms.
+// unpaced, for tracking packets (plain and in line mode), statistics and 64-bin histograms, with
+// the Tracking page's history plot in view and drawing; and tracking packets once more with the
+// plot out of view (its packets still kept), to show what drawing it costs.
 //
 // Each case streams for a warm-up second and then `seconds` more; one table row per case:
 //   - packets shown a second (every packet the window handled: labels set, drawing requested);
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -61,7 +64,8 @@ struct Case {
     const char *name;
     const char *start, *stop;
     bool line;
-    char kind; // 'T', 'S' or 'H'
+    char kind;           // 'T', 'S' or 'H'
+    bool history = true; // the history plot in view (else the servo tuning tab, so it is not drawn)
 };
 
 struct Row {
@@ -145,6 +149,8 @@ Row Bench::run(const Case &c)
     if (ui->lineModeCheckBox->isChecked() != c.line)
         ui->lineModeCheckBox->click(); // the Options page's box sets the camera's line mode
     ui->GHBinsComboBox->setCurrentIndex(6);
+    QTabWidget *plots = window->trackingPage()->plotTabs();
+    plots->setCurrentIndex(c.history ? 0 : 1);
     StreamDisplay *display = MainWindowTest::streamDisplay(window.get());
 
     // The stall probe: a 1 ms timer whose every late tick is GUI-thread time spent elsewhere.
@@ -221,7 +227,8 @@ int main(int argc, char *argv[])
     const Case cases[] = {{"T", "TCStartPushButton", "TCStopPushButton", false, 'T'},
                           {"T, line mode", "TCStartPushButton", "TCStopPushButton", true, 'T'},
                           {"S", "GMStartPushButton", "GMStopPushButton", false, 'S'},
-                          {"H, 64 bins", "GHStartPushButton", "GHStopPushButton", false, 'H'}};
+                          {"H, 64 bins", "GHStartPushButton", "GHStopPushButton", false, 'H'},
+                          {"T, history out of view", "TCStartPushButton", "TCStopPushButton", false, 'T', false}};
     std::printf("| Pace | Stream | Packets shown/s | Line maximum/s | CPU %% of a core | Longest stall ms "
                 "| Drawings/s | Largest backlog bytes |\n|---|---|---|---|---|---|---|---|\n");
     for (const char *pace : {"real", "off"}) {
