@@ -1,0 +1,109 @@
+// Live View's frames a second: the real MainWindow, offscreen, against trakeye-sim at the camera's
+// line pace, with Live View on at each Send Frame resolution for `seconds` (and at least three
+// cycles) after a warm-up cycle.
+// One row per resolution: the frames a second (cycles of frame and bitmap), the most the line
+// carries (the bytes of a cycle at 230400 baud, ten bits a byte: the frame's columns with their
+// "DAT: " headers, the bitmap, the replies and the two commands) and the share of that reached.
+//
+//   build/bench/bench_live_view [seconds]     (default 10)
+
+#include "globals.h"
+#include "liveview.h"
+#include "mainwindowtest.h"
+#include "modalanswerer.h"
+#include "portlist.h"
+#include "simprocess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+constexpr double lineBytesPerSecond = 230400.0 / 10.0;
+
+void runFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The bytes of one cycle on the line, both ways.
+double cycleBytes(int width, int height)
+{
+    const double frame = 4 + width * (5 + 2.0 * height + 1) + 1; // ACK, the columns, the prompt
+    const double bitmap = 4 + 600 + 2;                          // ACK, the bitmap, CR and prompt
+    const double commands = 8 + 3;                              // "SF h v\r", "SB\r"
+    return frame + bitmap + commands;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (runtime.path() + "/config").toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
+
+    SimProcess sim({}, QStringLiteral("real"));
+    if (!sim.started()) {
+        std::fprintf(stderr, "the virtual camera did not start\n");
+        return 1;
+    }
+    QDir().mkpath(virtualPortFolder());
+    const QString link = virtualPortFolder() + "/bench-camera";
+    QFile::remove(link);
+    QFile::link(sim.link(), link);
+    auto window = std::make_unique<MainWindow>();
+    Ui_MainWindow *ui = MainWindowTest::ui(window.get());
+    window->show();
+    {
+        ModalAnswerer answerer;
+        answerer.chooseItem(link);
+        ui->actionBegin->trigger();
+    }
+    if (MainWindowTest::connectionLabel(window.get())->text() != QLatin1String("Connected ")) {
+        std::fprintf(stderr, "the window did not connect\n");
+        return 1;
+    }
+    LiveView *live = window->viewingPage()->liveView();
+    auto *button = window->findChild<QPushButton *>(QStringLiteral("liveViewButton"));
+
+    std::printf("%-10s %14s %14s %8s\n", "frame", "frames/s", "line maximum", "share");
+    for (const int index : {3, 2, 1}) {
+        ui->sfHResComboBox->setCurrentIndex(index);
+        ui->sfVResComboBox->setCurrentIndex(index);
+        const int width = 640 >> index, height = 480 >> index;
+        // The time of each cycle's end (its bitmap); the rate is taken from the first to the last.
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> ends;
+        const QMetaObject::Connection counting =
+            QObject::connect(live, &LiveView::bitmapReceived, live, [&] { ends.append(clock.elapsed()); });
+        button->click();
+        while (ends.isEmpty() && clock.elapsed() < 60000) // the warm-up cycle
+            runFor(10);
+        const qint64 start = clock.elapsed();
+        while (clock.elapsed() - start < seconds * 1000 || ends.size() < 3)
+            runFor(10);
+        const double rate = 1000.0 * double(ends.size() - 1) / double(ends.last() - ends.first());
+        button->click();
+        while (live->transferInFlight())
+            runFor(10);
+        QObject::disconnect(counting);
+        const double maximum = lineBytesPerSecond / cycleBytes(width, height);
+        std::printf("%4d x %-3d %14.2f %14.2f %7.0f%%\n", width, height, rate, maximum, 100.0 * rate / maximum);
+        std::fflush(stdout);
+    }
+    ui->actionEnd->trigger();
+    window.reset();
+    serialPort.close();
+    QFile::remove(link);
+    return 0;
+}
