@@ -1,6 +1,8 @@
 #include "records.h"
 
+#include <cctype>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 
 namespace {
@@ -315,19 +317,46 @@ QByteArray jsonObject(const Fields &fields)
     return line;
 }
 
+namespace {
+void appendEscaped(QByteArray &line, const char *begin, const char *end)
+{
+    static const char hex[] = "0123456789abcdef";
+    const char *plain = begin; // start of the run of bytes written as they are
+    for (const char *c = begin; c != end; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte != '\\' && byte >= 0x20 && byte < 0x7f)
+            continue;
+        line.append(plain, qsizetype(c - plain));
+        plain = c + 1;
+        if (byte == '\\') {
+            line += "\\\\";
+        } else {
+            const char escape[] = {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+            line.append(escape, 4);
+        }
+    }
+    line.append(plain, qsizetype(end - plain));
+}
+
+// A fixed-width field without its NUL padding and surrounding blanks, as [begin, end).
+void trimmedField(const char *field, std::size_t size, const char **begin, const char **end)
+{
+    const char *b = field;
+    const char *e = field + qstrnlen(field, size);
+    while (b != e && std::isspace(static_cast<unsigned char>(*b)))
+        ++b;
+    while (e != b && std::isspace(static_cast<unsigned char>(e[-1])))
+        --e;
+    *begin = b;
+    *end = e;
+}
+} // namespace
+
 QByteArray escapedText(const QByteArray &text)
 {
     QByteArray result;
     result.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\\')
-            result += "\\\\";
-        else if (byte < 0x20 || byte >= 0x7f)
-            result += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
-        else
-            result += c;
-    }
+    appendEscaped(result, text.constData(), text.constData() + text.size());
     return result;
 }
 
@@ -336,22 +365,30 @@ QByteArray entryName(const Trakeye_directory_entry_t &entry)
     return QByteArray(entry.name, int(qstrnlen(entry.name, sizeof entry.name))).trimmed();
 }
 
-namespace {
-QByteArray attributeField(const Trakeye_directory_entry_t &entry)
-{
-    return QByteArray(entry.attributes, int(qstrnlen(entry.attributes, sizeof entry.attributes)));
-}
-} // namespace
-
 // As the window decides it: a 'D' anywhere in the attribute field.
 bool entryIsDirectory(const Trakeye_directory_entry_t &entry)
 {
-    return attributeField(entry).contains('D');
+    return std::memchr(entry.attributes, 'D', qstrnlen(entry.attributes, sizeof entry.attributes)) != nullptr;
+}
+
+void appendDirectoryEntry(QByteArray &line, const Trakeye_directory_entry_t &entry)
+{
+    const char *begin = nullptr;
+    const char *end = nullptr;
+    trimmedField(entry.name, sizeof entry.name, &begin, &end);
+    appendEscaped(line, begin, end);
+    line += '\t';
+    if (!entryIsDirectory(entry))
+        appendNumber(line, qint64(entry.size));
+    line += '\t';
+    trimmedField(entry.attributes, sizeof entry.attributes, &begin, &end);
+    appendEscaped(line, begin, end);
 }
 
 QByteArray formatDirectoryEntry(const Trakeye_directory_entry_t &entry)
 {
-    const QByteArray attributes = attributeField(entry).trimmed();
-    const QByteArray size = entryIsDirectory(entry) ? QByteArray() : QByteArray::number(entry.size);
-    return escapedText(entryName(entry)) + '\t' + size + '\t' + escapedText(attributes);
+    QByteArray line;
+    line.reserve(40);
+    appendDirectoryEntry(line, entry);
+    return line;
 }

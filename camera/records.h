@@ -57,5 +57,6 @@ QByteArray escapedText(const QByteArray &text);
 // One directory entry as the tool lists it: name, tab, size (empty for a directory), tab,
 // attributes; name and attributes trimmed of surrounding blanks and escaped (escapedText).
 QByteArray formatDirectoryEntry(const Trakeye_directory_entry_t &entry);
+void appendDirectoryEntry(QByteArray &line, const Trakeye_directory_entry_t &entry); // the same, appended
 QByteArray entryName(const Trakeye_directory_entry_t &entry);
 bool entryIsDirectory(const Trakeye_directory_entry_t &entry);

@@ -236,8 +236,14 @@ int lsCommand(const Options &options, const QByteArrayList &words)
         session.finish();
         return status;
     }
-    for (const Trakeye_directory_entry_t &entry : entries)
-        console::outLine(formatDirectoryEntry(entry));
+    // The whole listing in one block, written at once.
+    QByteArray listing;
+    listing.reserve(qsizetype(entries.size()) * 32);
+    for (const Trakeye_directory_entry_t &entry : entries) {
+        appendDirectoryEntry(listing, entry);
+        listing += '\n';
+    }
+    console::out(listing);
     console::flushOut();
     const int finished = session.finish();
     if (unsigned(count) <= entries.size())
