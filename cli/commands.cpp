@@ -18,6 +18,7 @@
 #include <QSaveFile>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -78,6 +79,24 @@ int pngLevel(const QCommandLineParser &parser, const QString &command)
     const QString level = parser.value(QStringLiteral("png-level"));
     return level.isNull() ? -1 : intArgument(level.toLocal8Bit(), command + QStringLiteral(" --png-level"), 0, 9);
 }
+
+// Qt asks every image plugin before its own writer of any format, so the first write loads them
+// all (libtiff, libwebp, lcms2...). They are loaded on a thread of their own while the picture
+// is on its way; the write waits for them only if they are not loaded yet.
+class ImagePluginsLoader
+{
+public:
+    ImagePluginsLoader() : thread([] { QImageWriter::supportedImageFormats(); }) {}
+    ~ImagePluginsLoader() { wait(); }
+    void wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::thread thread;
+};
 
 int writeImage(const QImage &image, const QString &fileName, int pngLevel)
 {
@@ -177,6 +196,7 @@ int frameCommand(const Options &options, const QByteArrayList &words)
     const int level = pngLevel(parser, QStringLiteral("frame"));
     const QString fileName = parser.value(outputOption);
     checkImageOutput(QStringLiteral("frame"), fileName);
+    ImagePluginsLoader plugins;
 
     Session session(options);
     if (const int status = session.open())
@@ -192,7 +212,9 @@ int frameCommand(const Options &options, const QByteArrayList &words)
         return status;
     }
     const int status = session.finish();
-    const int written = writeImage(frameToImage(pixels.data(), width, height), fileName, level);
+    const QImage image = frameToImage(pixels.data(), width, height);
+    plugins.wait();
+    const int written = writeImage(image, fileName, level);
     return status ? status : written;
 }
 
