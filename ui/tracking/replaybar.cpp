@@ -1,0 +1,115 @@
+#include "replaybar.h"
+
+#include "recordingplayer.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+
+ReplayBar::ReplayBar(RecordingPlayer *player, QWidget *parent) : QWidget(parent), player(player)
+{
+    setObjectName(QStringLiteral("replayBar"));
+    // A tint of the highlight colour: the bar stands out from the page in any theme.
+    setAutoFillBackground(true);
+    QPalette tinted = palette();
+    QColor tint = palette().color(QPalette::Highlight);
+    tint.setAlpha(60);
+    tinted.setColor(QPalette::Window, tint);
+    setPalette(tinted);
+
+    title = new QLabel(this);
+    title->setObjectName(QStringLiteral("replayTitleLabel"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    play = new QPushButton(tr("Play"), this);
+    play->setObjectName(QStringLiteral("replayPlayButton"));
+    stepOne = new QPushButton(tr("Step"), this);
+    stepOne->setObjectName(QStringLiteral("replayStepButton"));
+    stepOne->setToolTip(tr("Shows the next packet and pauses"));
+    speeds = new QComboBox(this);
+    speeds->setObjectName(QStringLiteral("replaySpeedBox"));
+    speeds->addItem(tr("1x"), 1.0);
+    speeds->addItem(tr("4x"), 4.0);
+    speeds->addItem(tr("As fast as possible"), RecordingPlayer::fastest);
+    slider = new QSlider(Qt::Horizontal, this);
+    slider->setObjectName(QStringLiteral("replayPositionSlider"));
+    where = new QLabel(this);
+    where->setObjectName(QStringLiteral("replayPositionLabel"));
+    closeRecording = new QPushButton(tr("Close Recording"), this);
+    closeRecording->setObjectName(QStringLiteral("replayCloseButton"));
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(title);
+    layout->addWidget(play);
+    layout->addWidget(stepOne);
+    layout->addWidget(speeds);
+    layout->addWidget(slider, 1);
+    layout->addWidget(where);
+    layout->addWidget(closeRecording);
+    makeConnections();
+}
+
+void ReplayBar::makeConnections()
+{
+    connect(play, &QPushButton::clicked, this, [this] {
+        if (player->isPlaying())
+            player->pause();
+        else
+            player->play();
+    });
+    connect(stepOne, &QPushButton::clicked, player, &RecordingPlayer::step);
+    connect(speeds, &QComboBox::currentIndexChanged, this,
+            [this](int index) { player->setSpeed(speeds->itemData(index).toDouble()); });
+    // The slider picks the next packet; a drag shows where it would go.
+    connect(slider, &QSlider::valueChanged, this, [this](int value) {
+        if (value != player->position())
+            player->seek(value);
+    });
+    connect(closeRecording, &QPushButton::clicked, this, &ReplayBar::closeRequested);
+    connect(player, &RecordingPlayer::positionChanged, this, &ReplayBar::showPosition);
+    connect(player, &RecordingPlayer::playingChanged, this, &ReplayBar::showPlaying);
+}
+
+void ReplayBar::showRecording()
+{
+    title->setText(tr("Replay of %1").arg(QFileInfo(player->fileName()).fileName()));
+    title->setToolTip(player->fileName());
+    {
+        const QSignalBlocker blocker(slider);
+        slider->setRange(0, player->count());
+    }
+    speeds->setCurrentIndex(0);
+    player->setSpeed(1.0);
+    showPosition(player->position());
+    showPlaying(player->isPlaying());
+}
+
+QString ReplayBar::positionText() const
+{
+    const int count = player->count();
+    if (count == 0)
+        return QString();
+    const int shown = player->position();
+    const double at = shown > 0 ? double(player->elapsedUs(shown - 1)) / 1e6 : 0.0;
+    const double length = double(player->elapsedUs(count - 1)) / 1e6;
+    return tr("packet %1 of %2, %3 s of %4 s").arg(shown).arg(count).arg(at, 0, 'f', 2).arg(length, 0, 'f', 2);
+}
+
+void ReplayBar::showPosition(int position)
+{
+    {
+        const QSignalBlocker blocker(slider);
+        slider->setValue(position);
+    }
+    where->setText(positionText());
+}
+
+void ReplayBar::showPlaying(bool playing)
+{
+    play->setText(playing ? tr("Pause") : tr("Play"));
+}
