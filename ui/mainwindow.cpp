@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include "cameraconnection.h"
+#include "recordingmenu.h"
 #include "commandrunner.h"
 #include "diskpage.h"
 #include "globals.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(QWidget *parent)
     commands->addBackgroundLoop([this] { viewingPage()->stopLiveView(); },
                                 [this] { return viewingPage()->liveViewExchangeInFlight(); });
     diskPage()->setUp(ui, commands, transferProgress);
+    recordings = new RecordingMenu(this, ui->menuFile, trackingPage(), [this](const QString &text) { showNotice(text); });
     scrollPagesOnSmallScreens();
     trackingPage()->addPlotsBelow();
     addKeyboardShortcuts();

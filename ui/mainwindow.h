@@ -25,6 +25,7 @@ class QCloseEvent;
 class QLabel;
 class QResizeEvent;
 class QScrollArea;
+class RecordingMenu;
 class QShowEvent;
 class TrackingPage;
 class TransferProgress;
@@ -45,6 +46,7 @@ public:
     DiskPage *diskPage() const;
     CameraConnection *connection() const { return link; }
     CommandRunner *runner() const { return commands; }
+    RecordingMenu *recordingMenu() const { return recordings; }
 
 public slots:
     // Connection (mainwindow_connection.cpp)
@@ -86,6 +88,7 @@ private:
     Ui_MainWindow *ui = nullptr;
     CameraConnection *link = nullptr;
     CommandRunner *commands = nullptr;
+    RecordingMenu *recordings = nullptr; // File > Open Recording..., Record Session...
 
     QLabel *connectionLabel = nullptr;
     QLabel *cameraVersionLabel = nullptr;

@@ -218,8 +218,9 @@ void FormTest::menusAndToolBar()
     // The menus' titles carry their Alt mnemonics.
     QCOMPARE(ui->menuFile->title(), QStringLiteral("&File"));
     QCOMPARE(ui->menuHelp->title(), QStringLiteral("&Help"));
+    // The form's File menu, with the recording items after Open.
     QCOMPARE(actionNames(ui->menuFile->actions()),
-             (QStringList{"actionOpen", "-", "actionSave_Frame", "actionSave_Bitmap", "-", "actionClear_Frame",
+             (QStringList{"actionOpen", "actionOpen_Recording", "actionRecord_Session", "-", "actionSave_Frame", "actionSave_Bitmap", "-", "actionClear_Frame",
                           "actionClear_Bitmap", "-", "actionExit", "-"}));
     QCOMPARE(actionNames(ui->menuHelp->actions()),
              (QStringList{"actionTrakeye_Documents", "actionTrakeye_Wiki", "actionTrakeye_Forums",

@@ -68,6 +68,10 @@ QFuture<int> CommandRunner::notSent()
 
 bool CommandRunner::tryEnterBusy(const QString &title)
 {
+    if (!refusal.isEmpty()) {
+        QMessageBox::warning(window, title, refusal, QMessageBox::Ok);
+        return false;
+    }
     if (busyMutex.tryLock()) {
         readyLabel->setText(tr("Busy "));
         return true;

@@ -41,6 +41,10 @@ public:
 
     // The busy lock; a refusal shows the busy box, or nothing once the port is given up.
     bool tryEnterBusy(const QString &title);
+    // While set, every action is refused with this text in its box instead (a recording playing
+    // back in place of the camera).
+    void setRefusal(const QString &text) { refusal = text; }
+    QString refusalText() const { return refusal; }
     bool isBusy() const;
     // Ends an action: a lost or cancelled port becomes the disconnected window, then "Ready ";
     // returnedToReady() tells the background loops held back by the action that they may go on.
@@ -90,6 +94,7 @@ signals:
 
 private:
     bool mayTalk() const;
+    QString refusal;
     static QFuture<int> notSent();
 
     CameraConnection *link;

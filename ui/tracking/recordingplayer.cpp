@@ -1,5 +1,7 @@
 #include "recordingplayer.h"
 
+#include <algorithm>
+
 namespace {
 constexpr qint64 untimedSpacingUs = 33333; // 30 packets a second
 constexpr qint64 sliceMs = 8;              // as fast as possible: work this long, then let the window paint
@@ -92,6 +94,7 @@ void RecordingPlayer::seek(int index)
         anchorClock.start();
         schedule();
     }
+    emit moved(next);
     emit positionChanged(next);
 }
 
@@ -135,5 +138,5 @@ void RecordingPlayer::schedule()
     }
     const qint64 dueUs = qint64(double(elapsedUs(next) - anchorUs) / factor);
     const qint64 waitMs = (dueUs - anchorClock.nsecsElapsed() / 1000 + 999) / 1000;
-    timer.start(int(qBound<qint64>(0, waitMs, 60 * 60 * 1000)));
+    timer.start(int(std::clamp<qint64>(waitMs, 0, 60 * 60 * 1000)));
 }

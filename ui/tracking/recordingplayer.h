@@ -47,6 +47,7 @@ public:
 signals:
     void packetReady(const RecordedPacket &packet);
     void positionChanged(int position);
+    void moved(int position); // by seek(), not by playing
     void playingChanged(bool playing);
     void finished(); // the last packet has been played
 

@@ -4,7 +4,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -43,14 +43,19 @@ ReplayBar::ReplayBar(RecordingPlayer *player, QWidget *parent) : QWidget(parent)
     closeRecording = new QPushButton(tr("Close Recording"), this);
     closeRecording->setObjectName(QStringLiteral("replayCloseButton"));
 
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(title);
-    layout->addWidget(play);
-    layout->addWidget(stepOne);
-    layout->addWidget(speeds);
-    layout->addWidget(slider, 1);
-    layout->addWidget(where);
-    layout->addWidget(closeRecording);
+    // Two rows, so the bar fits the page's column: what plays and where, then the controls.
+    auto *top = new QHBoxLayout;
+    top->addWidget(title, 1);
+    top->addWidget(where);
+    top->addWidget(closeRecording);
+    auto *controls = new QHBoxLayout;
+    controls->addWidget(play);
+    controls->addWidget(stepOne);
+    controls->addWidget(speeds);
+    controls->addWidget(slider, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(controls);
     makeConnections();
 }
 

@@ -2,11 +2,15 @@
 
 #include "trackingpage.h"
 
+#include "cameraconnection.h"
 #include "commandrunner.h"
 #include "gainpresetbar.h"
 #include "globals.h"
 #include "historyplot.h"
 #include "optionspage.h"
+#include "recordcontrols.h"
+#include "replaybar.h"
+#include "replaycontroller.h"
 #include "resulttext.h"
 #include "statisticsdisplay.h"
 #include "steptest.h"
@@ -19,11 +23,14 @@
 #include <QApplication>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
+
+#include <algorithm>
 
 TrackingPage::TrackingPage(QWidget *parent) : QWidget(parent)
 {
@@ -56,6 +63,7 @@ void TrackingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Opti
                                 rateLabel);
     makePlots();
     makePlotConnections();
+    setUpRecording();
 }
 
 // The history and tuning tabs, made in code so the form stays as it is.
@@ -131,6 +139,19 @@ void TrackingPage::applyGainPreset(const ServoGains &gains)
     ui->ATDGainSpinBox->setValue(gains.tiltDerivative);
     optionsPage->automaticPanApply();
     optionsPage->automaticTiltApply();
+}
+
+// The Record toggle and the replay bar, in rows of their own below the stream buttons.
+void TrackingPage::setUpRecording()
+{
+    recorder = new RecordControls(ui->colorTrackingGroupBox);
+    replayer = new ReplayController(this, runner);
+    QGridLayout *grid = ui->colorTrackingLayout;
+    const int row = grid->rowCount();
+    grid->addWidget(recorder, row, 0, 1, grid->columnCount());
+    replayer->bar()->setParent(ui->colorTrackingGroupBox);
+    grid->addWidget(replayer->bar(), row + 1, 0, 1, grid->columnCount());
+    replayer->bar()->hide();
 }
 
 // The statistics plot: three boxes for the colour statistics, bars for the histograms.
@@ -381,7 +402,7 @@ void TrackingPage::getTypeDataPacket()
     } else {
         switch (pendingPacket) {
         case TrackingPacket:
-            showTrackingPacket();
+            showTrackingPacket(optionsPage->remembered().lastLineMode);
             break;
         case StatisticsPacket:
             showStatisticsPacket();
@@ -390,9 +411,11 @@ void TrackingPage::getTypeDataPacket()
             showHistogramPacket();
             break;
         default:
-            drawTrackingView();
+            drawTrackingView(optionsPage->remembered().lastLineMode);
             break;
         }
+        if (recorder->isRecording())
+            recorder->record(shownPacket());
         display->packetShown();
     }
 
@@ -446,17 +469,7 @@ void TrackingPage::disableStopButtons()
 // it, the camera idle and the window ready.
 void TrackingPage::finishStream()
 {
-    trackingPending = false;
-    display->flush();
-    history->flush();
-    tuning->flush();
-    tuning->setLive(false);
-    if (!statisticsAxesWaiting || !histogramAxesWaiting) {
-        ui->colorStatisticsView->setInteraction(QCP::iRangeDrag, true);
-        ui->colorStatisticsView->setInteraction(QCP::iRangeZoom, true);
-    }
-    statisticsAxesWaiting = true;
-    histogramAxesWaiting = true;
+    releaseDisplays();
     runner->wait(runner->start(cameraIdle), tr("Idle Camera Error"));
     display->streamStopped();
     holdValueLabelSizes(false);
@@ -484,7 +497,7 @@ void TrackingPage::holdValueLabelSizes(bool hold)
     }
 }
 
-void TrackingPage::showTrackingPacket()
+void TrackingPage::showTrackingPacket(bool bitmapFollows)
 {
     ui->centroidMXValue->setNum(trackingData.mx);
     ui->centroidMYValue->setNum(trackingData.my);
@@ -494,23 +507,23 @@ void TrackingPage::showTrackingPacket()
     ui->boundingBoxY2Value->setNum(trackingData.y2);
     ui->pixelsValue->setNum(trackingData.pixels);
     ui->confidenceValue->setNum(trackingData.confidence);
-    const double seconds = history->streamSeconds();
+    const double seconds = packetSeconds();
     history->addTrackingPacket(seconds, trackingData);
     if (tuning->isLive())
         tuning->addTrackingPacket(seconds, trackingData);
     stepRun->trackingPacket(seconds, trackingData);
     trackingPending = true;
     // In line mode the view is drawn when the bitmap packet has arrived.
-    if (!optionsPage->remembered().lastLineMode)
-        drawTrackingView();
+    if (!bitmapFollows)
+        drawTrackingView(false);
 }
 
 // The tracking view: the bitmap in line mode, and the overlay of a tracking packet not yet drawn.
-void TrackingPage::drawTrackingView()
+void TrackingPage::drawTrackingView(bool withBitmap)
 {
     const bool overlay = trackingPending;
     trackingPending = false;
-    display->drawTracking(optionsPage->remembered().lastLineMode ? &bitmapData : nullptr, overlay ? &trackingData : nullptr);
+    display->drawTracking(withBitmap ? &bitmapData : nullptr, overlay ? &trackingData : nullptr);
 }
 
 void TrackingPage::showStatisticsPacket()
@@ -527,7 +540,7 @@ void TrackingPage::showStatisticsPacket()
     ui->redStdevValue->setNum(statisticsData.redStdev);
     ui->greenStdevValue->setNum(statisticsData.greenStdev);
     ui->blueStdevValue->setNum(statisticsData.blueStdev);
-    history->addStatisticsPacket(history->streamSeconds(), statisticsData);
+    history->addStatisticsPacket(packetSeconds(), statisticsData);
     const bool setUp = statisticsAxesWaiting;
     if (setUp) {
         statisticsAxesWaiting = false;
@@ -541,13 +554,127 @@ void TrackingPage::showStatisticsPacket()
 
 void TrackingPage::showHistogramPacket()
 {
+    drawHistogram(histogramBins());
+}
+
+const unsigned char *TrackingPage::histogramBins() const
+{
     const unsigned char *bins[7] = {histogramData1.bins,  histogramData2.bins,  histogramData4.bins,
                                     histogramData8.bins,  histogramData16.bins, histogramData32.bins,
                                     histogramData64.bins};
+    return bins[histogramBinsIndex];
+}
+
+void TrackingPage::drawHistogram(const unsigned char *bins)
+{
     const bool setUp = histogramAxesWaiting;
     if (setUp) {
         histogramAxesWaiting = false;
         statisticsAxesWaiting = true;
     }
-    display->drawHistogram(histogramChannel, histogramBinsIndex, bins[histogramBinsIndex], setUp);
+    display->drawHistogram(histogramChannel, histogramBinsIndex, bins, setUp);
+}
+
+RecordedPacket TrackingPage::shownPacket() const
+{
+    RecordedPacket packet;
+    switch (pendingPacket) {
+    case TrackingPacket:
+        packet.type = RecordedPacket::Tracking;
+        packet.tracking = trackingData;
+        break;
+    case StatisticsPacket:
+        packet.type = RecordedPacket::Statistics;
+        packet.statistics = statisticsData;
+        break;
+    case HistogramPacket:
+        packet.type = RecordedPacket::Histogram;
+        packet.channel = histogramChannel;
+        packet.binCount = 1 << histogramBinsIndex;
+        std::copy_n(histogramBins(), packet.binCount, packet.bins);
+        break;
+    default:
+        packet.type = RecordedPacket::Bitmap;
+        packet.bitmap = bitmapData;
+        break;
+    }
+    return packet;
+}
+
+double TrackingPage::packetSeconds() const
+{
+    return replaySeconds >= 0 ? replaySeconds : history->streamSeconds();
+}
+
+void TrackingPage::showRecordedPacket(const RecordedPacket &packet, bool withBitmaps)
+{
+    // The history plots a replayed packet at its recorded time.
+    replaySeconds = double(packet.elapsedUs) / 1e6;
+    switch (packet.type) {
+    case RecordedPacket::Tracking:
+        trackingData = packet.tracking;
+        showTrackingPacket(withBitmaps);
+        break;
+    case RecordedPacket::Statistics:
+        statisticsData = packet.statistics;
+        showStatisticsPacket();
+        break;
+    case RecordedPacket::Histogram:
+        histogramChannel = packet.channel;
+        histogramBinsIndex = 0;
+        while ((1 << histogramBinsIndex) < packet.binCount && histogramBinsIndex < 6)
+            ++histogramBinsIndex;
+        drawHistogram(packet.bins);
+        break;
+    case RecordedPacket::Bitmap:
+        bitmapData = packet.bitmap;
+        drawTrackingView(true);
+        break;
+    }
+    display->packetShown();
+    replaySeconds = -1;
+}
+
+// A replay needs no camera: the page takes it while disconnected too, its camera actions refused.
+void TrackingPage::replayStarted()
+{
+    setEnabled(true);
+    setAxisBackground(true);
+    trackingPending = false;
+    statisticsAxesWaiting = true;
+    histogramAxesWaiting = true;
+    display->streamStarted();
+    history->streamStarted();
+    holdValueLabelSizes(true);
+}
+
+void TrackingPage::replayMoved()
+{
+    history->clearHistory();
+}
+
+// The last packet drawn, and the plot free to drag and zoom if the stream or replay drew it.
+void TrackingPage::releaseDisplays()
+{
+    trackingPending = false;
+    display->flush();
+    history->flush();
+    tuning->flush();
+    tuning->setLive(false);
+    if (!statisticsAxesWaiting || !histogramAxesWaiting) {
+        ui->colorStatisticsView->setInteraction(QCP::iRangeDrag, true);
+        ui->colorStatisticsView->setInteraction(QCP::iRangeZoom, true);
+    }
+    statisticsAxesWaiting = true;
+    histogramAxesWaiting = true;
+}
+
+void TrackingPage::replayStopped()
+{
+    releaseDisplays();
+    display->streamStopped();
+    holdValueLabelSizes(false);
+    const bool connected = runner->connection()->state() == CameraConnection::State::Open;
+    setEnabled(connected);
+    setAxisBackground(connected);
 }

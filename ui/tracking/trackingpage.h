@@ -13,7 +13,11 @@
 // Servo Tuning tab holds the tuning workbench: the live tracking error while automatic pan or
 // tilt is on and a tracking stream runs, the step test (StepTest, whose camera side is
 // PageStepLink) with its runs and figures (TuningView), and the gain presets (GainPresetBar).
+// Below the stream buttons, the Record toggle (RecordControls) writes every packet shown to a
+// packet recording; a recording opened with File > Open Recording... plays back through the same
+// displays (ReplayController), with no camera.
 
+#include "packetrecording.h"
 #include "trakeye_records.h"
 
 #include <QEventLoop>
@@ -36,6 +40,8 @@ class QPushButton;
 class QTabWidget;
 struct ServoGains;
 class StepTest;
+class RecordControls;
+class ReplayController;
 class StreamDisplay;
 class TuningView;
 class Ui_MainWindow;
@@ -68,6 +74,15 @@ public:
     QPixmap trackingPicture() const;
     QCPStatisticalBox *box(int channel) const;
     QCPBars *histogramBars() const { return bars; }
+    RecordControls *recordControls() const { return recorder; }
+    ReplayController *replay() const { return replayer; }
+
+    // A packet of a recording, shown as a stream's packet would be: its values, the tracking view
+    // (drawn by the bitmap packets when the recording has them) and the plot.
+    void showRecordedPacket(const RecordedPacket &packet, bool withBitmaps);
+    void replayStarted(); // the displays start afresh, as for a stream
+    void replayMoved();   // the replay jumped: the history starts again from there
+    void replayStopped();
     bool statisticsAxesPending() const { return statisticsAxesWaiting; }
     bool histogramAxesPending() const { return histogramAxesWaiting; }
     HistoryPlot *historyPlot() const { return history; }
@@ -100,11 +115,17 @@ private:
     void stopStream();
     void disableStopButtons();
     void finishStream();
+    void releaseDisplays();
     void holdValueLabelSizes(bool hold);
-    void showTrackingPacket();
-    void drawTrackingView();
+    void setUpRecording();
+    void showTrackingPacket(bool bitmapFollows);
+    void drawTrackingView(bool withBitmap);
     void showStatisticsPacket();
     void showHistogramPacket();
+    void drawHistogram(const unsigned char *bins);
+    const unsigned char *histogramBins() const; // the bins the last histogram read filled
+    RecordedPacket shownPacket() const; // the packet getTypeDataPacket() has just shown
+    double packetSeconds() const;       // the history's time of the packet being shown
 
     Ui_MainWindow *ui = nullptr;
     CommandRunner *runner = nullptr;
@@ -134,6 +155,9 @@ private:
     GainPresetBar *presets = nullptr;
     PageStepLink *stepLink = nullptr; // owned by the page
     StepTest *stepRun = nullptr;
+    RecordControls *recorder = nullptr;
+    ReplayController *replayer = nullptr;
+    double replaySeconds = -1; // while a replayed packet is shown, its recorded time
 
     // Records the camera fills
     Trakeye_tracking_data_t trackingData = {};

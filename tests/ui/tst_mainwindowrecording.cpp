@@ -1,0 +1,314 @@
+// Recording and replay in the window: the Record toggle's file read back against what the
+// Tracking page showed; a recording stopped by a removed folder or a full disk, with one message;
+// a recording played back through the displays with pause, step and the camera actions refused;
+// a window session captured with File > Record Session... and replayed into the window by the
+// virtual camera.
+
+#include "connectedwindow.h"
+#include "mainwindowtest.h"
+#include "modalanswerer.h"
+#include "packetrecording.h"
+#include "recordcontrols.h"
+#include "recordingmenu.h"
+#include "recordingplayer.h"
+#include "replaybar.h"
+#include "replaycontroller.h"
+#include "sessioncapture.h"
+#include "simprocess.h"
+#include "wiresession.h"
+
+#include <QAction>
+#include <QSlider>
+
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+class RecordingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void recordStreamsReadBack();
+    void recordingStops_data();
+    void recordingStops();
+    void replayThroughDisplays();
+    void windowSessionReplayed();
+
+private:
+    // Begin against a virtual camera through the port dialog.
+    void connectTo(SimProcess &sim);
+    QString trackingValues() const;
+
+    std::unique_ptr<MainWindow> mainWindow;
+    Ui_MainWindow *ui = nullptr;
+    QTemporaryDir dir;
+    QStringList links;
+};
+
+void RecordingTest::init()
+{
+    QVERIFY(dir.isValid());
+    mainWindow = std::make_unique<MainWindow>();
+    ui = MainWindowTest::ui(mainWindow.get());
+}
+
+void RecordingTest::cleanup()
+{
+    mainWindow.reset();
+    cameraEnd();
+    serialPort.close();
+    for (const QString &link : links)
+        QFile::remove(link);
+    links.clear();
+}
+
+void RecordingTest::connectTo(SimProcess &sim)
+{
+    QVERIFY2(sim.started(), sim.output.constData());
+    const QString link = advertiseCamera(sim.link(), sim.name);
+    QVERIFY(!link.isEmpty());
+    links << link;
+    const QString failure = beginThroughDialog(mainWindow.get(), link);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+QString RecordingTest::trackingValues() const
+{
+    QStringList values;
+    for (QLabel *label : {ui->centroidMXValue, ui->centroidMYValue, ui->boundingBoxX1Value, ui->boundingBoxY1Value,
+                          ui->boundingBoxX2Value, ui->boundingBoxY2Value, ui->pixelsValue, ui->confidenceValue})
+        values << label->text();
+    return values.join(' ');
+}
+
+QString packetValues(const Trakeye_tracking_data_t &t)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8").arg(t.mx).arg(t.my).arg(t.x1).arg(t.y1).arg(t.x2).arg(t.y2).arg(t.pixels).arg(t.confidence);
+}
+
+// Two streams in one recording: every packet shown is in the file, the last of each kind as the
+// page shows it, with increasing times.
+void RecordingTest::recordStreamsReadBack()
+{
+    SimProcess sim({"--fps", "60"});
+    connectTo(sim);
+    RecordControls *record = mainWindow->trackingPage()->recordControls();
+    QCOMPARE(record->button()->objectName(), QStringLiteral("recordButton"));
+    const QString path = dir.filePath("streams.csv");
+    record->setFileName(path);
+    record->button()->click();
+    QVERIFY(record->isRecording());
+    StreamDisplay *display = MainWindowTest::streamDisplay(mainWindow.get());
+
+    ui->TCStartPushButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(display->packetsShown() >= 20, 20000);
+    ui->TCStopPushButton->click();
+    const QString shownTracking = trackingValues();
+    ui->GMStartPushButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(display->packetsShown() >= 30, 20000);
+    ui->GMStopPushButton->click();
+    const QString shownMean = ui->redMeanValue->text() + ' ' + ui->blueStdevValue->text();
+    const quint64 shown = display->packetsShown();
+    QTRY_VERIFY(record->stateText().contains(QStringLiteral("%1 packets").arg(shown)));
+    record->button()->click();
+    QVERIFY(!record->isRecording());
+
+    const Recording recording = readRecording(path);
+    QVERIFY2(recording.error.isEmpty(), qPrintable(recording.error));
+    QCOMPARE(quint64(recording.packets.size()), shown);
+    int lastTracking = -1, lastStatistics = -1;
+    for (int i = 0; i < recording.packets.size(); ++i) {
+        (recording.packets[i].type == RecordedPacket::Tracking ? lastTracking : lastStatistics) = i;
+        if (i > 0)
+            QVERIFY(recording.packets[i].elapsedUs > recording.packets[i - 1].elapsedUs);
+    }
+    QVERIFY(lastTracking >= 0 && lastStatistics > lastTracking);
+    QCOMPARE(packetValues(recording.packets[lastTracking].tracking), shownTracking);
+    const Trakeye_statistics_data_t &s = recording.packets[lastStatistics].statistics;
+    QCOMPARE(QStringLiteral("%1 %2").arg(s.redMean).arg(s.blueStdev), shownMean);
+    QCOMPARE(record->stateText(), QStringLiteral("streams.csv (stopped): %1 packets, %2")
+                                      .arg(shown).arg(QLocale().formattedDataSize(QFileInfo(path).size())));
+}
+
+void RecordingTest::recordingStops_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("removed folder") << false;
+    QTest::newRow("full disk") << true;
+}
+
+// The recording stops by itself with one box; what was written before reads back.
+void RecordingTest::recordingStops()
+{
+    QFETCH(bool, fullDisk);
+    QVERIFY(QDir(dir.path()).mkpath("folder"));
+    const QString path = dir.filePath("folder/packets.jsonl");
+    QFile::remove(path);
+    SimProcess sim; // the page (and its toggle) works while connected
+    connectTo(sim);
+    RecordControls *record = mainWindow->trackingPage()->recordControls();
+    record->setFileName(path);
+    struct rlimit old {};
+    struct sigaction ignore {}, previous {};
+    if (fullDisk) {
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &previous);
+        getrlimit(RLIMIT_FSIZE, &old);
+        const rlimit small{30000, old.rlim_max};
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ModalAnswerer answerer;
+    record->button()->click();
+    QVERIFY(record->isRecording());
+    RecordedPacket packet;
+    packet.tracking = {1, 2, 3, 4, 5, 6, 7, 8};
+    QTimer feed; // packets as a stream would bring them
+    QObject::connect(&feed, &QTimer::timeout, [&] {
+        for (int i = 0; i < 20; ++i)
+            record->record(packet);
+    });
+    feed.start(5);
+    QTRY_VERIFY(QFileInfo(path).size() > 0);
+    if (!fullDisk)
+        QVERIFY(QDir(dir.filePath("folder")).removeRecursively());
+    QTRY_VERIFY_WITH_TIMEOUT(!record->isRecording(), 10000);
+    QTRY_COMPARE(answerer.boxes().size(), 1);
+    QTest::qWait(300); // packets keep coming: no second box
+    feed.stop();
+    if (fullDisk) {
+        setrlimit(RLIMIT_FSIZE, &old);
+        sigaction(SIGXFSZ, &previous, nullptr);
+    }
+    QCOMPARE(answerer.boxes().size(), 1);
+    QVERIFY(!record->button()->isChecked());
+    const QString text = answerer.boxes().first().text;
+    QVERIFY2(text.contains(fullDisk ? QString::fromLocal8Bit(std::strerror(EFBIG)) : QStringLiteral("removed")), qPrintable(text));
+    if (fullDisk) {
+        const Recording recording = readRecording(path);
+        QVERIFY2(recording.error.isEmpty(), qPrintable(recording.error));
+        QVERIFY(recording.packets.size() > 10);
+    }
+}
+
+// A recording played through the displays, with no camera: the values shown are the recorded
+// ones, step and pause work, and the camera actions are refused until it is closed.
+void RecordingTest::replayThroughDisplays()
+{
+    QList<RecordedPacket> packets;
+    for (int i = 0; i < 6; ++i) {
+        RecordedPacket tracking;
+        tracking.tracking = {10 + i, 20 + i, 1, 2, 70 + i, 80, 100 * i, 200 + i};
+        packets << tracking;
+    }
+    RecordedPacket mean;
+    mean.type = RecordedPacket::Statistics;
+    mean.statistics = {201, 202, 203, 1, 2, 3, 4, 5, 6, 7, 8, 209};
+    packets << mean;
+    const QString path = dir.filePath("replay.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    PacketEncoder encoder(RecordingFormat::Csv, true);
+    for (const RecordedPacket &packet : packets)
+        file.write(encoder.encode(packet));
+    file.close();
+
+    const QString title = mainWindow->windowTitle();
+    mainWindow->recordingMenu()->openRecordingFile(path);
+    ReplayController *replay = mainWindow->trackingPage()->replay();
+    RecordingPlayer *player = replay->recordingPlayer();
+    QVERIFY(replay->isActive());
+    player->pause();
+    player->seek(0);
+    QCOMPARE(mainWindow->windowTitle(), title + " - Replay of replay.csv");
+    QCOMPARE(ui->tabWidget->currentWidget(), ui->Tracking);
+    QVERIFY(!replay->bar()->isHidden());
+    QVERIFY(ui->Tracking->isEnabled() && replay->bar()->isEnabled());
+
+    replay->bar()->stepButton()->click();
+    QCOMPARE(trackingValues(), packetValues(packets[0].tracking));
+    replay->bar()->stepButton()->click();
+    QCOMPARE(trackingValues(), packetValues(packets[1].tracking));
+    QVERIFY(!player->isPlaying());
+    QVERIFY(replay->bar()->positionText().startsWith("packet 2 of 7"));
+    QCOMPARE(replay->bar()->positionSlider()->value(), 2);
+    replay->bar()->positionSlider()->setValue(5);
+    replay->bar()->stepButton()->click();
+    QCOMPARE(trackingValues(), packetValues(packets[5].tracking));
+
+    // Camera actions are refused with a message; nothing connects.
+    {
+        ModalAnswerer answerer;
+        ui->actionBegin->trigger();
+        ui->TCStartPushButton->click();
+        QCOMPARE(answerer.boxes().size(), 2);
+        QVERIFY2(answerer.boxes().first().text.contains("A recording is playing"), qPrintable(answerer.boxes().first().text));
+        QVERIFY(!serialPort.isOpen());
+        QVERIFY(busyLockFree());
+    }
+
+    // Played as fast as possible to its end: the statistics of the last packet are shown.
+    replay->bar()->speedBox()->setCurrentIndex(2);
+    replay->bar()->playButton()->click();
+    QTRY_COMPARE(player->position(), 7);
+    QCOMPARE(ui->redMeanValue->text(), QStringLiteral("201"));
+    QCOMPARE(ui->blueStdevValue->text(), QStringLiteral("209"));
+    QVERIFY(!player->isPlaying());
+
+    replay->bar()->closeButton()->click();
+    QVERIFY(!replay->isActive());
+    QVERIFY(replay->bar()->isHidden());
+    QCOMPARE(mainWindow->windowTitle(), title);
+    QVERIFY(mainWindow->runner()->refusalText().isEmpty());
+    QVERIFY(!ui->Tracking->isEnabled()); // disconnected again
+}
+
+// A window session captured from the virtual camera and replayed into the window: the same
+// actions get the same answers, and the replay meets no command it did not expect.
+void RecordingTest::windowSessionReplayed()
+{
+    const QString session = dir.filePath("window.session");
+    QFile::remove(session);
+    QString recordedValues;
+    auto actions = [&] {
+        StreamDisplay *display = MainWindowTest::streamDisplay(mainWindow.get());
+        const quint64 before = display->packetsShown();
+        ui->TCStartPushButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(display->packetsShown() >= before + 10, 20000);
+        ui->TCStopPushButton->click();
+        ui->actionEnd->trigger();
+    };
+    {
+        SimProcess sim;
+        mainWindow->recordingMenu()->setSessionFile(session);
+        mainWindow->recordingMenu()->recordSessionAction()->setChecked(true);
+        QVERIFY(mainWindow->recordingMenu()->sessionCapture()->isRecording());
+        connectTo(sim);
+        actions();
+        mainWindow->recordingMenu()->recordSessionAction()->setChecked(false);
+    }
+    const WireSession capture = readWireSession(session);
+    QVERIFY2(capture.error.isEmpty(), qPrintable(capture.error));
+    QCOMPARE(capture.sections.size(), 1);
+    QByteArray sent;
+    for (const WireRecord &record : capture.sections.first().records) {
+        if (record.sent)
+            sent += record.bytes;
+    }
+    QVERIFY(sent.contains("TC\r"));
+
+    cleanup();
+    init();
+    SimProcess replay({"--replay", session}, QStringLiteral("real"));
+    connectTo(replay);
+    actions();
+    replay.process.write("status\n");
+    QTRY_VERIFY_WITH_TIMEOUT((replay.output += replay.process.readAllStandardOutput()).contains(", done"), 10000);
+    const QByteArray errors = replay.process.readAllStandardError();
+    QVERIFY2(!errors.contains("differs"), errors.constData());
+}
+
+TRAKEYE_UI_TEST_MAIN(RecordingTest)
+#include "tst_mainwindowrecording.moc"

@@ -1,0 +1,101 @@
+#include "recordingmenu.h"
+
+#include "replaycontroller.h"
+#include "sessioncapture.h"
+#include "trackingpage.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTabWidget>
+
+RecordingMenu::RecordingMenu(QMainWindow *window, QMenu *menu, TrackingPage *page,
+                             std::function<void(const QString &)> notice)
+    : QObject(window), window(window), page(page), notice(std::move(notice))
+{
+    openRecording = new QAction(tr("Open &Recording..."), this);
+    openRecording->setObjectName(QStringLiteral("actionOpen_Recording"));
+    openRecording->setToolTip(tr("Plays a recording of packets on the Tracking page, without a camera"));
+    recordSession = new QAction(tr("Record &Session..."), this);
+    recordSession->setObjectName(QStringLiteral("actionRecord_Session"));
+    recordSession->setCheckable(true);
+    recordSession->setToolTip(tr("Records every byte sent to the camera and received from it to a session file"));
+    const QList<QAction *> items = menu->actions();
+    QAction *before = items.size() > 1 ? items.at(1) : nullptr;
+    menu->insertAction(before, openRecording);
+    menu->insertAction(before, recordSession);
+
+    capture = new SessionCapture(this);
+    baseTitle = window->windowTitle();
+    connect(openRecording, &QAction::triggered, this, &RecordingMenu::chooseRecording);
+    connect(recordSession, &QAction::toggled, this, &RecordingMenu::toggleSession);
+    connect(capture, &SessionCapture::stopped, this, &RecordingMenu::sessionStopped);
+    connect(page->replay(), &ReplayController::activeChanged, this, &RecordingMenu::showReplay);
+}
+
+void RecordingMenu::chooseRecording()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = QFileDialog::getOpenFileName(window, tr("Open Recording"), folder,
+                                                      tr("Recordings (*.csv *.json *.jsonl *.ndjson);;All files (*)"));
+    if (!path.isEmpty())
+        openRecordingFile(path);
+}
+
+void RecordingMenu::openRecordingFile(const QString &path)
+{
+    if (page->replay()->open(path)) {
+        if (auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tabWidget")))
+            tabs->setCurrentWidget(page);
+    }
+}
+
+void RecordingMenu::showReplay(bool active, const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    window->setWindowTitle(active ? tr("%1 - Replay of %2").arg(baseTitle, name) : baseTitle);
+    notice(active ? tr("Replaying %1; camera actions wait until it is closed").arg(name) : QString());
+}
+
+void RecordingMenu::toggleSession(bool on)
+{
+    if (!on) {
+        capture->stop();
+        sessionFile.clear();
+        return;
+    }
+    QString path = sessionFile;
+    if (path.isEmpty()) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        path = QFileDialog::getSaveFileName(window, tr("Record Session"), folder + QStringLiteral("/trakeye.session"),
+                                            tr("Sessions (*.session);;All files (*)"), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    }
+    QString error;
+    if (path.isEmpty() || !capture->start(path, &error)) {
+        const QSignalBlocker blocker(recordSession);
+        recordSession->setChecked(false);
+        if (!path.isEmpty())
+            QMessageBox::warning(window, tr("Record Session"),
+                                 tr("Cannot record the session to %1: %2").arg(QDir::toNativeSeparators(path), error));
+        return;
+    }
+    sessionFile = path;
+}
+
+void RecordingMenu::sessionStopped(const QString &reason)
+{
+    {
+        const QSignalBlocker blocker(recordSession);
+        recordSession->setChecked(false);
+    }
+    QMessageBox::warning(window, tr("Record Session"),
+                         tr("The session recording to %1 stopped: %2. What was recorded until then is kept.")
+                             .arg(QDir::toNativeSeparators(sessionFile), reason));
+    sessionFile.clear();
+}
