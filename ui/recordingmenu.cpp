@@ -59,7 +59,7 @@ void RecordingMenu::showReplay(bool active, const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     window->setWindowTitle(active ? tr("%1 - Replay of %2").arg(baseTitle, name) : baseTitle);
-    notice(active ? tr("Replaying %1; camera actions wait until it is closed").arg(name) : QString());
+    notice(active ? tr("Replaying %1: camera actions are refused until it is closed").arg(name) : QString());
 }
 
 void RecordingMenu::toggleSession(bool on)

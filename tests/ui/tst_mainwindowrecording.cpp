@@ -95,6 +95,7 @@ void RecordingTest::recordStreamsReadBack()
 {
     SimProcess sim({"--fps", "60"});
     connectTo(sim);
+    ModalAnswerer answerer;
     RecordControls *record = mainWindow->trackingPage()->recordControls();
     QCOMPARE(record->button()->objectName(), QStringLiteral("recordButton"));
     const QString path = dir.filePath("streams.csv");
@@ -115,6 +116,7 @@ void RecordingTest::recordStreamsReadBack()
     QTRY_VERIFY(record->stateText().contains(QStringLiteral("%1 packets").arg(shown)));
     record->button()->click();
     QVERIFY(!record->isRecording());
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
 
     const Recording recording = readRecording(path);
     QVERIFY2(recording.error.isEmpty(), qPrintable(recording.error));
@@ -271,14 +273,17 @@ void RecordingTest::windowSessionReplayed()
 {
     const QString session = dir.filePath("window.session");
     QFile::remove(session);
-    QString recordedValues;
-    auto actions = [&] {
+    // The replay stops its stream well before the recorded one ran dry: a recording holds only
+    // the packets that were sent before its stop.
+    auto actions = [&](quint64 packets) {
+        ModalAnswerer answerer; // a failure shows a box: answered, and the test fails on it
         StreamDisplay *display = MainWindowTest::streamDisplay(mainWindow.get());
         const quint64 before = display->packetsShown();
         ui->TCStartPushButton->click();
-        QTRY_VERIFY_WITH_TIMEOUT(display->packetsShown() >= before + 10, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(display->packetsShown() >= before + packets, 20000);
         ui->TCStopPushButton->click();
         ui->actionEnd->trigger();
+        QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
     };
     {
         SimProcess sim;
@@ -286,7 +291,7 @@ void RecordingTest::windowSessionReplayed()
         mainWindow->recordingMenu()->recordSessionAction()->setChecked(true);
         QVERIFY(mainWindow->recordingMenu()->sessionCapture()->isRecording());
         connectTo(sim);
-        actions();
+        actions(40);
         mainWindow->recordingMenu()->recordSessionAction()->setChecked(false);
     }
     const WireSession capture = readWireSession(session);
@@ -303,7 +308,7 @@ void RecordingTest::windowSessionReplayed()
     init();
     SimProcess replay({"--replay", session}, QStringLiteral("real"));
     connectTo(replay);
-    actions();
+    actions(10);
     replay.process.write("status\n");
     QTRY_VERIFY_WITH_TIMEOUT((replay.output += replay.process.readAllStandardOutput()).contains(", done"), 10000);
     const QByteArray errors = replay.process.readAllStandardError();
