@@ -31,6 +31,30 @@ QByteArray tPacket(int n)
         + " 3 4 50 60 " + QByteArray::number(100 * n) + " 9\r";
 }
 
+// A tracking stream of `count` packets, one every delayMs.
+FakeCamera::Reply trackingStream(int count, int delayMs)
+{
+    FakeCamera::Reply stream{{"ACK\r", 0}};
+    for (int i = 0; i < count; ++i)
+        stream.append({tPacket(i), delayMs});
+    return stream;
+}
+
+// Starts the tool with its standard output on the write end of the pipe `output`, which is then
+// closed here: the test holds the read end only.
+bool startIntoPipe(QProcess &process, const int output[2], const QStringList &arguments)
+{
+    const int write = output[1], read = output[0];
+    dieWithTest(process, [write, read] {
+        ::dup2(write, STDOUT_FILENO);
+        ::close(read);
+    });
+    process.start(toolPath(), arguments);
+    const bool started = process.waitForStarted();
+    ::close(write);
+    return started;
+}
+
 // A column-major 80 x 60 frame on the wire ("DAT: " blocks of firmware 1.02), whose pixel
 // (x, y) is pattern(x, y).
 uint16_t pattern(int x, int y)
@@ -925,20 +949,11 @@ void CliTest::streamReaderGoesAway()
 {
     // trakeye stream ... | head -1: once nobody reads the output the tool stops the stream
     // instead of dying of SIGPIPE with the camera still streaming.
-    FakeCamera::Reply stream{{"ACK\r", 0}};
-    for (int i = 0; i < 1000; ++i)
-        stream.append({tPacket(i), 20});
-    fake->queueReply(stream);
+    fake->queueReply(trackingStream(1000, 20));
     int output[2];
     QVERIFY(::pipe(output) == 0);
     QProcess process;
-    process.setChildProcessModifier([output] {
-        ::dup2(output[1], STDOUT_FILENO);
-        ::close(output[0]);
-    });
-    process.start(toolPath(), withPort({"stream", "color"}));
-    QVERIFY(process.waitForStarted());
-    ::close(output[1]);
+    QVERIFY(startIntoPipe(process, output, withPort({"stream", "color"})));
     // Read the first line, then go away like head -1.
     QByteArray out;
     char buffer[256];
@@ -964,22 +979,13 @@ void CliTest::streamInterruptedWithBlockedReader()
 {
     // trakeye stream color | a pager that has stopped reading: Ctrl-C while the tool waits to
     // write still ends it with success and the camera idle.
-    FakeCamera::Reply stream{{"ACK\r", 0}};
-    for (int i = 0; i < 5000; ++i)
-        stream.append({tPacket(i), 5});
-    fake->queueReply(stream);
+    fake->queueReply(trackingStream(5000, 5));
     int output[2];
     QVERIFY(::pipe(output) == 0);
     const int room = ::fcntl(output[1], F_SETPIPE_SZ, 4096);
     QVERIFY(room > 0);
     QProcess process;
-    process.setChildProcessModifier([output] {
-        ::dup2(output[1], STDOUT_FILENO);
-        ::close(output[0]);
-    });
-    process.start(toolPath(), withPort({"stream", "color"}));
-    QVERIFY(process.waitForStarted());
-    ::close(output[1]);
+    QVERIFY(startIntoPipe(process, output, withPort({"stream", "color"})));
     // The pipe fills up, and the tool waits in its write (where the system says so). The tool
     // writes its buffered packets in blocks, and a block that fits a pipe's atomic size waits for
     // room for all of it, so the pipe need not be full to the brim.
