@@ -80,5 +80,26 @@ int main(int argc, char *argv[])
                     (long long)history.size(), heap, heap * 1e6 / double(history.size()), addNs, sumUpMs, drawMs);
         std::fflush(stdout);
     }
+
+    // The plot as the Tracking page shows it while the line's fastest tracking stream runs: 770
+    // packets a second, the 10 s window, on a page-wide plot; the time of one whole drawing.
+    HistoryPlot plot;
+    plot.resize(1070, 260);
+    plot.show();
+    for (int i = 0; i < 770 * 20; ++i)
+        plot.addTrackingPacket(i / 770.0, trackingPacket(i));
+    plot.flush();
+    const int drawings = 200;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < drawings; ++i)
+        plot.resetView();
+    const double drawMs = double(clock.nsecsElapsed()) / 1e6 / drawings;
+    clock.restart();
+    for (int i = 0; i < drawings; ++i)
+        plot.plot()->replot();
+    const double replotMs = double(clock.nsecsElapsed()) / 1e6 / drawings;
+    std::printf("\nThe 10 s window at 770 tracking packets a second, 1070 x 260: a drawing %.2f ms, of which the "
+                "replot %.2f ms\n", drawMs, replotMs);
     return 0;
 }

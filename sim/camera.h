@@ -98,9 +98,15 @@ private:
     Image trackingImage();
     const Image &streamImage();
     TrackingResult currentTracking(const Image &image) const;
+    // The tracking and statistics of the stream's picture (streamImage()), worked out once a
+    // picture: a stream faster than the sensor sends the same picture's results again for as long
+    // as the settings they depend on stay as they were.
+    const TrackingResult &streamTracking();
+    const Statistics &streamStatistics();
+    bool streamResultsCurrent();
     void streamFrame();
-    void sendTrackingPacket(const Image &image, bool lineMode);
-    void sendStatisticsPacket(const Image &image, bool lineMode);
+    void sendTrackingPacket(bool lineMode); // of the stream's picture
+    void sendStatisticsPacket(bool lineMode);
     void sendHistogramPacket(const Image &image, bool lineMode);
     void steerServos(const TrackingResult &result);
     void sendFrame(int h, int v);
@@ -175,6 +181,16 @@ private:
     bool switchingPhase = false;
     Image streamPicture; // the sensor's latest picture, for streams faster than the sensor
     double streamPictureAt = -1;
+    struct StreamResults {
+        double pictureAt = -1; // the stream picture they belong to, and the settings they used
+        Thresholds thresholds;
+        TrackingWindow window;
+        bool inverted = false;
+        int noiseFilter = 0;
+        bool tracked = false, measured = false;
+        TrackingResult tracking;
+        Statistics statistics;
+    } streamResults;
 
     // Card
     bool cardMounted = true;

@@ -60,6 +60,46 @@ TrackingResult VirtualCamera::currentTracking(const Image &image) const
     return track(image, window, thresholds, invertedFilter, noiseFilter);
 }
 
+bool VirtualCamera::streamResultsCurrent()
+{
+    StreamResults &kept = streamResults;
+    const auto sameThresholds = [](const Thresholds &a, const Thresholds &b) {
+        return a.redMin == b.redMin && a.redMax == b.redMax && a.greenMin == b.greenMin && a.greenMax == b.greenMax
+               && a.blueMin == b.blueMin && a.blueMax == b.blueMax;
+    };
+    const auto sameWindow = [](const TrackingWindow &a, const TrackingWindow &b) {
+        return a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax && a.yMax == b.yMax;
+    };
+    if (kept.pictureAt == streamPictureAt && streamPictureAt >= 0 && sameThresholds(kept.thresholds, thresholds)
+        && sameWindow(kept.window, window) && kept.inverted == invertedFilter && kept.noiseFilter == noiseFilter)
+        return true;
+    kept.pictureAt = streamPictureAt;
+    kept.thresholds = thresholds;
+    kept.window = window;
+    kept.inverted = invertedFilter;
+    kept.noiseFilter = noiseFilter;
+    kept.tracked = kept.measured = false;
+    return false;
+}
+
+const TrackingResult &VirtualCamera::streamTracking()
+{
+    if (!streamResultsCurrent() || !streamResults.tracked) {
+        streamResults.tracking = currentTracking(streamPicture);
+        streamResults.tracked = true;
+    }
+    return streamResults.tracking;
+}
+
+const Statistics &VirtualCamera::streamStatistics()
+{
+    if (!streamResultsCurrent() || !streamResults.measured) {
+        streamResults.statistics = statistics(streamPicture, window);
+        streamResults.measured = true;
+    }
+    return streamResults.statistics;
+}
+
 QByteArray VirtualCamera::bitmapPacket(const Bitmap &bitmap) const
 {
     return "F " + QByteArray(reinterpret_cast<const char *>(bitmap.bytes.data()), 600) + '\r';
@@ -147,9 +187,9 @@ void VirtualCamera::streamFrame()
     case Stream::Mean:
         // Switching mode alternates the two packets frame by frame, the stream's own type first.
         if ((stream == Stream::Track) != (switchingMode && switchingPhase))
-            sendTrackingPacket(image, lineMode);
+            sendTrackingPacket(lineMode);
         else
-            sendStatisticsPacket(image, lineMode);
+            sendStatisticsPacket(lineMode);
         switchingPhase = switchingMode && !switchingPhase;
         break;
     case Stream::Histogram:
@@ -174,9 +214,9 @@ void VirtualCamera::streamFrame()
         nextFrameAt = t;
 }
 
-void VirtualCamera::sendTrackingPacket(const Image &image, bool withBitmap)
+void VirtualCamera::sendTrackingPacket(bool withBitmap)
 {
-    const TrackingResult r = currentTracking(image);
+    const TrackingResult &r = streamTracking();
     steerServos(r);
     QByteArray packet = numbers('T', {r.mx, r.my, r.x1, r.y1, r.x2, r.y2, r.pixels, r.confidence});
     if (withBitmap)
@@ -184,19 +224,19 @@ void VirtualCamera::sendTrackingPacket(const Image &image, bool withBitmap)
     sendInterruptible(packet);
 }
 
-void VirtualCamera::sendStatisticsPacket(const Image &image, bool withBitmap)
+void VirtualCamera::sendStatisticsPacket(bool withBitmap)
 {
-    const Statistics s = statistics(image, window);
+    const Statistics &s = streamStatistics();
     QByteArray packet = numbers('S', {s.mean[0], s.mean[1], s.mean[2], s.median[0], s.median[1], s.median[2],
                                       s.mode[0], s.mode[1], s.mode[2], s.stdev[0], s.stdev[1], s.stdev[2]});
     if (withBitmap)
-        packet += bitmapPacket(currentTracking(image).bitmap);
+        packet += bitmapPacket(streamTracking().bitmap);
     sendInterruptible(packet);
 }
 
 void VirtualCamera::sendHistogramPacket(const Image &image, bool withBitmap)
 {
-    const TrackingResult tracked = currentTracking(image);
+    const TrackingResult &tracked = streamTracking();
     const std::vector<int> bins = histogram(image, window, histogramChannel, histogramExponent,
                                             histogramTracking ? &tracked.mask : nullptr);
     QByteArray packet = "H";
