@@ -64,17 +64,17 @@ void LiveViewPartsTest::marker()
     auto *bitmapItem = scene.addPixmap(QPixmap(80, 60));
     bitmapItem->setTransform(QTransform::fromScale(2, 2)); // over a 160 x 120 frame
     bitmapItem->setOpacity(0.5);
-    RegionMarker marker(bitmapItem);
+    RegionMarker marker(bitmapItem, nullptr);
     QVERIFY(!marker.isShown());
     marker.show(bitmapRegion(bitmapOf({{10, 20}, {14, 20}, {12, 26}})));
     QVERIFY(marker.isShown());
     QCOMPARE(marker.box(), QRectF(10, 20, 5, 7));
     QCOMPARE(marker.centre(), QPointF(12.5, 22.5));
-    // In frame pixels the box follows the layer's scale.
-    const auto children = bitmapItem->childItems();
-    QCOMPARE(children.size(), 3);
-    QCOMPARE(children.first()->mapRectToScene(marker.box()), QRectF(20, 40, 10, 14));
-    QCOMPARE(children.first()->effectiveOpacity(), 1.0);
+    // In frame pixels the box follows the layer's scale, at full strength over the half-transparent bitmap.
+    QGraphicsItem *box = scene.itemAt(QPointF(20, 47), QTransform());
+    QVERIFY(box && box != bitmapItem);
+    QCOMPARE(box->mapRectToScene(marker.box()), QRectF(20, 40, 10, 14));
+    QCOMPARE(box->effectiveOpacity(), 1.0);
     marker.show(bitmapRegion(bitmapOf({})));
     QVERIFY(!marker.isShown());
 }

@@ -34,6 +34,7 @@ private slots:
     void cleanup();
     void applyAgreesOnStillScene();
     void applyOnMovingScene();
+    void pickInView();
     void liveViewCycles();
     void liveViewYieldsAndStops();
 
@@ -204,13 +205,51 @@ void LabWindowTest::applyOnMovingScene()
                                                  .arg(a.percent()).arg(a.both).arg(a.predictedOnly).arg(a.cameraOnly)));
 }
 
+// With Pick held, a click on the picture widens the ranges to the pixel's colour and leaves the
+// selection as it was.
+void LabWindowTest::pickInView()
+{
+    connectWindow({QStringLiteral("--still")});
+    sendFrame(2);
+    const QRect selected = selectBall();
+    QVERIFY(!selected.isEmpty());
+    TrackingRule rule;
+    rule.thresholds = {100, 100, 100, 100, 100, 100};
+    lab->setRule(rule, ColourSpace::Rgb);
+    auto *pick = lab->findChild<QPushButton *>(QStringLiteral("labPickButton"));
+    pick->click();
+    QCOMPARE(ui->imageView->dragMode(), QGraphicsView::NoDrag);
+    const QPoint pixel(20, 30); // the wall
+    const QRgb colour = MainWindowTest::frameItem(mainWindow.get())->pixmap().toImage().pixel(pixel);
+    const QPoint at = ui->imageView->mapFromScene(QPointF(pixel) + QPointF(0.5, 0.5));
+    QTest::mouseClick(ui->imageView->viewport(), Qt::LeftButton, {}, at);
+    const std::array<int, 6> t = lab->rule().thresholds;
+    const int v[3] = {qRed(colour), qGreen(colour), qBlue(colour)};
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE((QList<int>{t[size_t(2 * c)], t[size_t(2 * c + 1)]}),
+                 (QList<int>{std::min(100, v[c]), std::max(100, v[c])}));
+    QCOMPARE(MainWindowTest::imageLayers(mainWindow.get())->selectedRegion(), selected);
+    pick->click();
+    QCOMPARE(ui->imageView->dragMode(), QGraphicsView::RubberBandDrag);
+}
+
 // A few cycles at 80 x 60: each shows a frame, the bitmap with the region's box and centroid, and
 // the frames a second beside the toggle and in the status bar. Unticking ends the loop after the
 // transfer in flight, without a box; the last frame stays.
 void LabWindowTest::liveViewCycles()
 {
     connectWindow({});
-    QCOMPARE(SimProcess::trackTheBall(), 0);
+    // The ball's thresholds through the Options page, and the same in the lab: each cycle's bitmap
+    // is then compared with the lab's prediction on the cycle's frame.
+    const std::array<int, 6> ball = {130, 255, 0, 90, 0, 90};
+    QSpinBox *boxes[6] = {ui->redMinSpinBox, ui->redMaxSpinBox, ui->greenMinSpinBox,
+                          ui->greenMaxSpinBox, ui->blueMinSpinBox, ui->blueMaxSpinBox};
+    for (int i = 0; i < 6; ++i)
+        boxes[i]->setValue(ball[size_t(i)]);
+    QVERIFY(mainWindow->optionsPage()->applyTrackingParameters());
+    TrackingRule rule;
+    rule.thresholds = ball;
+    lab->setRule(rule, ColourSpace::Rgb);
     ui->sfHResComboBox->setCurrentIndex(3);
     ui->sfVResComboBox->setCurrentIndex(3);
     auto *button = mainWindow->findChild<QPushButton *>(QStringLiteral("liveViewButton"));
@@ -219,6 +258,11 @@ void LabWindowTest::liveViewCycles()
     LiveView *live = page->liveView();
     QSignalSpy frames(live, &LiveView::frameReceived);
     QSignalSpy bitmaps(live, &LiveView::bitmapReceived);
+    // After the page has handled each bitmap: the lab's agreement of that cycle.
+    QList<double> agreements;
+    connect(live, &LiveView::bitmapReceived, this, [&] {
+        agreements << (lab->agreement() ? lab->agreement()->percent() : -1.0);
+    });
     ModalAnswerer answerer;
     mainWindow->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(mainWindow.get()));
@@ -244,6 +288,10 @@ void LabWindowTest::liveViewCycles()
     QTRY_VERIFY(page->regionMarker()->isShown());
     QCOMPARE(page->regionMarker()->box(), QRectF(region.box));
     QCOMPARE(page->regionMarker()->centre(), region.centroid);
+    // The lab predicted on each cycle's frame and compared with its bitmap.
+    QVERIFY(!agreements.isEmpty());
+    for (double percent : agreements)
+        QVERIFY2(percent >= 95.0, qPrintable(QString::number(percent)));
     screenshot(QStringLiteral("viewing-live-view"));
 
     button->click(); // untick
@@ -306,6 +354,12 @@ void LabWindowTest::liveViewYieldsAndStops()
     startLive();
     ui->actionSleep_Lightly->trigger();
     QVERIFY(!live->isRunning());
+
+    // Reset stops it first.
+    startLive();
+    ui->actionBegin->trigger();
+    QVERIFY(!live->isRunning());
+    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
 
     // End stops it first and disconnects.
     startLive();

@@ -1,6 +1,8 @@
 #include "bitmapregion.h"
 
 #include <QBrush>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsScene>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
 #include <QPen>
@@ -34,12 +36,12 @@ BitmapRegion bitmapRegion(const Trakeye_image_data_t &bitmap)
     return region;
 }
 
-RegionMarker::RegionMarker(QGraphicsItem *bitmapLayer)
-    : frame(new QGraphicsRectItem(bitmapLayer)), across(new QGraphicsLineItem(bitmapLayer)),
-      down(new QGraphicsLineItem(bitmapLayer))
+RegionMarker::RegionMarker(QGraphicsItem *bitmapLayer, QGraphicsItem *above)
+    : layer(bitmapLayer), frame(new QGraphicsRectItem), across(new QGraphicsLineItem),
+      down(new QGraphicsLineItem)
 {
-    // One screen pixel wide at any scale, drawn at full strength over the half-transparent bitmap.
-    QPen pen(QColor(255, 230, 0), 2);
+    // Two screen pixels wide at any scale, white with a dark edge, so it shows on any colour.
+    QPen pen(Qt::white, 2);
     pen.setCosmetic(true);
     frame->setPen(pen);
     frame->setBrush(Qt::NoBrush);
@@ -47,7 +49,14 @@ RegionMarker::RegionMarker(QGraphicsItem *bitmapLayer)
     down->setPen(pen);
     for (QGraphicsItem *item : {static_cast<QGraphicsItem *>(frame), static_cast<QGraphicsItem *>(across),
                                 static_cast<QGraphicsItem *>(down)}) {
-        item->setFlag(QGraphicsItem::ItemIgnoresParentOpacity);
+        layer->scene()->addItem(item);
+        if (above)
+            item->stackBefore(above);
+        auto *shadow = new QGraphicsDropShadowEffect;
+        shadow->setBlurRadius(0);
+        shadow->setOffset(1, 1);
+        shadow->setColor(QColor(0, 0, 0, 200));
+        item->setGraphicsEffect(shadow);
         item->setVisible(false);
     }
 }
@@ -58,6 +67,10 @@ void RegionMarker::show(const BitmapRegion &region)
         clear();
         return;
     }
+    // In the bitmap layer's coordinates, as it is scaled now.
+    for (QGraphicsItem *item : {static_cast<QGraphicsItem *>(frame), static_cast<QGraphicsItem *>(across),
+                                static_cast<QGraphicsItem *>(down)})
+        item->setTransform(layer->sceneTransform());
     frame->setRect(QRectF(region.box.left(), region.box.top(), region.box.width(), region.box.height()));
     const QPointF c = region.centroid;
     across->setLine(c.x() - crossArm, c.y(), c.x() + crossArm, c.y());

@@ -1,7 +1,8 @@
 #pragma once
 // The tracked region as the camera's 80 x 60 bitmap shows it: its pixel count, bounding box and
-// centroid, in bitmap pixels. RegionMarker draws the box and a cross at the centroid over the
-// bitmap layer (a child of its item, so it follows the layer's scale to the frame).
+// centroid, in bitmap pixels. RegionMarker draws the box and a cross at the centroid where the
+// bitmap layer shows them (with the layer's scale to the frame), over every layer but the
+// selection.
 
 #include "trakeye_records.h"
 
@@ -11,6 +12,7 @@
 class QGraphicsItem;
 class QGraphicsLineItem;
 class QGraphicsRectItem;
+class QGraphicsScene;
 
 struct BitmapRegion {
     int pixels = 0;
@@ -23,7 +25,8 @@ BitmapRegion bitmapRegion(const Trakeye_image_data_t &bitmap);
 class RegionMarker
 {
 public:
-    explicit RegionMarker(QGraphicsItem *bitmapLayer);
+    // The items go into the bitmap layer's scene, stacked under `above` (on top when it is null).
+    RegionMarker(QGraphicsItem *bitmapLayer, QGraphicsItem *above);
     RegionMarker(const RegionMarker &) = delete;
     RegionMarker &operator=(const RegionMarker &) = delete;
 
@@ -34,6 +37,7 @@ public:
     QPointF centre() const; // in bitmap pixels
 
 private:
+    QGraphicsItem *layer;
     QGraphicsRectItem *frame;
     QGraphicsLineItem *across;
     QGraphicsLineItem *down;

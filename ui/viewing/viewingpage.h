@@ -119,7 +119,7 @@ private:
     ThresholdLab *lab = nullptr;
     QPushButton *labButton = nullptr; // shows and hides the lab and its overlays
     std::unique_ptr<LabOverlays> overlays; // items over the bitmap layer (the scene owns them)
-    std::unique_ptr<RegionMarker> marker;  // children of the bitmap layer's item
+    std::unique_ptr<RegionMarker> marker;  // items over the overlays (the scene owns them)
     LiveView *live = nullptr;
     QPushButton *liveButton = nullptr;
     QLabel *liveRate = nullptr;   // beside the toggle

@@ -56,7 +56,7 @@ void ViewingPage::setUpLabAndLiveView()
 
     overlays = std::make_unique<LabOverlays>(scene, selectionLayer);
     overlays->setVisible(false);
-    marker = std::make_unique<RegionMarker>(bitmapLayer);
+    marker = std::make_unique<RegionMarker>(bitmapLayer, selectionLayer);
     live = new LiveView(runner, layers, marker.get(), this);
     lab->setCameraAvailable(true); // the page is enabled only while a camera is connected
 
