@@ -18,24 +18,7 @@ import zlib
 
 import serial
 
-ECHO = b":ACK\rTrakeye v1.02\r:"
-
-
-def idle(port):
-    port.write(b"\0\0\0\rGV\r")
-    seen = b""
-    while not seen.endswith(ECHO):
-        byte = port.read(1)
-        if not byte:
-            raise RuntimeError("no idle echo")
-        seen = (seen + byte)[-len(ECHO):]
-
-
-def expect(port, text):
-    got = port.read(len(text))
-    if got != text:
-        raise RuntimeError("expected %r, got %r" % (text, got))
-
+from pyserial_receive import expect, idle  # the same idle step and exact reads
 
 def listing(port, out):
     idle(port)

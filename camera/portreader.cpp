@@ -19,6 +19,7 @@ void PortReader::setDescriptor(int descriptor)
     fd = descriptor;
     head = tail = 0;
     error = 0;
+    drained = false;
 }
 
 long PortReader::readInto(char *data, std::size_t size)
@@ -28,6 +29,7 @@ long PortReader::readInto(char *data, std::size_t size)
     for (;;) {
         // A tty set to return at once (no minimum count, no time) reads 0 bytes when none wait.
         const ssize_t count = ::read(fd, data, size);
+        drained = count < ssize_t(size);
         if (count > 0) {
             if (received)
                 received(data, std::size_t(count));
@@ -60,6 +62,12 @@ std::size_t PortReader::take(unsigned char *data, std::size_t size, int stop)
     if (size == 0)
         return 0;
     if (head == tail) {
+        if (drained) {
+            // The last read emptied the line: rather than read again at once (and most likely
+            // find nothing), let the caller wait for bytes first. The next take reads anyway.
+            drained = false;
+            return 0;
+        }
         if (stop < 0 && size >= directReadSize) {
             const long count = readInto(reinterpret_cast<char *>(data), size);
             return count > 0 ? std::size_t(count) : 0;

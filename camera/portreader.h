@@ -2,7 +2,8 @@
 // PortReader: reads a serial descriptor in the calling thread through one fixed buffer.
 //
 // Bytes are read only when the buffer is empty and someone wants them: a take finds the buffered
-// bytes first and reads the descriptor without waiting only once they are used up. A take of a
+// bytes first and reads the descriptor without waiting only once they are used up, and not right
+// after a read that emptied the descriptor (the caller waits for bytes, and fill() reads them). A take of a
 // large block with no stop byte reads the descriptor straight into the caller's memory. Waiting
 // is the caller's business (waitReadable below), so one poll serves the data and a wake-up
 // descriptor. Not thread-safe: the owner serialises its calls.
@@ -43,6 +44,7 @@ private:
     std::size_t tail = 0;
     int fd = -1;
     int error = 0;
+    bool drained = false; // the last read took all the descriptor held
 };
 
 // How a wait for bytes on a descriptor ended.

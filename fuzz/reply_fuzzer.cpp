@@ -60,7 +60,12 @@ public:
     }
     std::size_t waiting() const override { return reader.buffered() + inPipe; }
     int peek() const override { return reader.peek(); }
-    bool waitForBytes(int) override { return waiting() != 0; }
+    bool waitForBytes(int) override
+    {
+        if (reader.buffered() == 0 && inPipe != 0)
+            reader.fill();
+        return waiting() != 0;
+    }
     std::size_t write(const void *data, std::size_t size) override
     {
         const char *bytes = static_cast<const char *>(data);
