@@ -109,6 +109,7 @@ private slots:
     void portChoice();
     void noGuessedPort();
     void staleLink();
+    void portHeldUnderAnotherName();
     void version_data();
     void version();
     void cameraFailures_data();
@@ -353,6 +354,32 @@ void CliTest::staleLink()
     QCOMPARE(version.status, 2);
     QVERIFY2(version.err.contains("is no longer running"), version.err.constData());
     QVERIFY(fake->written().isEmpty());
+}
+
+void CliTest::portHeldUnderAnotherName()
+{
+    // One run streams through a link to the port; a second one, by the device path, is refused
+    // before it sends anything (the two begins would collide), also as root.
+    QTemporaryDir folder;
+    const QString link = folder.filePath("camera");
+    QVERIFY(QFile::link(fake->portPath(), link));
+    fake->queueReply(trackingStream(5000, 5));
+    int output[2];
+    QVERIFY(::pipe(output) == 0);
+    QProcess holder;
+    QVERIFY(startIntoPipe(holder, output, {"--port", link, "stream", "color"}));
+    QTRY_VERIFY_WITH_TIMEOUT(fake->commands().contains("TC"), 30000);
+    const QByteArray writtenBefore = fake->written(); // a streaming run sends nothing more
+
+    const ToolRun second = runTool(withPort({"version"}));
+    const QByteArray writtenAfter = fake->written();
+    ::kill(pid_t(holder.processId()), SIGINT);
+    QVERIFY(holder.waitForFinished(30000));
+    ::close(output[0]);
+    QCOMPARE(second.status, 2);
+    QVERIFY2(second.err.contains("cannot open " + fake->portPath().toLocal8Bit()), second.err.constData());
+    QCOMPARE(writtenAfter, writtenBefore);
+    QCOMPARE(holder.exitCode(), 0);
 }
 
 void CliTest::version_data()
