@@ -145,8 +145,24 @@
         <translation>Die Datei konnte nicht geschlossen werden</translation>
     </message>
     <message>
-        <source>The copy is saved as %1, but the desktop could not open it.</source>
-        <translation>Die Kopie ist als %1 gespeichert, aber die Arbeitsumgebung konnte sie nicht öffnen.</translation>
+        <source>The file was saved as %1, but no application opened it. You can open it from its folder.</source>
+        <translation>Die Datei wurde als %1 gespeichert, aber keine Anwendung hat sie geöffnet. Sie können sie aus ihrem Ordner öffnen.</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Save As…</source>
+        <translation>Speichern unter …</translation>
+    </message>
+    <message>
+        <source>Save the selected file on this computer (%1)</source>
+        <translation>Die ausgewählte Datei auf diesem Rechner speichern (%1)</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>Speichern unter</translation>
     </message>
     <message>
         <source>The name holds characters that cannot be sent to the camera.</source>
@@ -1167,12 +1183,8 @@
         <translation>Nicht verbunden </translation>
     </message>
     <message>
-        <source>Open Documents URL Error</source>
-        <translation>Fehler: Dokumentseite öffnen</translation>
-    </message>
-    <message>
-        <source>Unable to open the URL to the Trakeye documents web page</source>
-        <translation>Die Webseite mit den Trakeye-Dokumenten konnte nicht geöffnet werden</translation>
+        <source>Help for This Page</source>
+        <translation>Hilfe zu dieser Seite</translation>
     </message>
     <message>
         <source>Open Wiki URL Error</source>
@@ -1199,8 +1211,8 @@
         <translation>Die Webseite mit den Trakeye-Dateien konnte nicht geöffnet werden</translation>
     </message>
     <message>
-        <source>&lt;h3&gt;About TrakeyeGUI&lt;/h3&gt;&lt;p&gt;Copyright &amp;copy; the TrakeyeGUI developers. All rights reserved.&lt;/p&gt;&lt;p&gt;TrakeyeGUI is built with &lt;a href=&quot;https://www.qt.io/&quot;&gt;Qt&lt;/a&gt;, the GUI toolkit, &lt;a href=&quot;https://doc.qt.io/qt-6/qtserialport-index.html&quot;&gt;Qt Serial Port&lt;/a&gt;, the serial port library, and &lt;a href=&quot;https://www.qcustomplot.com/&quot;&gt;QCustomPlot&lt;/a&gt;, the plotting widget.&lt;/p&gt;&lt;p&gt;The icons were drawn for TrakeyeGUI.&lt;/p&gt;&lt;h4&gt;Acknowledgments&lt;/h4&gt;&lt;p&gt;Thanks to the project&apos;s sponsors and to its host institution for their support.&lt;/p&gt;&lt;h4&gt;Questions or Comments?&lt;/h4&gt;&lt;p&gt;Ask on the &lt;a href=&quot;%1/projects/trakeye/boards/&quot;&gt;Trakeye forums&lt;/a&gt;.&lt;/p&gt;</source>
-        <translation>&lt;h3&gt;Über TrakeyeGUI&lt;/h3&gt;&lt;p&gt;Copyright &amp;copy; die Entwickler von TrakeyeGUI. Alle Rechte vorbehalten.&lt;/p&gt;&lt;p&gt;TrakeyeGUI ist mit &lt;a href=&quot;https://www.qt.io/&quot;&gt;Qt&lt;/a&gt; gebaut, dem GUI-Toolkit, mit &lt;a href=&quot;https://doc.qt.io/qt-6/qtserialport-index.html&quot;&gt;Qt Serial Port&lt;/a&gt;, der Bibliothek für serielle Schnittstellen, und mit &lt;a href=&quot;https://www.qcustomplot.com/&quot;&gt;QCustomPlot&lt;/a&gt;, dem Diagramm-Widget.&lt;/p&gt;&lt;p&gt;Die Symbole wurden für TrakeyeGUI gezeichnet.&lt;/p&gt;&lt;h4&gt;Danksagung&lt;/h4&gt;&lt;p&gt;Wir danken den Förderern des Projekts und seiner gastgebenden Einrichtung für ihre Unterstützung.&lt;/p&gt;&lt;h4&gt;Fragen oder Anmerkungen?&lt;/h4&gt;&lt;p&gt;Fragen Sie in den &lt;a href=&quot;%1/projects/trakeye/boards/&quot;&gt;Trakeye-Foren&lt;/a&gt;.&lt;/p&gt;</translation>
+        <source>&lt;h3&gt;About TrakeyeGUI&lt;/h3&gt;&lt;p&gt;Copyright &amp;copy; the TrakeyeGUI developers. TrakeyeGUI is free software under the GNU General Public License, version 3 or later, and comes with no warranty.&lt;/p&gt;&lt;p&gt;TrakeyeGUI is built with &lt;a href=&quot;https://www.qt.io/&quot;&gt;Qt&lt;/a&gt;, the GUI toolkit, &lt;a href=&quot;https://doc.qt.io/qt-6/qtserialport-index.html&quot;&gt;Qt Serial Port&lt;/a&gt;, the serial port library, and &lt;a href=&quot;https://www.qcustomplot.com/&quot;&gt;QCustomPlot&lt;/a&gt;, the plotting widget.&lt;/p&gt;&lt;p&gt;The icons were drawn for TrakeyeGUI.&lt;/p&gt;&lt;h4&gt;Acknowledgments&lt;/h4&gt;&lt;p&gt;Thanks to the project&apos;s sponsors and to its host institution for their support.&lt;/p&gt;&lt;h4&gt;Questions or Comments?&lt;/h4&gt;&lt;p&gt;Ask on the &lt;a href=&quot;%1&quot;&gt;Trakeye forums&lt;/a&gt;.&lt;/p&gt;</source>
+        <translation>&lt;h3&gt;Über TrakeyeGUI&lt;/h3&gt;&lt;p&gt;Copyright &amp;copy; die Entwickler von TrakeyeGUI. TrakeyeGUI ist freie Software unter der GNU General Public License, Version 3 oder neuer, und kommt ohne jede Gewährleistung.&lt;/p&gt;&lt;p&gt;TrakeyeGUI ist mit &lt;a href=&quot;https://www.qt.io/&quot;&gt;Qt&lt;/a&gt; gebaut, dem GUI-Toolkit, mit &lt;a href=&quot;https://doc.qt.io/qt-6/qtserialport-index.html&quot;&gt;Qt Serial Port&lt;/a&gt;, der Bibliothek für serielle Schnittstellen, und mit &lt;a href=&quot;https://www.qcustomplot.com/&quot;&gt;QCustomPlot&lt;/a&gt;, dem Diagramm-Widget.&lt;/p&gt;&lt;p&gt;Die Symbole wurden für TrakeyeGUI gezeichnet.&lt;/p&gt;&lt;h4&gt;Danksagung&lt;/h4&gt;&lt;p&gt;Wir danken den Förderern des Projekts und seiner gastgebenden Einrichtung für ihre Unterstützung.&lt;/p&gt;&lt;h4&gt;Fragen oder Anmerkungen?&lt;/h4&gt;&lt;p&gt;Fragen Sie in den &lt;a href=&quot;%1&quot;&gt;Trakeye-Foren&lt;/a&gt;.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Reset Error</source>

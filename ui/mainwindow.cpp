@@ -8,6 +8,9 @@
 #include "commandrunner.h"
 #include "diskpage.h"
 #include "globals.h"
+#include "helpaddress.h"
+#include "helpwindow.h"
+#include "manualsections.h"
 #include "optionspage.h"
 #include "trackingpage.h"
 #include "transferprogress.h"
@@ -24,11 +27,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-
-namespace {
-// The documentation site of the help pages.
-const char documentationHost[] = "https://trakeye.example.org";
-} // namespace
 
 // The icons live in this static library; their resource must be registered before the form uses it.
 static void registerIcons()
@@ -271,12 +269,16 @@ void MainWindow::addKeyboardShortcuts()
         {ui->actionSend_Bitmap, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
         {ui->actionOpen, QKeySequence(Qt::CTRL | Qt::Key_O)},
         {ui->actionExit, QKeySequence(QKeySequence::Quit)},
-        {ui->actionTrakeye_Documents, QKeySequence(Qt::Key_F1)},
     };
     for (const auto &entry : shortcuts) {
         entry.action->setShortcut(entry.keys);
         showShortcutInToolTip(entry.action);
     }
+    // F1 opens the manual at the section of the page shown; Trakeye Documents at its start.
+    auto *pageHelpAction = new QAction(tr("Help for This Page"), this);
+    pageHelpAction->setShortcut(QKeySequence::HelpContents);
+    connect(pageHelpAction, &QAction::triggered, this, &MainWindow::pageHelp);
+    addAction(pageHelpAction);
 }
 
 void MainWindow::showShortcutInToolTip(QAction *action)
@@ -287,9 +289,10 @@ void MainWindow::showShortcutInToolTip(QAction *action)
     action->setToolTip(tip);
 }
 
+// A page of the project's site, below the base address the build was given.
 void MainWindow::openHelpPage(const char *path, const char *title, const char *text)
 {
-    const QUrl url(QString::fromLatin1(documentationHost) + QString::fromLatin1(path));
+    const QUrl url = helpSiteAddress(path);
     if (QDesktopServices::openUrl(url))
         return;
     // The address goes into the details, so that the user can copy it into a browser.
@@ -298,37 +301,49 @@ void MainWindow::openHelpPage(const char *path, const char *title, const char *t
     box.exec();
 }
 
+void MainWindow::showManual(const QString &anchor)
+{
+    if (!helpWindow)
+        helpWindow = new HelpWindow(this);
+    helpWindow->showSection(anchor);
+}
+
 void MainWindow::documentsHelp()
 {
-    openHelpPage("/projects/trakeye/documents/", QT_TR_NOOP("Open Documents URL Error"),
-                 QT_TR_NOOP("Unable to open the URL to the Trakeye documents web page"));
+    showManual(QString());
+}
+
+void MainWindow::pageHelp()
+{
+    showManual(manual::sectionOfPage(ui->tabWidget->currentWidget()->objectName()));
 }
 
 void MainWindow::wikiHelp()
 {
-    openHelpPage("/projects/trakeye/wiki/", QT_TR_NOOP("Open Wiki URL Error"),
+    openHelpPage("/wiki/", QT_TR_NOOP("Open Wiki URL Error"),
                  QT_TR_NOOP("Unable to open the URL to the Trakeye wiki web page"));
 }
 
 void MainWindow::forumsHelp()
 {
-    openHelpPage("/projects/trakeye/boards/", QT_TR_NOOP("Open Forums URL Error"),
+    openHelpPage("/boards/", QT_TR_NOOP("Open Forums URL Error"),
                  QT_TR_NOOP("Unable to open the URL to the Trakeye forums web page"));
 }
 
 void MainWindow::filesHelp()
 {
-    openHelpPage("/projects/trakeye/files/", QT_TR_NOOP("Open Files URL Error"),
+    openHelpPage("/files/", QT_TR_NOOP("Open Files URL Error"),
                  QT_TR_NOOP("Unable to open the URL to the Trakeye files web page"));
 }
 
 void MainWindow::aboutTrakeyeGUI()
 {
-    const QString host = QString::fromLatin1(documentationHost);
+    const QString forums = helpSiteAddress("/boards/").toString();
     QMessageBox::about(
         this, tr("About TrakeyeGUI"),
         tr("<h3>About TrakeyeGUI</h3>"
-           "<p>Copyright &copy; the TrakeyeGUI developers. All rights reserved.</p>"
+           "<p>Copyright &copy; the TrakeyeGUI developers. TrakeyeGUI is free software under the GNU General "
+           "Public License, version 3 or later, and comes with no warranty.</p>"
            "<p>TrakeyeGUI is built with <a href=\"https://www.qt.io/\">Qt</a>, the GUI toolkit, "
            "<a href=\"https://doc.qt.io/qt-6/qtserialport-index.html\">Qt Serial Port</a>, the serial port "
            "library, and <a href=\"https://www.qcustomplot.com/\">QCustomPlot</a>, the plotting widget.</p>"
@@ -336,8 +351,8 @@ void MainWindow::aboutTrakeyeGUI()
            "<h4>Acknowledgments</h4>"
            "<p>Thanks to the project's sponsors and to its host institution for their support.</p>"
            "<h4>Questions or Comments?</h4>"
-           "<p>Ask on the <a href=\"%1/projects/trakeye/boards/\">Trakeye forums</a>.</p>")
-            .arg(host));
+           "<p>Ask on the <a href=\"%1\">Trakeye forums</a>.</p>")
+            .arg(forums));
 }
 
 void MainWindow::aboutQt()

@@ -20,6 +20,7 @@
 class CameraConnection;
 class CommandRunner;
 class DiskPage;
+class HelpWindow;
 class OptionsPage;
 class QCloseEvent;
 class QLabel;
@@ -57,6 +58,7 @@ public slots:
 
     // Help and About
     void documentsHelp();
+    void pageHelp();
     void wikiHelp();
     void forumsHelp();
     void filesHelp();
@@ -84,6 +86,7 @@ private:
     QString choosePort(const QStringList &ports);
     void sleepCamera(const QString &title, int (*wrapper)());
     void openHelpPage(const char *path, const char *title, const char *text);
+    void showManual(const QString &anchor);
 
     Ui_MainWindow *ui = nullptr;
     CameraConnection *link = nullptr;
@@ -100,6 +103,8 @@ private:
     TransferProgress *transferProgress = nullptr;
     // The frame pixel under the mouse and its colour, while the mouse is over the picture.
     QLabel *pixelLabel = nullptr;
+
+    HelpWindow *helpWindow = nullptr; // the manual's window, made when first asked for
 
     // The scroll area of each page, and whether the first show has sized the window to them.
     QList<QScrollArea *> pageScrollAreas;

@@ -1,10 +1,12 @@
 #include "transferprogress.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,9 +24,30 @@ TransferProgress::TransferProgress(QWidget *parent)
     bar->setMinimumWidth(220);
     layout->addWidget(bar);
     layout->addWidget(timeLabel);
+    reserveTimeLeftWidth();
     timer.setInterval(pollIntervalMs);
     connect(&timer, &QTimer::timeout, this, &TransferProgress::poll);
     hide();
+}
+
+// The time left takes the width of its widest text from the start, so that the widgets beside it
+// (Cancel) keep their places while the text changes.
+void TransferProgress::reserveTimeLeftWidth()
+{
+    const QFontMetrics metrics(timeLabel->font());
+    const QString widest[] = {tr("about %1 s left").arg(88), tr("about %1 min %2 s left").arg(88).arg(88),
+                              tr("about %1 h %2 min left").arg(888).arg(88)};
+    int width = 0;
+    for (const QString &text : widest)
+        width = std::max(width, metrics.horizontalAdvance(text));
+    timeLabel->setMinimumWidth(width);
+}
+
+void TransferProgress::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LanguageChange)
+        reserveTimeLeftWidth();
 }
 
 void TransferProgress::start(const QString &unit, const std::atomic<uint64_t> *done,

@@ -40,7 +40,12 @@ public:
     QProgressBar *progressBar() const { return bar; }
     QLabel *timeLeftLabel() const { return timeLabel; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void reserveTimeLeftWidth();
+
     QProgressBar *bar = nullptr;
     QLabel *timeLabel = nullptr;
     QTimer timer;

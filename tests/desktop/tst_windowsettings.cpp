@@ -7,6 +7,7 @@
 #include "windowsettings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QSettings>
@@ -167,11 +168,12 @@ void WindowSettingsTest::dialogFolderBetweenRuns()
     QVERIFY(!MainWindowTest::frameItem(window.get())->pixmap().isNull());
 
     // Cancel changes nothing; the frame is saved into the other folder.
+    // (A save offers a name of its own in the folder.)
     window->viewingPage()->saveBitmap();
-    QCOMPARE(offeredPaths.value(1), files->filePath(QStringLiteral("pictures/untitled.bmp")));
+    QCOMPARE(QFileInfo(offeredPaths.value(1)).path(), files->filePath(QStringLiteral("pictures")));
     answers << files->filePath(QStringLiteral("saved/frame.png"));
     window->viewingPage()->saveFrame();
-    QCOMPARE(offeredPaths.value(2), files->filePath(QStringLiteral("pictures/untitled.bmp")));
+    QCOMPARE(QFileInfo(offeredPaths.value(2)).path(), files->filePath(QStringLiteral("pictures")));
     QVERIFY(QFile::exists(files->filePath(QStringLiteral("saved/frame.png"))));
     window.reset();
 

@@ -1,6 +1,7 @@
 #pragma once
 // DiskFixture: a connected window on the pseudo-terminal test camera for the Disk page's tests,
-// with helpers that script a card listing and find its rows. Also answers the format question.
+// with helpers that script a card listing and find its rows. Also answers the format question,
+// and makes and reads the files of the transfer tests.
 
 #include "connectedwindow.h"
 
@@ -8,6 +9,29 @@
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <QtTest>
+
+namespace diskfiles {
+// Bytes of every value, in a pattern that shows a lost or shifted byte.
+inline QByteArray content(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 + i / 251);
+    return bytes;
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+} // namespace diskfiles
 
 class DiskFixture : public ConnectedWindow
 {

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 ModalAnswerer::ModalAnswerer()
@@ -34,9 +36,18 @@ void ModalAnswerer::answer()
         entry.kind = QStringLiteral("box");
         entry.text = box->text();
         entry.detailText = box->detailedText();
+        entry.informativeText = box->informativeText();
         entry.buttons = int(box->standardButtons());
         log.append(entry);
-        QAbstractButton *button = box->button(QMessageBox::Ok);
+        QAbstractButton *button = nullptr;
+        if (!buttonTexts.isEmpty()) {
+            const QString text = buttonTexts.takeFirst();
+            for (QAbstractButton *candidate : box->buttons())
+                if (candidate->text() == text)
+                    button = candidate;
+        }
+        if (!button)
+            button = box->button(QMessageBox::Ok);
         if (!button && !box->buttons().isEmpty())
             button = box->buttons().first();
         if (button)
@@ -55,6 +66,25 @@ void ModalAnswerer::answer()
         } else {
             dialog->setTextValue(choices.takeFirst());
             dialog->accept();
+        }
+    } else if (auto *dialog = qobject_cast<QFileDialog *>(widget)) {
+        entry.kind = QStringLiteral("file");
+        entry.current = dialog->selectedFiles().value(0);
+        log.append(entry);
+        if (files.isEmpty()) {
+            dialog->reject();
+        } else {
+            // Accepted from a timer of its own: a question whether to replace an existing file is
+            // a box that this timer answers, which it cannot while still in this call. The name
+            // goes straight into the dialog's name field, since the dialog reads its folder in
+            // the background and selects its first name again once it has.
+            const QString file = files.takeFirst();
+            QTimer::singleShot(0, dialog, [dialog, file] {
+                dialog->selectFile(file);
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(file);
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
         }
     } else {
         entry.kind = QStringLiteral("other");

@@ -1,8 +1,8 @@
 #pragma once
-// ModalAnswerer: answers the message boxes and input dialogs that the window opens during a test
-// and records what they showed. A short repeating timer looks at the active modal widget: a
-// message box is closed with its Ok button (or its first button), an input dialog gets the next
-// queued choice or is cancelled when none is queued.
+// ModalAnswerer: answers the message boxes and dialogs that the window opens during a test and
+// records what they showed. A short repeating timer looks at the active modal widget: a message
+// box is closed with the button queued for it by its text, else its Ok button (or its first); an input dialog gets the next queued choice and a file dialog the next queued file, or
+// each is cancelled when none is queued.
 
 #include <QObject>
 #include <QStringList>
@@ -20,6 +20,7 @@ public:
         QString title;
         QString text;       // box text or input dialog label
         QString detailText; // box only
+        QString informativeText; // box only
         QStringList items;  // input dialog only
         QString current;    // input dialog only: the item chosen when it opened
         int width = 0;      // input dialog only
@@ -31,6 +32,10 @@ public:
 
     // The next input dialog chooses this item; without a queued choice it is cancelled.
     void chooseItem(const QString &item) { choices.append(item); }
+    // The next file dialog chooses this file; without a queued file it is cancelled.
+    void chooseFile(const QString &path) { files.append(path); }
+    // The next box is closed with the button of this text.
+    void pressButton(const QString &text) { buttonTexts.append(text); }
     QList<Seen> seen() const { return log; }
     QList<Seen> boxes() const;
     void clear() { log.clear(); }
@@ -40,5 +45,7 @@ private:
 
     QTimer timer;
     QStringList choices;
+    QStringList files;
+    QStringList buttonTexts;
     QList<Seen> log;
 };

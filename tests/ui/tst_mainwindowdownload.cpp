@@ -16,27 +16,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace {
-QByteArray content(int size)
-{
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char(i * 7 + i / 251);
-    return bytes;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-}
+using namespace diskfiles;
 
 class DownloadTest : public QObject
 {
@@ -62,6 +42,7 @@ private slots:
     void failedWriteLeavesNoPartialFile();
     void cameraFails();
     void desktopRefuses();
+    void desktopRefusesOpenFolder();
     void progress();
     void progressEndsBeforeTheFailureBox();
 
@@ -328,9 +309,42 @@ void DownloadTest::desktopRefuses()
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "noSuchHandler");
     const QByteArray bytes("card bytes");
     download("LOG.TXT", "10", &bytes);
+    // The fixed title and text, and beside them that the file was saved, and where.
     QCOMPARE(boxTexts(), QStringList{"Unable to close file"});
-    QVERIFY(boxes[0].detailText.contains(copyPath("LOG.TXT"))); // where the user finds the copy
+    QCOMPARE(boxes[0].informativeText,
+             QStringLiteral("The file was saved as %1, but no application opened it. You can open it from its folder.")
+                 .arg(copyPath("LOG.TXT")));
     QCOMPARE(readFile(copyPath("LOG.TXT")), bytes); // the copy stays in place
+    QVERIFY(urls.isEmpty());
+}
+
+// Open Folder in the box shows the folder that holds the copy.
+void DownloadTest::desktopRefusesOpenFolder()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "noSuchHandler");
+    const QByteArray bytes("card bytes");
+    f.list({DiskFixture::entryLine("LOG.TXT", "_____A", "10")});
+    f.ui->diskView->setCurrentItem(f.ui->diskView->topLevelItem(0));
+    f.fake->queueReply("ACK\r10\r" + bytes + ":");
+    QStringList buttons;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->property("answered").toBool())
+            return;
+        box->setProperty("answered", true);
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text();
+        // From now on the desktop opens what it is given.
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "captureUrl");
+        box->findChild<QAbstractButton *>(QStringLiteral("openFolderButton"))->click();
+    });
+    answer.start(20);
+    f.ui->CDPRPushButton->click();
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"OK", "Open Folder"}));
+    QCOMPARE(urls, QList<QUrl>{QUrl::fromLocalFile(DownloadFolder::path())});
+    QCOMPARE(readFile(copyPath("LOG.TXT")), bytes);
 }
 
 QList<DownloadTest::Sample> DownloadTest::sampleProgress(const std::function<void()> &run)

@@ -3,7 +3,9 @@
 // reset; the help and About slots.
 
 #include "formtable.h"
+#include "helpwindow.h"
 #include "mainwindowtest.h"
+#include "manualdocument.h"
 #include "modalanswerer.h"
 
 #include <QDesktopServices>
@@ -11,7 +13,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <qcustomplot.h>
 
@@ -48,6 +53,9 @@ private slots:
     void helpPages_data();
     void helpPages();
     void helpPageFails();
+    void manualAtPageSection_data();
+    void manualAtPageSection();
+    void documentsOpenManualAtStart();
     void aboutBoxes();
 
 public slots:
@@ -118,13 +126,13 @@ void FormTest::window()
     }
     QCOMPARE(ui->tabWidget->currentIndex(), 0);
 
-    // The 104 slots: the window's connection and help actions, and each page's own; no signals.
+    // The 106 slots: the window's connection and help actions, and each page's own; no signals.
     const struct {
         const QMetaObject *meta;
         int count;
-    } interfaces[] = {{&MainWindow::staticMetaObject, 10},  {&OptionsPage::staticMetaObject, 56},
+    } interfaces[] = {{&MainWindow::staticMetaObject, 11},  {&OptionsPage::staticMetaObject, 56},
                       {&TrackingPage::staticMetaObject, 6}, {&ViewingPage::staticMetaObject, 14},
-                      {&DiskPage::staticMetaObject, 18}};
+                      {&DiskPage::staticMetaObject, 19}};
     for (const auto &interface : interfaces) {
         int slotCount = 0;
         int signalCount = 0;
@@ -184,8 +192,7 @@ void FormTest::actions()
                                                 {"actionSend_Frame", QKeySequence("Ctrl+F")},
                                                 {"actionSend_Bitmap", QKeySequence("Ctrl+Shift+F")},
                                                 {"actionOpen", QKeySequence("Ctrl+O")},
-                                                {"actionExit", QKeySequence(QKeySequence::Quit)},
-                                                {"actionTrakeye_Documents", QKeySequence("F1")}};
+                                                {"actionExit", QKeySequence(QKeySequence::Quit)}};
     QCOMPARE(action->shortcut(), shortcuts.value(name));
     if (!action->shortcut().isEmpty())
         QCOMPARE(action->toolTip(),
@@ -675,7 +682,6 @@ void FormTest::helpPages_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("path");
-    QTest::newRow("documents") << "actionTrakeye_Documents" << "/projects/trakeye/documents/";
     QTest::newRow("wiki") << "actionTrakeye_Wiki" << "/projects/trakeye/wiki/";
     QTest::newRow("forums") << "actionTrakeye_Forums" << "/projects/trakeye/boards/";
     QTest::newRow("files") << "actionTrakeye_Files" << "/projects/trakeye/files/";
@@ -710,6 +716,62 @@ void FormTest::helpPageFails()
     QCOMPARE(answerer.boxes().first().buttons, int(QMessageBox::Ok));
     // The details give the address, so that the user can copy it.
     QCOMPARE(answerer.boxes().first().detailText, QStringLiteral("https://trakeye.example.org/projects/trakeye/boards/"));
+}
+
+void FormTest::manualAtPageSection_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("Viewing") << 0 << "The Viewing page";
+    QTest::newRow("Tracking") << 1 << "The Tracking page";
+    QTest::newRow("Options") << 2 << "The Options page";
+    QTest::newRow("Disk") << 3 << "The Disk page";
+}
+
+// F1 opens the manual in its window at the section of the page shown.
+void FormTest::manualAtPageSection()
+{
+    QFETCH(int, page);
+    QFETCH(QString, heading);
+    ui->tabWidget->setCurrentIndex(page);
+    QAction *pageHelp = nullptr;
+    for (QAction *action : mainWindow->actions())
+        if (action->shortcut() == QKeySequence(Qt::Key_F1))
+            pageHelp = action;
+    QVERIFY(pageHelp);
+    QVERIFY(ui->actionTrakeye_Documents->shortcut().isEmpty());
+    ModalAnswerer answerer;
+    pageHelp->trigger();
+    auto *help = mainWindow->findChild<HelpWindow *>();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QTextBrowser *browser = help->browser();
+    QCOMPARE(browser->source().fragment(), manual::headingAnchor(heading));
+    // The heading is the first line the view shows.
+    QTRY_COMPARE(browser->cursorForPosition(QPoint(2, 2)).block().text(), heading);
+    QVERIFY(answerer.boxes().isEmpty());
+    help->close();
+}
+
+// Trakeye Documents opens the same window at the manual's start, without the browser.
+void FormTest::documentsOpenManualAtStart()
+{
+    ui->tabWidget->setCurrentIndex(3);
+    openedUrls.clear();
+    QDesktopServices::setUrlHandler("https", this, "captureUrl");
+    ModalAnswerer answerer;
+    ui->actionTrakeye_Documents->trigger();
+    QDesktopServices::unsetUrlHandler("https");
+    QVERIFY(openedUrls.isEmpty());
+    QVERIFY(answerer.boxes().isEmpty());
+    auto *help = mainWindow->findChild<HelpWindow *>();
+    QVERIFY(help && help->isVisible());
+    QVERIFY(!help->browser()->source().hasFragment());
+    QCOMPARE(help->browser()->verticalScrollBar()->value(), 0);
+    QCOMPARE(help->browser()->document()->begin().text(), QStringLiteral("TrakeyeGUI manual"));
+    // Asked again, the one window comes back.
+    ui->actionTrakeye_Documents->trigger();
+    QCOMPARE(mainWindow->findChildren<HelpWindow *>().size(), 1);
 }
 
 void FormTest::aboutBoxes()

@@ -9,12 +9,15 @@
 #include "resulttext.h"
 #include "trackselection.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QPainterPath>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -832,13 +835,28 @@ void ImageTest::fileDialogAnswers()
     QFETCH(QString, action);
     QFETCH(bool, cancel);
     QFETCH(QString, title);
-    openPicture(patternImage(80, 60));
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+    openPicture(patternImage(160, 120));
     fetchBitmap(QByteArray(1, '\x80'));
+    const QDateTime end = QDateTime::currentDateTime().addSecs(1);
     const QImage before = rgb(frameItem->pixmap());
     dialogs.name = cancel ? QString() : QStringLiteral("");
     ModalAnswerer answerer;
     (action == "open" ? ui->actionOpen : action == "frame" ? ui->actionSave_Frame : ui->actionSave_Bitmap)->trigger();
-    QCOMPARE(dialogs.directory, QDir::cleanPath(QDir::homePath() + QDir::separator() + "untitled.bmp"));
+    // Open offers the folder; a save names what it saves, its size and when it came.
+    const QFileInfo offered(dialogs.directory);
+    QCOMPARE(offered.path(), QDir::homePath());
+    if (action == "open") {
+        QCOMPARE(offered.fileName(), QStringLiteral("untitled.bmp"));
+    } else {
+        const QRegularExpressionMatch name = QRegularExpression(QStringLiteral("^(frame|bitmap)-(\\d+x\\d+)-(\\d{8}-\\d{6})\\.png$"))
+                                                 .match(offered.fileName());
+        QVERIFY2(name.hasMatch(), qPrintable(offered.fileName()));
+        QCOMPARE(name.captured(1), action);
+        QCOMPARE(name.captured(2), QLatin1String(action == "frame" ? "160x120" : "80x60"));
+        const QDateTime taken = QDateTime::fromString(name.captured(3), QStringLiteral("yyyyMMdd-HHmmss"));
+        QVERIFY2(taken >= start && taken <= end, qPrintable(name.captured(3)));
+    }
     QCOMPARE(dialogs.filter, imageFilter);
     if (cancel) {
         QVERIFY(answerer.boxes().isEmpty());

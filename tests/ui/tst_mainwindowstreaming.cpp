@@ -505,9 +505,13 @@ void StreamingTest::histogramPlot()
     const QMap<double, QString> ticks = plot->xAxis->ticker().staticCast<QCPAxisTickerText>()->ticks();
     QCOMPARE(ticks.size(), bins);
     QCOMPARE(ticks.value(0), bins == 1 ? QStringLiteral("0 to 255") : QStringLiteral("0 to 3"));
-    QCOMPARE(ticks.value(bins - 1), bins == 1 ? QStringLiteral("0 to 255") : QStringLiteral("252 to 255"));
-    if (bins == 64)
-        QCOMPARE(ticks.value(1), QStringLiteral("4 to 7"));
+    // Every other label, where the plot's width leaves room for it, is its bin's range of values.
+    const int binWidth = 256 / bins;
+    for (int i = 1; i < bins; ++i) {
+        const QString text = ticks.value(i);
+        QVERIFY2(text.isEmpty() || text == QStringLiteral("%1 to %2").arg(binWidth * i).arg(binWidth * i + binWidth - 1),
+                 qPrintable(text));
+    }
     QCOMPARE(plot->yAxis->range().lower, 0.0);
     if (value == 0)
         QVERIFY2(plot->yAxis->range().upper >= top, qPrintable(QString::number(plot->yAxis->range().upper)));

@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QtTest>
 
 class TransferProgressTest : public QObject
@@ -21,6 +24,7 @@ private slots:
     void timeLeftText();
     void followsCounters();
     void ignoresEarlierTransfer();
+    void cancelStaysInPlace();
 };
 
 void TransferProgressTest::countText_data()
@@ -120,6 +124,30 @@ void TransferProgressTest::ignoresEarlierTransfer()
     progress->poll();
     QCOMPARE(progress->progressBar()->text(), QStringLiteral("80 of 80 columns"));
     QCOMPARE(progress->progressBar()->value(), progress->progressBar()->maximum());
+}
+
+// The Cancel button beside the progress in the status bar keeps its place whatever time is left.
+void TransferProgressTest::cancelStaysInPlace()
+{
+    QStatusBar statusBar;
+    auto *progress = new TransferProgress;
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"));
+    statusBar.addWidget(progress);
+    statusBar.addWidget(cancel);
+    statusBar.resize(900, 30);
+    statusBar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&statusBar));
+    progress->show(); // as start() shows it, without the timer that would set the text itself
+    QList<int> places;
+    for (const qint64 seconds : {-1, 5, 59, 754, 3599, 12000, 190000}) {
+        const QString text = seconds < 0 ? QString() : TransferProgress::timeLeftText(1, seconds + 1, 1000);
+        progress->timeLeftLabel()->setText(text);
+        QCoreApplication::processEvents();
+        statusBar.layout()->activate();
+        places.append(cancel->mapTo(&statusBar, QPoint()).x());
+    }
+    for (const int x : places)
+        QCOMPARE(x, places.first());
 }
 
 QTEST_MAIN(TransferProgressTest)

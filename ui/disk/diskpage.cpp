@@ -1,9 +1,10 @@
 // The disk explorer and the card file transfers: the slots of the "Disk" page. Each card action
-// is one wrapper run under the busy lock; the rows, texts and the download folder are in
-// diskexplorer.h and downloadfolder.h.
+// is one wrapper run under the busy lock; the rows, texts, the download folder and Save As's
+// writer are in diskexplorer.h, downloadfolder.h and cardfilewriter.h.
 
 #include "diskpage.h"
 
+#include "cardfilewriter.h"
 #include "commandrunner.h"
 #include "diskexplorer.h"
 #include "downloadfolder.h"
@@ -11,13 +12,19 @@
 #include "trakeye.h"
 #include "transferprogress.h"
 #include "ui_mainwindow.h"
+#include "windowsettings.h"
 #include "wrappers.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
-#include <QKeyEvent>
+#include <QVBoxLayout>
 
 #include <vector>
 
@@ -35,6 +42,15 @@ void DiskPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Transfer
     runner = commandRunner;
     transferProgress = progress;
     ui->diskView->installEventFilter(this); // Delete removes the current entry
+
+    // Save As… sits under Open and Delete in the selected entry's box.
+    saveAsButton = new QPushButton(tr("Save As…"));
+    saveAsButton->setObjectName(QStringLiteral("saveAsPushButton"));
+    saveAsButton->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveAsButton->setToolTip(tr("Save the selected file on this computer (%1)")
+                                 .arg(saveAsButton->shortcut().toString(QKeySequence::NativeText)));
+    ui->selectedItemLayout->addWidget(saveAsButton);
+    connect(saveAsButton, &QPushButton::clicked, this, &DiskPage::saveAs);
 }
 
 void DiskPage::resetControls()
@@ -153,6 +169,7 @@ void DiskPage::currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *)
         showRowAttributes(current);
         const bool directory = isDirectoryRow(current);
         ui->archiveCheckBox->setEnabled(!directory);
+        saveAsButton->setEnabled(!directory);
         (directory ? ui->newFolderNameEdit : ui->newFileNameEdit)->setText(name);
         (directory ? ui->newFileNameEdit : ui->newFolderNameEdit)->clear();
     } else {
@@ -322,8 +339,74 @@ void DiskPage::filePrint(QTreeWidgetItem *item)
     if (copy.isEmpty())
         showTransferError(tr("Unable to open file"), problem);
     else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(copy)))
-        showTransferError(tr("Unable to close file"),
-                          tr("The copy is saved as %1, but the desktop could not open it.").arg(copy));
+        showUnopenedCopy(copy);
+    runner->returnToReady();
+}
+
+// The desktop would not open the copy (no application for its type, say). The box keeps the
+// transfer's title and text, and says plainly that the file is saved and where, with a button
+// that shows it in its folder.
+void DiskPage::showUnopenedCopy(const QString &path)
+{
+    QMessageBox box(QMessageBox::Critical, tr("File Transfer Error"), tr("Unable to close file"), QMessageBox::Ok,
+                    window());
+    box.setInformativeText(tr("The file was saved as %1, but no application opened it. You can open it from its "
+                              "folder.")
+                               .arg(QDir::toNativeSeparators(path)));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse); // the path can be copied
+    QPushButton *openFolder = box.addButton(tr("Open Folder"), QMessageBox::ActionRole);
+    openFolder->setObjectName(QStringLiteral("openFolderButton"));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    if (box.clickedButton() == openFolder)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
+
+void DiskPage::saveAs()
+{
+    const QString title = tr("File Transfer Error");
+    QTreeWidgetItem *item = ui->diskView->currentItem();
+    if (!item || isDirectoryRow(item) || !runner->tryEnterBusy(title))
+        return;
+    const QByteArray cameraFileName = cameraName(item);
+    if (refuseUnsendable(title, cameraFileName))
+        return;
+
+    QFileDialog dialog(window(), tr("Save As"));
+    dialog.setObjectName(QStringLiteral("saveAsDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(WindowSettings::fileDialogFolder(QDir::homePath()));
+    dialog.selectFile(item->text(NameColumn));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty()) {
+        runner->returnToReady();
+        return;
+    }
+    const QString fileName = dialog.selectedFiles().first();
+    WindowSettings::rememberFileDialogFolder(fileName);
+
+    CardFileWriter writer(fileName);
+    QString problem;
+    if (!writer.open(&problem)) {
+        showTransferError(tr("Unable to open file"), problem);
+        runner->returnToReady();
+        return;
+    }
+    // The bytes go into the file as they arrive, so any size takes the same memory. A block that
+    // cannot be written ends the read; that failure is the file's, reported below, not the
+    // camera's, so the operation then tells the runner it went well.
+    const auto transfer = [&writer](const QByteArray &name) {
+        const int result = cameraFilePrintTo(name.constData(), CardFileWriter::sink, &writer, nullptr);
+        return writer.writeFailed() ? 0 : result;
+    };
+    transferProgress->start(tr("bytes"), &camera.progressDone, &camera.progressTotal);
+    connect(&runner->commandWatcher(), &QFutureWatcher<int>::finished, transferProgress, &TransferProgress::finish,
+            Qt::SingleShotConnection);
+    const bool received = runner->wait(runner->start(transfer, cameraFileName), title);
+    transferProgress->finish();
+    // A cancelled or failed transfer leaves nothing under the name (its box, if any, is shown).
+    if (!writer.finish(received, &problem) && received)
+        showTransferError(tr("Unable to open file"), problem);
     runner->returnToReady();
 }
 

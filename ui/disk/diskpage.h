@@ -1,12 +1,14 @@
 #pragma once
 // DiskPage: the "Disk" tab. The explorer of the camera's card (its rows, texts and attributes are
-// in diskexplorer.h), the card commands, and the download of a card file into the download
-// folder (downloadfolder.h), opened with the desktop's application for its type.
+// in diskexplorer.h), the card commands, the download of a card file into the download folder
+// (downloadfolder.h), opened with the desktop's application for its type, and Save As, which
+// streams a card file of any size into a file the user chooses (cardfilewriter.h).
 
 #include <QFuture>
 #include <QWidget>
 
 class CommandRunner;
+class QPushButton;
 class QTreeWidgetItem;
 class TransferProgress;
 class Ui_MainWindow;
@@ -42,6 +44,8 @@ public slots:
     void changeAttributes(QTreeWidgetItem *item);
     void printLine();
     void makeDirectory();
+    // Save As… (saveAsPushButton, Ctrl+Shift+S): the selected file, into a file the user chooses.
+    void saveAs();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -52,8 +56,10 @@ private:
     void runCardCommand(const QString &title, const QFuture<int> &future);
     bool refuseUnsendable(const QString &title, const QByteArray &name);
     void showTransferError(const QString &text, const QString &reason);
+    void showUnopenedCopy(const QString &path);
 
     Ui_MainWindow *ui = nullptr;
     CommandRunner *runner = nullptr;
     TransferProgress *transferProgress = nullptr;
+    QPushButton *saveAsButton = nullptr;
 };

@@ -1,9 +1,12 @@
 #include "statisticsdisplay.h"
 
+#include "histogramlabels.h"
+
 #include <QCoreApplication>
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 // The two-sided 90 % and 50 % points of a normal distribution, in standard deviations.
@@ -20,6 +23,31 @@ StatisticsDisplay::StatisticsDisplay(QCustomPlot *plot, QCPStatisticalBox *redBo
                                      QCPStatisticalBox *blueBox, QCPBars *histogramBars)
     : plot(plot), boxes{redBox, greenBox, blueBox}, bars(histogramBars)
 {
+}
+
+StatisticsDisplay::StatisticsDisplay(const StatisticsDisplay &other)
+    : plot(other.plot), boxes{other.boxes[0], other.boxes[1], other.boxes[2]}, bars(other.bars),
+      ticksShown(other.ticksShown), labelsStep(other.labelsStep)
+{
+}
+
+StatisticsDisplay &StatisticsDisplay::operator=(const StatisticsDisplay &other)
+{
+    if (this != &other) {
+        QObject::disconnect(relabelling);
+        relabelling = {};
+        plot = other.plot;
+        std::copy(std::begin(other.boxes), std::end(other.boxes), std::begin(boxes));
+        bars = other.bars;
+        ticksShown = other.ticksShown;
+        labelsStep = other.labelsStep;
+    }
+    return *this;
+}
+
+StatisticsDisplay::~StatisticsDisplay()
+{
+    QObject::disconnect(relabelling);
 }
 
 StatisticsDisplay::Box StatisticsDisplay::box(int mean, int median, int deviation)
@@ -56,12 +84,15 @@ void StatisticsDisplay::setUpHistogram(int binsIndex)
               1.0 / (1 << binsIndex));
 }
 
-// The text ticker keeps its ticks, so they are set only when the display changes kind.
+// The text ticker keeps its ticks, so they are set only when the display changes kind or a
+// histogram's labelling step changes.
 void StatisticsDisplay::showTicks(int kind)
 {
-    if (ticksShown == kind)
+    const int step = kind > 0 ? labelStep(kind) : 1;
+    if (ticksShown == kind && labelsStep == step)
         return;
     ticksShown = kind;
+    labelsStep = step;
     QVector<double> positions;
     QVector<QString> labels;
     if (kind == 0) {
@@ -69,13 +100,34 @@ void StatisticsDisplay::showTicks(int kind)
         labels = {QCoreApplication::translate("MainWindow", "Red Box"), QCoreApplication::translate("MainWindow", "Green Box"),
                   QCoreApplication::translate("MainWindow", "Blue Box")};
     } else {
-        const int width = 256 / kind;
-        for (int i = 0; i < kind; ++i) {
+        for (int i = 0; i < kind; ++i)
             positions.append(i);
-            labels.append(QCoreApplication::translate("MainWindow", "%1 to %2").arg(width * i).arg(width * i + width - 1));
-        }
+        labels = histogramlabels::labels(kind, step);
+        if (!relabelling)
+            relabelling = QObject::connect(plot, &QCustomPlot::afterLayout, plot, [this] { relabelAfterLayout(); });
     }
     plot->xAxis->ticker().staticCast<QCPAxisTickerText>()->setTicks(positions, labels);
+}
+
+int StatisticsDisplay::labelStep(int bins) const
+{
+    const double range = plot->xAxis->range().size();
+    const double pixelsPerBin = range > 0 ? plot->xAxis->axisRect()->width() / range : 0;
+    // The widest label, as the axis turns it, with a space's width on either side.
+    const QFontMetrics metrics(plot->xAxis->tickLabelFont());
+    return histogramlabels::step(bins, pixelsPerBin,
+                                 histogramlabels::widestLabel(bins, metrics, plot->xAxis->tickLabelRotation()),
+                                 2 * metrics.horizontalAdvance(QLatin1Char(' ')));
+}
+
+// The ticks of this drawing were made before the layout gave the plot its new width, so a changed
+// step takes one more drawing.
+void StatisticsDisplay::relabelAfterLayout()
+{
+    if (ticksShown <= 0 || labelStep(ticksShown) == labelsStep)
+        return;
+    showTicks(ticksShown);
+    plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void StatisticsDisplay::showStatistics(const Trakeye_statistics_data_t &data)
@@ -107,7 +159,6 @@ void StatisticsDisplay::showHistogram(int channel, int binsIndex, const unsigned
     bars->data()->clear();
     for (int i = 0; i < count; ++i)
         bars->addData(i, bins[i] / 255.0);
-    showTicks(count);
 
     static const struct {
         Qt::GlobalColor pen, brush;
@@ -120,5 +171,6 @@ void StatisticsDisplay::showHistogram(int channel, int binsIndex, const unsigned
     }
     bars->rescaleKeyAxis(false);
     bars->rescaleValueAxis(true);
+    showTicks(count); // after the key axis has its range, which the labelling step depends on
     plot->replot();
 }

@@ -1,9 +1,13 @@
 #pragma once
 // StatisticsDisplay: the statistics plot of the Tracking page. It shows either the colour
 // statistics of an S packet as three box plots or a histogram of an H packet as bars, on the
-// plottables the window made at start-up; nothing here allocates a plottable or a ticker.
+// plottables the window made at start-up; nothing here allocates a plottable or a ticker. A
+// histogram's x labels are thinned to every 2nd, 4th, 8th... bin whenever the plot's width or
+// range leaves too little room for all of them (histogramlabels.h).
 
 #include "trakeye_records.h"
+
+#include <QMetaObject>
 
 class QCPBars;
 class QCPStatisticalBox;
@@ -14,6 +18,10 @@ class StatisticsDisplay
 public:
     StatisticsDisplay(QCustomPlot *plot, QCPStatisticalBox *redBox, QCPStatisticalBox *greenBox,
                       QCPStatisticalBox *blueBox, QCPBars *histogramBars);
+    // A copy follows the plot's layouts on its own once it shows a histogram.
+    StatisticsDisplay(const StatisticsDisplay &other);
+    StatisticsDisplay &operator=(const StatisticsDisplay &other);
+    ~StatisticsDisplay();
 
     // A channel's box: the normal distribution's 5 % and 95 % points as whiskers and its 25 % and
     // 75 % points as the box, from the mean and the standard deviation, kept within 0..255.
@@ -34,9 +42,15 @@ public:
 private:
     void setUpAxes(const char *xLabel, const char *yLabel, double yMaximum);
     void showTicks(int kind);
+    // The labelling step the plot's present width and x range allow for `bins` bins.
+    int labelStep(int bins) const;
+    // After each layout of the plot: labels thinned anew when its width or range asks for it.
+    void relabelAfterLayout();
 
     QCustomPlot *plot;
     QCPStatisticalBox *boxes[3];
     QCPBars *bars;
     int ticksShown = -1; // the x ticks now on the ticker: 0 the three boxes, N a histogram of N bins
+    int labelsStep = 1;  // a histogram's labelling step now on the ticker
+    QMetaObject::Connection relabelling; // to the plot's layouts, made by the object that shows a histogram
 };

@@ -57,6 +57,7 @@ void ImageLayers::showFrame(const QPixmap &picture)
         layersChangedDuringLive = true;
     frameItem->setPixmap(picture);
     frame = picture.toImage();
+    frameShown = QDateTime::currentDateTime();
     ui->actionSave_Frame->setEnabled(true);
     ui->actionClear_Frame->setEnabled(true);
     ui->sentFrameOpacitySpinBox->setEnabled(true);
@@ -80,6 +81,7 @@ void ImageLayers::showLiveFrame(const QPixmap &picture)
 void ImageLayers::showBitmap(const QPixmap &bitmap)
 {
     bitmapItem->setPixmap(bitmap);
+    bitmapShown = QDateTime::currentDateTime();
     ui->actionSave_Bitmap->setEnabled(true);
     ui->actionClear_Bitmap->setEnabled(true);
     ui->sentBitmapOpacitySpinBox->setEnabled(true);

@@ -8,6 +8,7 @@
 
 #include "trakeye_records.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
@@ -55,6 +56,9 @@ public:
     QRect selectedRegion() const;
     // The frame layer as an image (the picture shown, not the one being received).
     QImage frameImage() const { return frame; }
+    // When each layer got its present picture (for the names a save offers).
+    QDateTime frameTime() const { return frameShown; }
+    QDateTime bitmapTime() const { return bitmapShown; }
 
     // Shows a frame while it arrives: `buffer` of width x height RGB565 values fills column by
     // column and `columns` counts the complete ones of `total`. The view is fitted to the new
@@ -84,6 +88,7 @@ private:
     QGraphicsRectItem *selectionItem;
     QPainterPath *lastArea;
     QImage frame; // frameItem's picture as an image, for the pixel read-out and the statistics
+    QDateTime frameShown, bitmapShown;
     LiveFrame *live = nullptr;
     QRectF sceneRectBeforeLive;
     QTransform bitmapTransformBeforeLive;

@@ -34,11 +34,21 @@ namespace {
 const char imageFilter[] = QT_TRANSLATE_NOOP("ViewingPage", "Image Format (*.bmp *.jpg *.jpeg *.png *.ppm *.tiff *.xbm *.xpm)");
 }
 
-// The path the image file dialogs start from.
-static QString defaultImagePath()
+// The path the image file dialogs start from: the last folder chosen and a file name.
+static QString imageDialogPath(const QString &fileName)
 {
-    return QDir::cleanPath(WindowSettings::fileDialogFolder(QDir::homePath()) + QDir::separator()
-                           + ViewingPage::tr("untitled.bmp"));
+    return QDir::cleanPath(WindowSettings::fileDialogFolder(QDir::homePath()) + QDir::separator() + fileName);
+}
+
+// The name a save offers says what the picture is, its size and when it came, so two saves never
+// offer the same name: "frame-160x120-20261226-101500.png".
+static QString saveName(const char *what, const QPixmap &layer, const QDateTime &taken)
+{
+    return QStringLiteral("%1-%2x%3-%4.png")
+        .arg(QLatin1String(what))
+        .arg(layer.width())
+        .arg(layer.height())
+        .arg((taken.isValid() ? taken : QDateTime::currentDateTime()).toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
 ViewingPage::ViewingPage(QWidget *parent) : QWidget(parent)
@@ -195,7 +205,8 @@ void ViewingPage::sendFrame()
 void ViewingPage::open()
 {
     const QString title = tr("Open Image Error");
-    const QString fileName = askOpenImageFile(window(), tr("Open Image"), defaultImagePath(), tr(imageFilter));
+    const QString fileName = askOpenImageFile(window(), tr("Open Image"), imageDialogPath(tr("untitled.bmp")),
+                                                tr(imageFilter));
     if (fileName.isNull())
         return;
     WindowSettings::rememberFileDialogFolder(fileName);
@@ -225,9 +236,10 @@ void ViewingPage::clearFrame()
 }
 
 // Saves one layer at its own size (the bitmap is 80 x 60 however it is shown).
-static void saveLayer(QWidget *window, const QPixmap &layer, const QString &caption, const QString &title)
+static void saveLayer(QWidget *window, const QPixmap &layer, const QString &suggestion, const QString &caption,
+                      const QString &title)
 {
-    const QString fileName = askSaveImageFile(window, caption, defaultImagePath(), ViewingPage::tr(imageFilter));
+    const QString fileName = askSaveImageFile(window, caption, imageDialogPath(suggestion), ViewingPage::tr(imageFilter));
     if (fileName.isNull())
         return;
     WindowSettings::rememberFileDialogFolder(fileName);
@@ -241,12 +253,14 @@ static void saveLayer(QWidget *window, const QPixmap &layer, const QString &capt
 
 void ViewingPage::saveBitmap()
 {
-    saveLayer(window(), bitmapLayer->pixmap(), tr("Save Bitmap"), tr("Save Bitmap Error"));
+    saveLayer(window(), bitmapLayer->pixmap(), saveName("bitmap", bitmapLayer->pixmap(), layers->bitmapTime()),
+              tr("Save Bitmap"), tr("Save Bitmap Error"));
 }
 
 void ViewingPage::saveFrame()
 {
-    saveLayer(window(), frameLayer->pixmap(), tr("Save Frame"), tr("Save Frame Error"));
+    saveLayer(window(), frameLayer->pixmap(), saveName("frame", frameLayer->pixmap(), layers->frameTime()),
+              tr("Save Frame"), tr("Save Frame Error"));
 }
 
 void ViewingPage::sentBitmapOpacity(double opacity)
