@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -180,6 +181,18 @@ void TestHistoryPlot::readout()
     for (const char *part : {"Centroid X 42", "Centroid Y 17", "Pixels 300", "Red Mean 200", "Green Mean 0"})
         QVERIFY2(text.contains(QLatin1String(part)), qPrintable(text));
     QVERIFY2(!text.contains(QLatin1String("Confidence")), qPrintable(text));
+
+    // Hovering shows it for the time under the pointer.
+    plot->flush();
+    QCustomPlot *customPlot = plot->plot();
+    auto *label = plot->findChild<QLabel *>(QStringLiteral("historyReadout"));
+    const QPoint at(int(customPlot->xAxis->coordToPixel(1.2)), customPlot->axisRect()->rect().center().y());
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), customPlot->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(customPlot, &move);
+    QVERIFY2(label->text().contains(QLatin1String("Centroid X 42")), qPrintable(label->text()));
+    const double shown = label->text().section(QLatin1Char(' '), 0, 0).toDouble();
+    QVERIFY2(qAbs(shown - 1.2) <= 0.02, qPrintable(label->text())); // within a pixel of the pointer
 }
 
 void TestHistoryPlot::exportsCsv()

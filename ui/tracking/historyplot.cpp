@@ -139,6 +139,7 @@ void HistoryPlot::makePlot()
     customPlot = new QCustomPlot(this);
     customPlot->setObjectName(QStringLiteral("historyPlot"));
     customPlot->setMinimumHeight(150);
+    customPlot->setMouseTracking(true); // the read-out follows the pointer without a button held
     customPlot->setNotAntialiasedElements(QCP::aeAll); // many points a refresh: plain lines draw fastest
     customPlot->xAxis->setLabel(tr("Seconds"));
     customPlot->yAxis->setLabel(tr("Value"));
