@@ -121,24 +121,24 @@ void MainWindow::setUpStatusBar()
     ui->StatusBar->addPermanentWidget(programVersionLabel);
 }
 
-void MainWindow::resetControls()
+void MainWindow::resetControls(bool keepPictures)
 {
-    viewingPage()->resetControls();
+    viewingPage()->resetControls(keepPictures);
     trackingPage()->resetControls();
     optionsPage()->resetControls();
     diskPage()->resetControls();
 }
 
-void MainWindow::showDisconnected()
+void MainWindow::showDisconnected(bool keepPictures)
 {
     connectionLabel->setToolTip(QString());
     cameraVersionLabel->setText(tr("Trakeye Version 0.00 "));
-    showConnectionState(false);
+    showConnectionState(false, keepPictures);
 }
 
 // The display both connection states share: status text, the Begin/Reset action, the camera
 // actions and pages, the control defaults and the plot's background.
-void MainWindow::showConnectionState(bool connected)
+void MainWindow::showConnectionState(bool connected, bool keepPictures)
 {
     connectionLabel->setText(connected ? tr("Connected ") : tr("Disconnected "));
     ui->actionOpen->setEnabled(connected);
@@ -151,17 +151,17 @@ void MainWindow::showConnectionState(bool connected)
         action->setEnabled(connected);
     for (QWidget *page : std::initializer_list<QWidget *>{ui->Viewing, ui->Tracking, ui->Options, ui->Disk})
         page->setEnabled(connected);
-    resetControls();
+    resetControls(keepPictures);
     trackingPage()->setAxisBackground(connected);
 }
 
 // The port was lost or cancelled: the background loops stop, the window shows itself disconnected
-// and says why.
+// and says why. The last good frame and bitmap stay in view (and can be saved): they are the user's.
 void MainWindow::showPortLost(const QString &notice, const QString &detail, int milliseconds)
 {
     commands->stopBackgroundLoops();
     if (ui->actionEnd->isEnabled())
-        showDisconnected();
+        showDisconnected(true);
     showNotice(notice, milliseconds);
     noticeLabel->setToolTip(detail);
 }

@@ -72,10 +72,11 @@ protected:
 
 private:
     void setUpStatusBar();
-    void resetControls();
-    void showDisconnected();
+    // Every page's controls at their defaults; a lost or cancelled port keeps the pictures shown.
+    void resetControls(bool keepPictures = false);
+    void showDisconnected(bool keepPictures = false);
     void showConnected();
-    void showConnectionState(bool connected);
+    void showConnectionState(bool connected, bool keepPictures = false);
     void showPortLost(const QString &notice, const QString &detail, int milliseconds);
     void showNotice(const QString &text, int milliseconds = 0);
     bool isQuiet() const;

@@ -83,7 +83,8 @@ void MainWindow::connectCamera(const QString &title, int (*wrapper)())
 }
 
 // The port dialog: the port of the last successful connection is chosen when it is offered,
-// otherwise the first one; the dialog is wide enough for its title and the longest name. Empty
+// otherwise the first virtual camera or USB serial port (a machine's own ports come first in the
+// list but are seldom a camera), otherwise the first one; the dialog is wide enough for its title and the longest name. Empty
 // when the user cancels.
 QString MainWindow::choosePort(const QStringList &ports)
 {
@@ -94,7 +95,8 @@ QString MainWindow::choosePort(const QStringList &ports)
     dialog.setComboBoxEditable(false);
     const std::unique_ptr<QSettings> settings = newAppSettings();
     const QString last = settings->value(QStringLiteral("connection/lastPort")).toString();
-    dialog.setTextValue(ports.contains(last) ? last : ports.first());
+    const QString preferred = preferredPortName(ports);
+    dialog.setTextValue(ports.contains(last) ? last : !preferred.isEmpty() ? preferred : ports.first());
     const QFontMetrics metrics(dialog.font());
     int wanted = metrics.horizontalAdvance(dialog.windowTitle()) + 120; // the title bar's buttons
     for (const QString &port : ports)

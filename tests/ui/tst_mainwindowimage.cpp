@@ -108,6 +108,7 @@ private slots:
     void failedFrameLeavesView_data();
     void failedFrameLeavesView();
     void openedWhileFrameFails();
+    void cancelledFrameKeepsLastFrame();
     void sendBitmapAlone();
     void bitmapFollowsFrame();
     void clearLayers();
@@ -329,6 +330,36 @@ void ImageTest::openedWhileFrameFails()
     QCOMPARE(frameItem->pixmap().size(), QSize(500, 300));
     QCOMPARE(scene->sceneRect(), QRectF(0, 0, 500, 300));
     QVERIFY(frameItem->childItems().isEmpty());
+}
+
+void ImageTest::cancelledFrameKeepsLastFrame()
+{
+    // A good frame, then one whose columns trickle in (each within the camera's column budget) and
+    // that is cancelled: the view shows the good frame again, with no grey columns over it.
+    fetchFrame(3, 3, frameReply(80, 60));
+    const QImage good = rgb(frameItem->pixmap());
+    mainWindow->show(); // Cancel shows only on a visible window
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+    const QByteArray reply = frameReply(80, 60);
+    const int column = 5 + 2 * 60 + 1;
+    FakeCamera::Reply trickle{{reply.left(4 + 20 * column), 0}};
+    for (int x = 20; x < 30; ++x)
+        trickle.append({reply.mid(4 + x * column, column), 600});
+    trickle.append({reply.mid(4 + 30 * column), 0});
+    QTimer canceller;
+    connect(&canceller, &QTimer::timeout, mainWindow.get(), [this] {
+        if (QPushButton *cancel = MainWindowTest::cancelButton(mainWindow.get()); cancel->isVisible())
+            cancel->click();
+    });
+    canceller.start(20);
+    ModalAnswerer answerer;
+    fetchFrame(3, 3, trickle);
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
+    QCOMPARE(MainWindowTest::noticeLabel(mainWindow.get())->text(), QStringLiteral("Cancelled"));
+    QVERIFY(frameItem->childItems().isEmpty());
+    QCOMPARE(rgb(frameItem->pixmap()), good);
+    QCOMPARE(scene->sceneRect(), QRectF(0, 0, 80, 60));
+    QVERIFY(ui->actionSave_Frame->isEnabled()); // the last good frame can still be saved
 }
 
 void ImageTest::sendBitmapAlone()

@@ -4,7 +4,6 @@
 
 #include "globals.h"
 #include "portinuse.h"
-#include "portlist.h"
 
 
 namespace {
@@ -43,12 +42,8 @@ QString CameraConnection::portName() const
 
 bool CameraConnection::open(const QString &port, QString *details)
 {
-    // The list was made when the dialog opened; the camera behind a link may have died since, and
-    // its pseudo-terminal gone to another program.
-    if (isStaleVirtualPort(port)) {
-        *details = tr("%1: The virtual camera behind this link has stopped.").arg(port);
-        return false;
-    }
+    // The port object checks a virtual camera's link again and takes the device's lock as it
+    // opens: the camera may have died since the list was made, its terminal gone to another program.
     serialPort.setPortName(port);
     if (!serialPort.open() || !serialPort.configureForCamera()) {
         *details = openFailureText(port);

@@ -32,7 +32,7 @@ public:
     QString portName() const;
 
     // Opens and configures `port` for a begin: the link of a virtual camera is checked once more
-    // right before, so that a camera that died since the list was made is not written to. On
+    // as it opens, so that a camera that died since the list was made is not written to. On
     // failure the port is closed, the state stays Closed and `details` says why.
     bool open(const QString &port, QString *details);
     void connected();  // begin or reset succeeded: Open

@@ -89,8 +89,13 @@ void ViewingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Optio
     setUpLabAndLiveView();
 }
 
-void ViewingPage::resetControls()
+void ViewingPage::resetControls(bool keepPictures)
 {
+    pixelLabel->clear();
+    if (keepPictures) {
+        layers->finishLiveFrame(false);
+        return;
+    }
     ui->actionSave_Frame->setEnabled(false);
     ui->actionSave_Bitmap->setEnabled(false);
     ui->actionClear_Frame->setEnabled(false);
@@ -99,7 +104,6 @@ void ViewingPage::resetControls()
     layers->reset(); // both layers empty
     marker->clear();
     showFrameInLab(ColourSpace::Rgb);
-    pixelLabel->clear();
 
     for (QComboBox *box : {ui->sfHResComboBox, ui->sfVResComboBox, ui->dfHResComboBox, ui->dfVResComboBox})
         box->setCurrentIndex(0);

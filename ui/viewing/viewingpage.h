@@ -44,7 +44,9 @@ public:
     void setUp(Ui_MainWindow *form, CommandRunner *commandRunner, OptionsPage *options, DiskPage *disk,
                QLabel *pixelLabel, TransferProgress *progress);
 
-    void resetControls();
+    // The control reset; with `keepPictures` the frame and bitmap shown stay (a frame still
+    // arriving is dropped).
+    void resetControls(bool keepPictures = false);
     void fitView(); // the image view fitted to its scene
 
     MyQGraphicsScene *imageScene() const { return scene; }
