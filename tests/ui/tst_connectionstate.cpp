@@ -1,0 +1,324 @@
+// The connection's life as the user sees it, against the pseudo-terminal test camera: a pulled
+// cable in every stream mode, in a chained action and while idle gives one message; Cancel at
+// every step of a chained action stops it there, with nothing more sent; a virtual camera that
+// died after the port list was made is never written to; the port dialog's first choice; and the
+// texts of a lost port and of a card name that cannot be sent.
+
+#include "appsettings.h"
+#include "diskfixture.h"
+
+#include <QGraphicsRectItem>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+class ConnectionStateTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void pulledCableDuringStream_data();
+    void pulledCableDuringStream();
+    void pulledCableInChainedAction_data();
+    void pulledCableInChainedAction();
+    void pulledCableWhileIdle();
+    void cancelAtEachStep_data();
+    void cancelAtEachStep();
+    void deadCameraNotWrittenTo();
+    void preselectsLikelyCamera();
+    void unsendableCardName();
+
+private:
+    // Clicks Cancel as soon as it shows.
+    void cancelWhenOffered();
+    void selectPicture();
+    void expectLostPortDisplay();
+
+    std::unique_ptr<DiskFixture> camera;
+    MainWindow *window = nullptr;
+    Ui_MainWindow *ui = nullptr;
+    FakeCamera *fake = nullptr;
+    QTimer canceller;
+};
+
+void ConnectionStateTest::init()
+{
+    camera = std::make_unique<DiskFixture>();
+    camera->connectWindow();
+    window = camera->window.get();
+    ui = camera->ui;
+    fake = camera->fake.get();
+    window->show(); // Cancel shows only on a visible window
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void ConnectionStateTest::cleanup()
+{
+    canceller.stop();
+    canceller.disconnect();
+    camera.reset();
+}
+
+void ConnectionStateTest::cancelWhenOffered()
+{
+    connect(&canceller, &QTimer::timeout, window, [this] {
+        QPushButton *cancel = MainWindowTest::cancelButton(window);
+        if (cancel->isVisible()) {
+            canceller.stop();
+            cancel->click();
+        }
+    });
+    canceller.start(20);
+}
+
+// A 40 x 30 frame with a 20 x 10 selection on it, ready for Track Selection.
+void ConnectionStateTest::selectPicture()
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(100, 60, 30));
+    MainWindowTest::imageLayers(window)->showFrame(QPixmap::fromImage(picture));
+    QPainterPath area;
+    area.addRect(10, 10, 20, 10);
+    MainWindowTest::imageScene(window)->setSelectionArea(area, QTransform());
+    window->viewingPage()->changedSelection();
+    QVERIFY(ui->trackSelectionButton->isEnabled());
+}
+
+void ConnectionStateTest::expectLostPortDisplay()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "), 10000);
+    QCOMPARE(MainWindowTest::noticeLabel(window)->text(), CameraConnection::lostNotice());
+    // The system's own words stay within reach, in the notice's tool-tip.
+    QVERIFY(!MainWindowTest::noticeLabel(window)->toolTip().isEmpty());
+    QCOMPARE(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "));
+    QVERIFY(busyLockFree());
+}
+
+void ConnectionStateTest::pulledCableDuringStream_data()
+{
+    // The start button, the mode check box ticked first (or none), and whether the camera is
+    // answering packets when the cable goes.
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("track color") << "TCStartPushButton" << "";
+    QTest::newRow("track window") << "TWStartPushButton" << "";
+    QTest::newRow("get mean") << "GMStartPushButton" << "";
+    QTest::newRow("get histogram") << "GHStartPushButton" << "";
+    QTest::newRow("line mode") << "TCStartPushButton" << "lineModeCheckBox";
+    QTest::newRow("switching mode") << "GMStartPushButton" << "switchingModeCheckBox";
+    QTest::newRow("poll mode") << "TCStartPushButton" << "pollModeCheckBox";
+}
+
+void ConnectionStateTest::pulledCableDuringStream()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, mode);
+    ModalAnswerer answerer;
+    if (!mode.isEmpty()) {
+        fake->queueReply("ACK\r:");
+        window->findChild<QAbstractButton *>(mode)->click();
+        QVERIFY(answerer.boxes().isEmpty());
+    }
+    fake->queueReply("ACK\r"); // the stream starts; its packets never come
+    window->findChild<QAbstractButton *>(start)->click();
+    QVERIFY(answerer.boxes().isEmpty());
+    QVERIFY(MainWindowTest::activeStream(window) != 0);
+    fake->hangUp();
+    expectLostPortDisplay();
+    // One box: the packet's; the stream's idle step is not sent to the lost port.
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Get Data Packet Error"));
+    QCOMPARE(MainWindowTest::activeStream(window), 0);
+}
+
+void ConnectionStateTest::pulledCableInChainedAction_data()
+{
+    // The action, how many of its commands are answered before the cable goes, and its one box.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("answered");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("track selection, thresholds") << "track selection" << 0 << "Tracking Parameters Apply Error";
+    QTest::newRow("track selection, bitmap") << "track selection" << 1 << "Send Bitmap Error";
+    QTest::newRow("dump, dump") << "dump" << 0 << "Dump Frame Error";
+    QTest::newRow("dump, listing") << "dump" << 1 << "List Directory Error";
+    QTest::newRow("card command, command") << "card command" << 0 << "New Folder Error";
+    QTest::newRow("card command, listing") << "card command" << 1 << "List Directory Error";
+}
+
+void ConnectionStateTest::pulledCableInChainedAction()
+{
+    QFETCH(QString, action);
+    QFETCH(int, answered);
+    QFETCH(QString, title);
+    if (answered == 1)
+        fake->queueReply("ACK\r:");
+    ModalAnswerer answerer;
+    answerer.chooseItem(QStringLiteral("50"));
+    // The cable goes once the unanswered step has been sent.
+    QTimer puller;
+    connect(&puller, &QTimer::timeout, window, [&] {
+        if (fake->commands().size() > answered) {
+            puller.stop();
+            fake->hangUp();
+        }
+    });
+    puller.start(10);
+    if (action == QLatin1String("track selection")) {
+        selectPicture();
+        ui->trackSelectionButton->click();
+    } else if (action == QLatin1String("dump")) {
+        ui->actionDump_Frame->trigger();
+    } else {
+        ui->newFolderNameEdit->setText(QStringLiteral("NEWDIR"));
+        ui->MKPushButton->click();
+    }
+    expectLostPortDisplay();
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes()[0].title, title);
+    QCOMPARE(fake->commands().size(), answered + 1);
+}
+
+void ConnectionStateTest::pulledCableWhileIdle()
+{
+    ModalAnswerer answerer;
+    fake->hangUp();
+    expectLostPortDisplay();
+    QVERIFY(answerer.boxes().isEmpty());
+}
+
+void ConnectionStateTest::cancelAtEachStep_data()
+{
+    // The action and how many of its commands are answered before the one that is cancelled.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("answered");
+    QTest::newRow("track selection, thresholds") << "track selection" << 0;
+    QTest::newRow("track selection, bitmap") << "track selection" << 1;
+    QTest::newRow("dump, dump") << "dump" << 0;
+    QTest::newRow("dump, listing") << "dump" << 1;
+    QTest::newRow("card command, command") << "card command" << 0;
+    QTest::newRow("card command, listing") << "card command" << 1;
+}
+
+void ConnectionStateTest::cancelAtEachStep()
+{
+    QFETCH(QString, action);
+    QFETCH(int, answered);
+    if (answered == 1)
+        fake->queueReply("ACK\r:");
+    ModalAnswerer answerer;
+    answerer.chooseItem(QStringLiteral("50"));
+    cancelWhenOffered();
+    if (action == QLatin1String("track selection")) {
+        selectPicture();
+        ui->trackSelectionButton->click();
+    } else if (action == QLatin1String("dump")) {
+        ui->actionDump_Frame->trigger();
+    } else {
+        ui->newFolderNameEdit->setText(QStringLiteral("NEWDIR"));
+        ui->MKPushButton->click();
+    }
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title));
+    QCOMPARE(MainWindowTest::noticeLabel(window)->text(), QStringLiteral("Cancelled"));
+    QCOMPARE(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "));
+    QVERIFY(busyLockFree());
+    // Nothing after the cancelled step went out.
+    QTest::qWait(300);
+    QCOMPARE(fake->commands().size(), answered + 1);
+}
+
+// The dialog lists a live virtual camera; the camera dies before the user picks it. Opening
+// checks the link again: the pick is refused, and not one byte reaches the terminal behind it.
+void ConnectionStateTest::deadCameraNotWrittenTo()
+{
+    camera.reset();
+    FakeCamera target;
+    QDir().mkpath(virtualPortFolder());
+    const QString link = advertiseCamera(target.portPath(), QStringLiteral("dying-camera"));
+    const QString lockPath = virtualPortFolder() + QStringLiteral("/.dying-camera.lock");
+    int lock = ::open(lockPath.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(lock >= 0);
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    QVERIFY(::fcntl(lock, F_OFD_SETLK, &whole) == 0);
+    MainWindow fresh;
+    QStringList seenBoxes;
+    bool listed = false;
+    QTimer dialogs;
+    connect(&dialogs, &QTimer::timeout, &fresh, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->property("answered").toBool() || !modal->isVisible())
+            return;
+        modal->setProperty("answered", true);
+        if (auto *input = qobject_cast<QInputDialog *>(modal)) {
+            listed = input->comboBoxItems().contains(link);
+            ::close(lock); // the camera dies while the dialog is open
+            lock = -1;
+            input->setTextValue(link);
+            input->accept();
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            seenBoxes << box->text();
+            box->accept();
+        }
+    });
+    dialogs.start(20);
+    MainWindowTest::ui(&fresh)->actionBegin->trigger();
+    dialogs.stop();
+    QVERIFY(listed);
+    QCOMPARE(seenBoxes, QStringList{"Unable to open Selected Serial Port"});
+    QCOMPARE(MainWindowTest::connectionLabel(&fresh)->text(), QStringLiteral("Disconnected "));
+    QTest::qWait(200);
+    QVERIFY(target.written().isEmpty());
+    if (lock >= 0)
+        ::close(lock);
+    QFile::remove(link);
+    QFile::remove(lockPath);
+}
+
+// With no port remembered, the dialog offers the first virtual camera or USB serial port, not the
+// machine's own serial ports listed before it; with none such, the first port.
+void ConnectionStateTest::preselectsLikelyCamera()
+{
+    camera.reset();
+    newAppSettings()->remove(QStringLiteral("connection/lastPort"));
+    setSystemPortLister([] { return QStringList{QStringLiteral("ttyS0"), QStringLiteral("ttyS1")}; });
+    FakeCamera target;
+    const QString link = advertiseCamera(target.portPath(), QStringLiteral("some-camera"));
+    for (const bool withCamera : {true, false}) {
+        if (!withCamera)
+            QFile::remove(link);
+        MainWindow fresh;
+        ModalAnswerer answerer; // cancels the dialog
+        MainWindowTest::ui(&fresh)->actionBegin->trigger();
+        const QList<ModalAnswerer::Seen> seen = answerer.seen();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].items.first(), QStringLiteral("ttyS0"));
+        QCOMPARE(seen[0].current, withCamera ? link : QStringLiteral("ttyS0"));
+    }
+    setSystemPortLister(nullptr);
+}
+
+// A card name with a control character, as a camera's listing may hold, cannot be sent back: the
+// box says so and nothing is sent.
+void ConnectionStateTest::unsendableCardName()
+{
+    camera->list({DiskFixture::entryLine("BAD\x01NAME.TXT", "_____A", "12")});
+    QTreeWidgetItem *row = ui->diskView->topLevelItem(0);
+    QVERIFY(row);
+    ui->diskView->setCurrentItem(row);
+    ModalAnswerer answerer;
+    ui->RMPushButton->click();
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Remove Entry Error"));
+    QCOMPARE(answerer.boxes()[0].text, QStringLiteral("The name holds characters that cannot be sent to the camera."));
+    QTest::qWait(100);
+    QVERIFY(fake->commands().isEmpty());
+    QVERIFY(busyLockFree());
+}
+
+TRAKEYE_UI_TEST_MAIN(ConnectionStateTest)
+#include "tst_connectionstate.moc"
