@@ -33,8 +33,9 @@ private slots:
     void unsendableCardName();
 
 private:
-    // Clicks Cancel as soon as it shows.
-    void cancelWhenOffered();
+    // Clicks Cancel as soon as the camera has received `count` commands: before the step's own
+    // one-second budget could end it (the button shows after a second; its click is the same).
+    void cancelOnceSent(int count);
     void selectPicture();
     void expectLostPortDisplay();
 
@@ -63,16 +64,15 @@ void ConnectionStateTest::cleanup()
     camera.reset();
 }
 
-void ConnectionStateTest::cancelWhenOffered()
+void ConnectionStateTest::cancelOnceSent(int count)
 {
-    connect(&canceller, &QTimer::timeout, window, [this] {
-        QPushButton *cancel = MainWindowTest::cancelButton(window);
-        if (cancel->isVisible()) {
+    connect(&canceller, &QTimer::timeout, window, [this, count] {
+        if (fake->commands().size() >= count) {
             canceller.stop();
-            cancel->click();
+            MainWindowTest::cancelButton(window)->click();
         }
     });
-    canceller.start(20);
+    canceller.start(5);
 }
 
 // A 40 x 30 frame with a 20 x 10 selection on it, ready for Track Selection.
@@ -211,7 +211,7 @@ void ConnectionStateTest::cancelAtEachStep()
         fake->queueReply("ACK\r:");
     ModalAnswerer answerer;
     answerer.chooseItem(QStringLiteral("50"));
-    cancelWhenOffered();
+    cancelOnceSent(answered + 1);
     if (action == QLatin1String("track selection")) {
         selectPicture();
         ui->trackSelectionButton->click();

@@ -303,7 +303,7 @@ void UsabilityTest::lastPortPreselected()
     QCOMPARE(seen.size(), 1);
     const int firstIndex = seen[0].items.indexOf(firstLink);
     QVERIFY(firstIndex >= 0);
-    QCOMPARE(seen[0].current, seen[0].items.first());
+    QCOMPARE(seen[0].current, firstLink); // the first virtual camera
     // Wide enough for the longest name.
     QVERIFY(seen[0].width > QFontMetrics(window.font()).horizontalAdvance(secondLink));
     ui->actionEnd->trigger();
@@ -313,11 +313,11 @@ void UsabilityTest::lastPortPreselected()
     ui->actionBegin->trigger(); // cancelled: no choice queued
     QCOMPARE(answerer.seen().value(0).current, secondLink);
 
-    // A port that is gone leaves the first entry chosen.
+    // A port that is gone leaves the first virtual camera chosen.
     QFile::remove(secondLink);
     answerer.clear();
     ui->actionBegin->trigger();
-    QCOMPARE(answerer.seen().value(0).current, answerer.seen().value(0).items.first());
+    QCOMPARE(answerer.seen().value(0).current, firstLink);
     QCOMPARE(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Disconnected "));
 }
 
