@@ -240,10 +240,15 @@ void MainWindow::showEvent(QShowEvent *event)
     }
 }
 
+// The settings file is written safely (synced to the disk), which can take a second or more on a
+// busy disk: the window goes from the screen first, and the geometry is written after.
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    WindowSettings::saveGeometry(this);
+    const QByteArray geometry = saveGeometry();
     QMainWindow::closeEvent(event);
+    hide();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // the screen sees it go
+    WindowSettings::saveGeometry(geometry);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -30,10 +30,10 @@ bool restoreGeometry(QWidget *window)
     return !geometry.isEmpty() && window->restoreGeometry(geometry);
 }
 
-void saveGeometry(const QWidget *window)
+void saveGeometry(const QByteArray &geometry)
 {
     if (kept)
-        newAppSettings()->setValue(geometryKey, window->saveGeometry());
+        newAppSettings()->setValue(geometryKey, geometry);
 }
 
 QString fileDialogFolder(const QString &fallback)

@@ -15,7 +15,7 @@ void keepBetweenRuns(bool keep);
 // Puts the window where it was when it was last closed. False when nothing is kept (a first run),
 // so the window keeps the size and place it starts with.
 bool restoreGeometry(QWidget *window);
-void saveGeometry(const QWidget *window);
+void saveGeometry(const QByteArray &geometry); // as QWidget::saveGeometry() gave it
 
 // The folder the file dialogs start in: the folder of the last file chosen in any of them while
 // it still exists, else the given folder.
