@@ -797,11 +797,15 @@ void StreamingTest::stopFromQueuedCall()
     ModalAnswerer answerer;
     // A wait that overlooks the result would wait for ever: this wakes it after 3 s, so the fault
     // fails the test instead of hanging it.
+    // The timer is the test's own, so it cannot fire (with its references) after the test.
     bool woken = false;
-    QTimer::singleShot(3000, qApp, [&] {
+    QTimer waker;
+    waker.setSingleShot(true);
+    connect(&waker, &QTimer::timeout, qApp, [&] {
         woken = !stopped;
         QAbstractEventDispatcher::instance()->wakeUp();
     });
+    waker.start(3000);
     QTRY_VERIFY_WITH_TIMEOUT(stopped, 10000);
     QVERIFY(!woken);
     QVERIFY(answerer.seen().isEmpty());
