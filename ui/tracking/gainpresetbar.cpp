@@ -29,6 +29,9 @@ GainPresetBar::GainPresetBar(std::function<ServoGains()> gains, QWidget *parent)
     layout->addWidget(applyButton);
     layout->addWidget(deleteButton);
     layout->addStretch();
+    connect(nameBox, &QComboBox::currentTextChanged, this,
+            [this](const QString &name) { saveButton->setEnabled(!name.trimmed().isEmpty()); });
+    saveButton->setEnabled(false);
     connect(saveButton, &QPushButton::clicked, this, &GainPresetBar::save);
     connect(applyButton, &QPushButton::clicked, this, &GainPresetBar::apply);
     connect(deleteButton, &QPushButton::clicked, this, &GainPresetBar::remove);
