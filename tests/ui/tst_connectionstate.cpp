@@ -37,6 +37,9 @@ private:
     // one-second budget could end it (the button shows after a second; its click is the same).
     void cancelOnceSent(int count);
     void selectPicture();
+    // Track Selection (thresholds, then the bitmap), a dump (then the listing) or a card command
+    // (then the listing), as the user starts it.
+    void runChainedAction(const QString &action);
     void expectLostPortDisplay();
 
     std::unique_ptr<DiskFixture> camera;
@@ -86,6 +89,19 @@ void ConnectionStateTest::selectPicture()
     MainWindowTest::imageScene(window)->setSelectionArea(area, QTransform());
     window->viewingPage()->changedSelection();
     QVERIFY(ui->trackSelectionButton->isEnabled());
+}
+
+void ConnectionStateTest::runChainedAction(const QString &action)
+{
+    if (action == QLatin1String("track selection")) {
+        selectPicture();
+        ui->trackSelectionButton->click();
+    } else if (action == QLatin1String("dump")) {
+        ui->actionDump_Frame->trigger();
+    } else {
+        ui->newFolderNameEdit->setText(QStringLiteral("NEWDIR"));
+        ui->MKPushButton->click();
+    }
 }
 
 void ConnectionStateTest::expectLostPortDisplay()
@@ -167,15 +183,7 @@ void ConnectionStateTest::pulledCableInChainedAction()
         }
     });
     puller.start(10);
-    if (action == QLatin1String("track selection")) {
-        selectPicture();
-        ui->trackSelectionButton->click();
-    } else if (action == QLatin1String("dump")) {
-        ui->actionDump_Frame->trigger();
-    } else {
-        ui->newFolderNameEdit->setText(QStringLiteral("NEWDIR"));
-        ui->MKPushButton->click();
-    }
+    runChainedAction(action);
     expectLostPortDisplay();
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].title, title);
@@ -212,15 +220,7 @@ void ConnectionStateTest::cancelAtEachStep()
     ModalAnswerer answerer;
     answerer.chooseItem(QStringLiteral("50"));
     cancelOnceSent(answered + 1);
-    if (action == QLatin1String("track selection")) {
-        selectPicture();
-        ui->trackSelectionButton->click();
-    } else if (action == QLatin1String("dump")) {
-        ui->actionDump_Frame->trigger();
-    } else {
-        ui->newFolderNameEdit->setText(QStringLiteral("NEWDIR"));
-        ui->MKPushButton->click();
-    }
+    runChainedAction(action);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title));
     QCOMPARE(MainWindowTest::noticeLabel(window)->text(), QStringLiteral("Cancelled"));
     QCOMPARE(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "));
