@@ -8,10 +8,7 @@
 #include "globals.h"
 #include "laboverlays.h"
 #include "liveview.h"
-#include "mainwindowtest.h"
-#include "modalanswerer.h"
-#include "portlist.h"
-#include "simprocess.h"
+#include "simwindow.h"
 #include "thresholdlab.h"
 #include "wrappers.h"
 
@@ -44,12 +41,11 @@ private:
     QRect selectBall();
     void sendFrame(int resolution);
 
-    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<SimWindow> virtualCamera;
     std::unique_ptr<MainWindow> mainWindow;
     Ui_MainWindow *ui = nullptr;
     ViewingPage *page = nullptr;
     ThresholdLab *lab = nullptr;
-    QString link;
 };
 
 void LabWindowTest::init()
@@ -69,23 +65,14 @@ void LabWindowTest::cleanup()
     mainWindow.reset();
     cameraEnd();
     serialPort.close();
-    sim.reset();
-    QFile::remove(link);
+    virtualCamera.reset();
 }
 
 void LabWindowTest::connectWindow(const QStringList &simArguments, const QString &pace)
 {
-    sim = std::make_unique<SimProcess>(simArguments, pace);
-    QVERIFY2(sim->started(), sim->output.constData());
-    QDir().mkpath(virtualPortFolder());
-    link = virtualPortFolder() + "/virtual-camera";
-    QFile::remove(link);
-    QVERIFY(QFile::link(sim->device, link));
-    ModalAnswerer answerer;
-    answerer.chooseItem(link);
-    ui->actionBegin->trigger();
-    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
+    virtualCamera = std::make_unique<SimWindow>();
+    const QString failure = virtualCamera->connect(mainWindow.get(), simArguments, pace);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     // The lab is hidden until its button shows it.
     auto *labButton = mainWindow->findChild<QPushButton *>(QStringLiteral("thresholdLabButton"));
     QVERIFY(labButton && !lab->isVisible());
@@ -95,9 +82,7 @@ void LabWindowTest::connectWindow(const QStringList &simArguments, const QString
 
 void LabWindowTest::screenshot(const QString &name)
 {
-    QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
-    QCoreApplication::sendPostedEvents();
-    QVERIFY(mainWindow->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/%1.png").arg(name)));
+    QVERIFY(SimWindow::screenshot(mainWindow.get(), name));
 }
 
 void LabWindowTest::sendFrame(int resolution)
@@ -112,25 +97,11 @@ void LabWindowTest::sendFrame(int resolution)
 // A drag over the middle of the ball's red pixels, as a user selects it; the selected rectangle.
 QRect LabWindowTest::selectBall()
 {
-    const QImage frame = MainWindowTest::frameItem(mainWindow.get())->pixmap().toImage();
-    QRect ball;
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x) {
-            const QRgb pixel = frame.pixel(x, y);
-            if (qRed(pixel) > 150 && qGreen(pixel) < 80 && qBlue(pixel) < 80)
-                ball |= QRect(x, y, 1, 1);
-        }
+    const QRect ball = SimWindow::ball(MainWindowTest::frameItem(mainWindow.get())->pixmap().toImage());
     if (ball.width() < 6)
         return QRect();
-    const QRectF middle = QRectF(ball).adjusted(ball.width() / 3.0, ball.height() / 3.0, -ball.width() / 3.0,
-                                                -ball.height() / 3.0);
-    QWidget *viewport = ui->imageView->viewport();
-    const QPoint from = ui->imageView->mapFromScene(middle.topLeft());
-    const QPoint to = ui->imageView->mapFromScene(middle.bottomRight());
-    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-    QTest::mouseMove(viewport, (from + to) / 2);
-    QTest::mouseMove(viewport, to);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    SimWindow::drag(ui->imageView, QRectF(ball).adjusted(ball.width() / 3.0, ball.height() / 3.0, -ball.width() / 3.0,
+                                                         -ball.height() / 3.0));
     return MainWindowTest::imageLayers(mainWindow.get())->selectedRegion();
 }
 

@@ -7,10 +7,7 @@
 #include "globals.h"
 #include "imagefiles.h"
 #include "liveframe.h"
-#include "mainwindowtest.h"
-#include "modalanswerer.h"
-#include "portlist.h"
-#include "simprocess.h"
+#include "simwindow.h"
 #include "wrappers.h"
 
 #include <QDir>
@@ -47,10 +44,9 @@ private:
     void connectWindow(const QStringList &simArguments, const QString &pace);
     void screenshot(const QString &name);
 
-    std::unique_ptr<SimProcess> sim;
     std::unique_ptr<MainWindow> mainWindow;
     Ui_MainWindow *ui = nullptr;
-    QString link;
+    std::unique_ptr<SimWindow> virtualCamera;
 };
 
 void LiveFrameTest::init()
@@ -67,30 +63,19 @@ void LiveFrameTest::cleanup()
     mainWindow.reset();
     cameraEnd();
     serialPort.close();
-    sim.reset();
-    QFile::remove(link);
+    virtualCamera.reset();
 }
 
 void LiveFrameTest::connectWindow(const QStringList &simArguments, const QString &pace)
 {
-    sim = std::make_unique<SimProcess>(simArguments, pace);
-    QVERIFY2(sim->started(), sim->output.constData());
-    QDir().mkpath(virtualPortFolder());
-    link = virtualPortFolder() + "/virtual-camera";
-    QFile::remove(link);
-    QVERIFY(QFile::link(sim->device, link));
-    ModalAnswerer answerer;
-    answerer.chooseItem(link);
-    ui->actionBegin->trigger();
-    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
+    virtualCamera = std::make_unique<SimWindow>();
+    const QString failure = virtualCamera->connect(mainWindow.get(), simArguments, pace);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void LiveFrameTest::screenshot(const QString &name)
 {
-    QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
-    QCoreApplication::sendPostedEvents(); // the status bar's layout catches up with its texts
-    QVERIFY(mainWindow->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/%1.png").arg(name)));
+    QVERIFY(SimWindow::screenshot(mainWindow.get(), name));
 }
 
 void LiveFrameTest::pacedFrameBuildsOnScreen()
@@ -190,23 +175,10 @@ void LiveFrameTest::ballFrameBitmapAndSelection()
     screenshot(QStringLiteral("viewing-frame-and-bitmap"));
 
     // The ball: the red pixels. A drag over its middle selects it.
-    QRect ball;
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x) {
-            const QRgb pixel = frame.pixel(x, y);
-            if (qRed(pixel) > 150 && qGreen(pixel) < 80 && qBlue(pixel) < 80)
-                ball |= QRect(x, y, 1, 1);
-        }
+    const QRect ball = SimWindow::ball(frame);
     QVERIFY2(ball.width() > 20 && ball.height() > 20, "no ball in the picture");
-    const QRectF middle = QRectF(ball).adjusted(ball.width() / 4.0, ball.height() / 4.0, -ball.width() / 4.0,
-                                                -ball.height() / 4.0);
-    QWidget *viewport = ui->imageView->viewport();
-    const QPoint from = ui->imageView->mapFromScene(middle.topLeft());
-    const QPoint to = ui->imageView->mapFromScene(middle.bottomRight());
-    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-    QTest::mouseMove(viewport, (from + to) / 2);
-    QTest::mouseMove(viewport, to);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    SimWindow::drag(ui->imageView, QRectF(ball).adjusted(ball.width() / 4.0, ball.height() / 4.0, -ball.width() / 4.0,
+                                                         -ball.height() / 4.0));
     const QRectF selected = MainWindowTest::selectionItem(mainWindow.get())->rect();
     QVERIFY(selected.width() > 5 && selected.height() > 5);
     QVERIFY(QRectF(ball).contains(selected));
