@@ -15,7 +15,7 @@ CardFileWriter::CardFileWriter(const QString &target)
 {
 }
 
-bool CardFileWriter::open(QString *problem)
+bool CardFileWriter::open(QString *problem, bool ownerOnly)
 {
     // QSaveFile would write through a link to wherever it points; the file replaces the link.
     if (QFileInfo(targetPath).isSymLink() && !QFile::remove(targetPath)) {
@@ -26,6 +26,8 @@ bool CardFileWriter::open(QString *problem)
         *problem = translated(QT_TRANSLATE_NOOP("MainWindow", "%1: %2")).arg(targetPath, file.errorString());
         return false;
     }
+    if (ownerOnly)
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// CardFileWriter: a card file written into a file the user chose, as the bytes arrive from the
-// camera (the client's sink form of the file read), so a file of any size takes constant memory.
+// CardFileWriter: a card file written into a file on the computer (the one Save As chose, or the
+// download folder's copy) as the bytes arrive from the camera (the client's sink form of the file
+// read), so a file of any size takes constant memory.
 // The bytes go to a temporary file beside the target (QSaveFile) that takes the target's name
 // only when the whole file has arrived: a failed or cancelled transfer leaves nothing under the
 // name, and an earlier file of that name untouched. A link found at the name is replaced, never
@@ -19,9 +20,10 @@ class CardFileWriter
 public:
     explicit CardFileWriter(const QString &target);
 
-    // Opens the temporary file. False, with the reason in `problem`, when the folder cannot be
-    // written or a link at the name cannot be removed.
-    bool open(QString *problem);
+    // Opens the temporary file, readable by its owner only with `ownerOnly`. False, with the
+    // reason in `problem`, when the folder cannot be written or a link at the name cannot be
+    // removed.
+    bool open(QString *problem, bool ownerOnly = false);
 
     // The client's sink: writes one block. False on a failed write, which ends the transfer.
     static bool sink(void *context, const unsigned char *bytes, std::size_t count);

@@ -1,9 +1,10 @@
 #include "downloadfolder.h"
 
+#include "cardfilewriter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
@@ -73,22 +74,14 @@ QString save(const QString &name, const QByteArray &bytes, QString *problem)
         return QString();
     const QString target = QDir::cleanPath(folder + QDir::separator() + name);
 
-    // QSaveFile would write through a link to wherever it points; the copy replaces the link.
-    if (QFileInfo(target).isSymLink() && !QFile::remove(target))
-        return refuse(problem, translated(QT_TRANSLATE_NOOP("MainWindow", "%1 is a link that cannot be removed.")).arg(target));
-
-    // The bytes go to a temporary file beside the target, which replaces the target only when
-    // every byte is written; on failure the temporary file is removed.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return refuse(problem, translated(QT_TRANSLATE_NOOP("MainWindow", "%1: %2")).arg(target, file.errorString()));
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const bool written = file.write(bytes) == bytes.size();
-    const QString writeError = file.errorString();
-    if (!written)
-        file.cancelWriting();
-    if (!file.commit() || !written)
-        return refuse(problem, translated(QT_TRANSLATE_NOOP("MainWindow", "%1: %2")).arg(target, written ? file.errorString() : writeError));
+    // Written whole or not at all, replacing a link at the name (cardfilewriter.h).
+    CardFileWriter file(target);
+    QString reason;
+    if (!file.open(&reason, true))
+        return refuse(problem, reason);
+    CardFileWriter::sink(&file, reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size()));
+    if (!file.finish(true, &reason))
+        return refuse(problem, reason);
     return target;
 }
 
