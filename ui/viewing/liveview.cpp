@@ -16,13 +16,17 @@ LiveView::LiveView(CommandRunner *commandRunner, ImageLayers *imageLayers, Regio
     : QObject(parent), runner(commandRunner), layers(imageLayers), marker(regionMarker)
 {
     connect(&watcher, &QFutureWatcher<int>::finished, this, &LiveView::stepDone);
-    // A step held back by an action starts once the action has returned to ready.
-    connect(runner, &CommandRunner::returnedToReady, this, [this] {
-        if (waitingForReady) {
-            waitingForReady = false;
-            next();
-        }
-    });
+    // A step held back by an action starts once the action has returned to ready: queued, so an
+    // action of several commands in a row (Track Selection, Apply to Camera) runs them all first.
+    connect(
+        runner, &CommandRunner::returnedToReady, this,
+        [this] {
+            if (waitingForReady) {
+                waitingForReady = false;
+                next();
+            }
+        },
+        Qt::QueuedConnection);
     clock.start();
 }
 
