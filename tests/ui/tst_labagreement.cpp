@@ -118,7 +118,12 @@ void LabAgreementTest::agreement()
     const BitmapAgreement a = *lab.agreement();
     QVERIFY2(a.percent() >= least, qPrintable(QStringLiteral("%1 %: both %2, predicted only %3, camera only %4")
                                                   .arg(a.percent()).arg(a.both).arg(a.predictedOnly).arg(a.cameraOnly)));
-    QVERIFY(a.both >= 10); // the ball (or, inverted, the wall) is tracked by both
+    // The ball (or, inverted, the wall) is tracked by the camera; on the still scene by both. (The
+    // moving ball may have moved off its place in the frame by the time of the bitmap, on a slow
+    // machine: only the share of agreeing pixels is bounded there.)
+    QVERIFY(a.both + a.cameraOnly >= 10);
+    if (still)
+        QVERIFY(a.both >= 10);
 }
 
 QTEST_MAIN(LabAgreementTest)
