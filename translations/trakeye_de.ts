@@ -20,10 +20,6 @@
         <translation>Eventuell müssen Sie Mitglied der Gruppe sein, der die seriellen Geräte gehören (oft „dialout“ oder „uucp“), und sich danach neu anmelden.</translation>
     </message>
     <message>
-        <source>%1: The virtual camera behind this link has stopped.</source>
-        <translation>%1: Die virtuelle Kamera hinter dieser Verknüpfung läuft nicht mehr.</translation>
-    </message>
-    <message>
         <source>Cancelled</source>
         <translation>Abgebrochen</translation>
     </message>
