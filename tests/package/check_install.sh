@@ -155,7 +155,7 @@ check "no installed program searches the build tree for libraries" \
     bash -c "! readelf -d '$stage'/usr/bin/* | grep -E 'R(UN)?PATH' | grep -F '$build'"
 if grep -qx 'TRAKEYE_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
     check "no installed program keeps a path into the build tree but the sanitizers' source names" \
-        bash -c "! strings -a '$stage'/usr/bin/* | grep -F '$build' | grep -vE '\.(cpp|h)\$'"
+        bash -c "! strings -a '$stage'/usr/bin/* | grep -F '$build' | grep -vE '\.(cpp|h)(:[0-9]+)*\$'"
 else
     check "no installed program keeps a path into the build tree" \
         bash -c "! grep -l '$build' '$stage'/usr/bin/*"
