@@ -61,6 +61,10 @@ MainWindow::MainWindow(QWidget *parent)
 
     link->setQuietProbe([this] { return isQuiet(); });
     connect(link, &CameraConnection::givenUp, this, &MainWindow::showPortLost);
+    connect(link, &CameraConnection::wokeUp, this, [this] {
+        if (noticeLabel->text() == tr("Asleep"))
+            showNotice(QString());
+    });
 
     showDisconnected();
     // Where the window was last closed, if the program keeps that; else it fits itself on first show.

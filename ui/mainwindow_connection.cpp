@@ -135,8 +135,11 @@ void MainWindow::sleepCamera(const QString &title, int (*wrapper)())
     commands->stopBackgroundLoops();
     // A sleeping camera wakes with its image settings, the register controls and the status poll
     // at their defaults; servos, tracking values, modes and the card page keep their state.
-    if (commands->wait(commands->start(wrapper), title))
+    if (commands->wait(commands->start(wrapper), title)) {
         optionsPage()->resetAfterSleep();
+        link->fellAsleep();
+        showNotice(tr("Asleep")); // until the next command wakes the camera
+    }
     commands->returnToReady();
 }
 

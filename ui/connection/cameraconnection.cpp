@@ -64,6 +64,15 @@ void CameraConnection::close()
 {
     serialPort.close();
     current = State::Closed;
+    asleep = false;
+}
+
+void CameraConnection::commandStarting()
+{
+    if (!asleep)
+        return;
+    asleep = false;
+    emit wokeUp();
 }
 
 void CameraConnection::cancel()
@@ -93,6 +102,8 @@ bool CameraConnection::isNews(int result)
 void CameraConnection::settle()
 {
     noteFailedPort();
+    if (isGivenUp())
+        asleep = false;
     if (current == State::Lost) {
         current = State::Closed;
         serialPort.close();

@@ -53,6 +53,11 @@ public:
     // leaves the news of a failed port to it.
     void setQuietProbe(std::function<bool()> quiet) { isQuiet = std::move(quiet); }
 
+    // A sleep command put the camera to sleep; the next command wakes it (its first byte does).
+    void fellAsleep() { asleep = true; }
+    bool isAsleep() const { return asleep; }
+    void commandStarting();
+
     // The user's words for a lost port, and the system's own text (for a tool-tip).
     static QString lostNotice();
     QString lostDetail() const { return systemReason; }
@@ -61,12 +66,15 @@ signals:
     // The port is given up: the window shows itself disconnected with `notice` (for
     // `milliseconds`, or until the next notice when 0) and `detail` as its tool-tip.
     void givenUp(const QString &notice, const QString &detail, int milliseconds);
+    // The first command after a sleep is on its way: the camera is awake again.
+    void wokeUp();
 
 private:
     void watch();
     void noteFailedPort();
 
     State current = State::Closed;
+    bool asleep = false;
     QString systemReason;
     QTimer watchTimer;
     std::function<bool()> isQuiet;

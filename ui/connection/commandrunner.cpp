@@ -61,6 +61,11 @@ bool CommandRunner::mayTalk() const
     return !link->isGivenUp();
 }
 
+void CommandRunner::noteCommand()
+{
+    link->commandStarting();
+}
+
 QFuture<int> CommandRunner::notSent()
 {
     return QtFuture::makeReadyFuture(notSentResult);
@@ -77,9 +82,12 @@ bool CommandRunner::tryEnterBusy(const QString &title)
         return true;
     }
     // The next step of an action whose port was just lost or cancelled stops without a word.
-    if (!link->isGivenUp())
-        QMessageBox::critical(window, title, tr("Please wait until the graphical user interface is not busy"),
-                              QMessageBox::Ok);
+    if (!link->isGivenUp()) {
+        QMessageBox box(QMessageBox::Critical, title, tr("Please wait until the graphical user interface is not busy"),
+                        QMessageBox::Ok, window);
+        box.setInformativeText(activity);
+        box.exec();
+    }
     return false;
 }
 

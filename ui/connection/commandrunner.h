@@ -49,6 +49,10 @@ public:
     // Ends an action: a lost or cancelled port becomes the disconnected window, then "Ready ";
     // returnedToReady() tells the background loops held back by the action that they may go on.
     void returnToReady();
+    // What holds the lock for long (a running stream), for the busy box's informative text;
+    // empty when nothing does.
+    void setBusyActivity(const QString &text) { activity = text; }
+    QString busyActivity() const { return activity; }
 
     // Background loops (the status poll, Live View) hold no busy lock: each runs one exchange at a
     // time between actions. `stopAndWait` marks a loop off and waits for its exchange in flight;
@@ -65,6 +69,7 @@ public:
     {
         if (!mayTalk())
             return notSent();
+        noteCommand();
         return QtConcurrent::run(pool(), std::forward<Function>(function), std::forward<Args>(args)...);
     }
     // Waits for `future` (Cancel appears after a second); true on success. A failure that is news
@@ -95,6 +100,7 @@ signals:
 private:
     bool mayTalk() const;
     QString refusal;
+    void noteCommand(); // a command is about to go to the camera
     static QFuture<int> notSent();
 
     CameraConnection *link;
@@ -112,4 +118,5 @@ private:
         std::function<bool()> inFlight;
     };
     QList<BackgroundLoop> backgroundLoops;
+    QString activity;
 };

@@ -331,6 +331,9 @@ void TrackingPage::beginStream(const QFuture<int> &command, const QString &title
     }
     holdsBusyLock = true;
     streamStart = start;
+    // Whoever is refused meanwhile learns what runs and how to end it.
+    runner->setBusyActivity(tr("%1 is running: press its Stop button on the Tracking page to end it.")
+                                .arg(streamName(start)));
     holdValueLabelSizes(true);
     display->streamStarted();
     history->streamStarted();
@@ -470,11 +473,29 @@ void TrackingPage::disableStopButtons()
 void TrackingPage::finishStream()
 {
     releaseDisplays();
-    runner->wait(runner->start(cameraIdle), tr("Idle Camera Error"));
+    const bool derivedThresholds = streamStart == &TrackingPage::trackWindow;
+    const bool idle = runner->wait(runner->start(cameraIdle), tr("Idle Camera Error"));
     display->streamStopped();
     holdValueLabelSizes(false);
     holdsBusyLock = false;
+    runner->setBusyActivity(QString());
     runner->returnToReady();
+    // Track Window chose thresholds of its own: the Options page reads them back, as its Refresh
+    // does, so that it shows what the camera now tracks.
+    if (derivedThresholds && idle)
+        optionsPage->getTrackingParameters();
+}
+
+// A stream's name, as its start button reads.
+QString TrackingPage::streamName(StartSlot start) const
+{
+    if (start == &TrackingPage::trackWindow)
+        return ui->TWStartPushButton->text();
+    if (start == &TrackingPage::getMean)
+        return ui->GMStartPushButton->text();
+    if (start == &TrackingPage::getHistogram)
+        return ui->GHStartPushButton->text();
+    return ui->TCStartPushButton->text();
 }
 
 // A label whose text changes asks its page to lay itself out again, which costs far more than the

@@ -116,6 +116,7 @@ private:
     void disableStopButtons();
     void finishStream();
     void releaseDisplays();
+    QString streamName(StartSlot start) const;
     void holdValueLabelSizes(bool hold);
     void setUpRecording();
     void showTrackingPacket(bool bitmapFollows);
