@@ -43,6 +43,7 @@ MainWindow::MainWindow(QWidget *parent)
     link = new CameraConnection(this);
     commands = new CommandRunner(link, this);
     setUpStatusBar();
+    setUpProfilesAndReconnect();
 
     optionsPage()->setUp(ui, commands);
     trackingPage()->setUp(ui, commands, optionsPage(), packetRateLabel);
@@ -151,8 +152,11 @@ void MainWindow::showConnectionState(bool connected, bool keepPictures)
     ui->actionBegin->setIconText(beginText);
     showShortcutInToolTip(ui->actionBegin);
     for (QAction *action : {ui->actionEnd, ui->actionSleep_Lightly, ui->actionSleep_Deeply, ui->actionDump_Frame,
-                            ui->actionDump_Bitmap, ui->actionSend_Frame, ui->actionSend_Bitmap})
+                            ui->actionDump_Bitmap, ui->actionSend_Frame, ui->actionSend_Bitmap, saveSettingsAction,
+                            loadSettingsAction})
         action->setEnabled(connected);
+    if (connected)
+        reconnectButton->hide();
     for (QWidget *page : std::initializer_list<QWidget *>{ui->Viewing, ui->Tracking, ui->Options, ui->Disk})
         page->setEnabled(connected);
     resetControls(keepPictures);
@@ -164,8 +168,10 @@ void MainWindow::showConnectionState(bool connected, bool keepPictures)
 void MainWindow::showPortLost(const QString &notice, const QString &detail, int milliseconds)
 {
     commands->stopBackgroundLoops();
-    if (ui->actionEnd->isEnabled())
+    if (ui->actionEnd->isEnabled()) {
+        sessionProfile = optionsPage()->profile(); // for a reconnect, before the controls reset
         showDisconnected(true);
+    }
     showNotice(notice, milliseconds);
     noticeLabel->setToolTip(detail);
 }

@@ -15,7 +15,11 @@
 // two sleeps); CameraConnection holds whether the port is open, lost or cancelled, and
 // CommandRunner is the command execution model the pages share.
 
+#include "settingsprofile.h"
+
 #include <QMainWindow>
+
+#include <optional>
 
 class CameraConnection;
 class CommandRunner;
@@ -24,6 +28,7 @@ class HelpWindow;
 class OptionsPage;
 class QCloseEvent;
 class QLabel;
+class QPushButton;
 class QResizeEvent;
 class QScrollArea;
 class RecordingMenu;
@@ -55,6 +60,10 @@ public slots:
     void end();
     void sleepLightly();
     void sleepDeeply();
+    // Settings profiles and reconnecting (mainwindow_profiles.cpp)
+    void saveSettings();
+    void loadSettings();
+    void reconnect();
 
     // Help and About
     void documentsHelp();
@@ -88,6 +97,11 @@ private:
     void sleepCamera(const QString &title, int (*wrapper)());
     void openHelpPage(const char *path, const char *title, const char *text);
     void showManual(const QString &anchor);
+    void setUpProfilesAndReconnect();
+    QString profileFolder() const;
+    void rememberProfileFolder(const QString &fileName);
+    bool applySettings(const SettingsProfile &profile);
+    void offerReconnect();
 
     Ui_MainWindow *ui = nullptr;
     CameraConnection *link = nullptr;
@@ -106,6 +120,13 @@ private:
     QLabel *pixelLabel = nullptr;
 
     HelpWindow *helpWindow = nullptr; // the manual's window, made when first asked for
+    QAction *saveSettingsAction = nullptr;
+    QAction *loadSettingsAction = nullptr;
+    QAction *reconnectAutomaticallyAction = nullptr;
+    QPushButton *reconnectButton = nullptr; // shown while a lost port is back
+    // What the Options page held when the port was lost, applied again after a reconnect.
+    std::optional<SettingsProfile> sessionProfile;
+    static constexpr int noticeMs = 5000; // how long a passing notice stays
 
     // The scroll area of each page, and whether the first show has sized the window to them.
     QList<QScrollArea *> pageScrollAreas;

@@ -126,11 +126,12 @@ void FormTest::window()
     }
     QCOMPARE(ui->tabWidget->currentIndex(), 0);
 
-    // The 106 slots: the window's connection and help actions, and each page's own; no signals.
+    // The 108 slots: the window's connection, settings file and help actions, and each page's own;
+    // no signals.
     const struct {
         const QMetaObject *meta;
         int count;
-    } interfaces[] = {{&MainWindow::staticMetaObject, 11},  {&OptionsPage::staticMetaObject, 56},
+    } interfaces[] = {{&MainWindow::staticMetaObject, 14},  {&OptionsPage::staticMetaObject, 56},
                       {&TrackingPage::staticMetaObject, 6}, {&ViewingPage::staticMetaObject, 14},
                       {&DiskPage::staticMetaObject, 19}};
     for (const auto &interface : interfaces) {
@@ -227,8 +228,10 @@ void FormTest::menusAndToolBar()
     QCOMPARE(ui->menuHelp->title(), QStringLiteral("&Help"));
     // The form's File menu, with the recording items after Open.
     QCOMPARE(actionNames(ui->menuFile->actions()),
-             (QStringList{"actionOpen", "actionOpen_Recording", "actionRecord_Session", "-", "actionSave_Frame", "actionSave_Bitmap", "-", "actionClear_Frame",
-                          "actionClear_Bitmap", "-", "actionExit", "-"}));
+             (QStringList{"actionOpen", "actionOpen_Recording", "actionRecord_Session", "-", "actionSave_Frame",
+                          "actionSave_Bitmap", "-", "actionClear_Frame", "actionClear_Bitmap", "-",
+                          "actionSave_Settings", "actionLoad_Settings", "-", "actionReconnect_Automatically", "-",
+                          "actionExit", "-"}));
     QCOMPARE(actionNames(ui->menuHelp->actions()),
              (QStringList{"actionTrakeye_Documents", "actionTrakeye_Wiki", "actionTrakeye_Forums",
                           "actionTrakeye_Files", "-", "actionAbout_TrakeyeGUI", "actionAbout_Qt", "-"}));
@@ -343,7 +346,7 @@ void FormTest::layouts()
 
 void FormTest::everyNameOnce()
 {
-    // 268 widgets, 45 layouts, 20 actions, and the window's own objects: 344 names.
+    // 268 widgets, 45 layouts, 23 actions, and the window's own objects: 347 names.
     QStringList names = {"centralWidget", "tabWidget", "Viewing", "Tracking", "Options", "Disk",
                          "MenuBar", "menuFile", "menuHelp", "ToolBar", "StatusBar"};
     for (const FormWidget &row : formWidgets)
@@ -353,8 +356,8 @@ void FormTest::everyNameOnce()
     for (QAction *action : mainWindow->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
         if (!action->objectName().isEmpty())
             names.append(action->objectName());
-    QCOMPARE(names.size(), 344);
-    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 344);
+    QCOMPARE(names.size(), 347);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 347);
     for (const QString &name : names)
         QVERIFY2(mainWindow->findChildren<QObject *>(name).size() == 1, qPrintable(name));
 }

@@ -113,7 +113,9 @@ private:
     void setModes(bool poll, bool switching, bool line);
     // Clicks `stop` while the next read waits, then sends `packets`, which that read shows before
     // the camera is idled. Returns once the stop has ended.
-    void stopWith(QPushButton *stop, const QByteArray &packets);
+    // Stops the stream while a read waits; `idles` idle steps follow (the stop's, and the
+    // read-back's after Track Window).
+    void stopWith(QPushButton *stop, const QByteArray &packets, int idles = 1);
 
     std::unique_ptr<FakeCamera> fake;
     std::unique_ptr<MainWindow> mainWindow;
@@ -177,7 +179,7 @@ void StreamingTest::setModes(bool poll, bool switching, bool line)
         fake->clearWritten();
 }
 
-void StreamingTest::stopWith(QPushButton *stop, const QByteArray &packets)
+void StreamingTest::stopWith(QPushButton *stop, const QByteArray &packets, int idles)
 {
     QVERIFY(stop->isEnabled());
     bool stopped = false;
@@ -194,7 +196,7 @@ void StreamingTest::stopWith(QPushButton *stop, const QByteArray &packets)
     });
     QTRY_VERIFY_WITH_TIMEOUT(stopped, 10000);
     QVERIFY(disabledWhileWaiting);
-    QCOMPARE(fake->idleCount(), idlesBefore + 1);
+    QCOMPARE(fake->idleCount(), idlesBefore + idles);
 }
 
 // --- Drawings ---
@@ -358,10 +360,25 @@ void StreamingTest::startAndStop()
     QTRY_COMPARE(shown(), asTexts(first));
 
     // Stop while the next read waits: that read's packet is still shown, then the camera is idled.
-    stopWith(stopButton, numbers(type, second));
+    // Track Window chose thresholds of its own: they are read back into the Options page.
+    const bool readBack = start == "TWStartPushButton";
+    if (readBack)
+        fake->queueReply("ACK\r120 250 3 60 4 70\r:");
+    stopWith(stopButton, numbers(type, second), readBack ? 2 : 1);
     QCOMPARE(shown(), asTexts(second));
-    QVERIFY(answerer.seen().isEmpty());
-    QCOMPARE(fake->commands(), QStringList{command}); // the idle step is all that followed
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).text));
+    // The idle step is all that followed, and the thresholds' read after Track Window.
+    QCOMPARE(fake->commands(), readBack ? QStringList({command, "GT"}) : QStringList{command});
+    const QList<QSpinBox *> thresholds = {ui->redMinSpinBox, ui->redMaxSpinBox, ui->greenMinSpinBox,
+                                          ui->greenMaxSpinBox, ui->blueMinSpinBox, ui->blueMaxSpinBox};
+    QList<int> shownThresholds;
+    for (QSpinBox *box : thresholds)
+        shownThresholds << box->value();
+    const QList<int> expectedThresholds = readBack ? QList<int>{120, 250, 3, 60, 4, 70} : QList<int>{0, 255, 0, 255, 0, 255};
+    QCOMPARE(shownThresholds, expectedThresholds);
+    QCOMPARE(QList<int>(std::begin(mainWindow->optionsPage()->remembered().lastTrackingParameters),
+                        std::end(mainWindow->optionsPage()->remembered().lastTrackingParameters)),
+             expectedThresholds);
     for (QPushButton *button : {ui->TCStopPushButton, ui->TWStopPushButton, ui->GMStopPushButton, ui->GHStopPushButton})
         QVERIFY(!button->isEnabled());
     QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
@@ -412,9 +429,12 @@ void StreamingTest::startStopsPollFirst()
     QVERIFY(!MainWindowTest::statusPollActive(mainWindow.get()));
     QVERIFY(!ui->StatusCGroupBox->isChecked());
     QTRY_COMPARE(MainWindowTest::streamDisplay(mainWindow.get())->packetsShown(), quint64(1));
-    stopWith(mainWindow->findChild<QPushButton *>(stop), packet);
+    const bool readBack = start == "TWStartPushButton";
+    if (readBack)
+        fake->queueReply("ACK\r0 255 0 255 0 255\r:");
+    stopWith(mainWindow->findChild<QPushButton *>(stop), packet, readBack ? 2 : 1);
     QVERIFY(answerer.boxes().isEmpty());
-    QCOMPARE(fake->commands(), (QStringList{"GB", command}));
+    QCOMPARE(fake->commands(), readBack ? QStringList({"GB", command, "GT"}) : QStringList({"GB", command}));
 }
 
 void StreamingTest::statisticsPlot()
@@ -727,13 +747,23 @@ void StreamingTest::busyRefusal()
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].title, title);
     QCOMPARE(answerer.boxes()[0].text, QStringLiteral("Please wait until the graphical user interface is not busy"));
+    // The box says what runs and how to end it.
+    QCOMPARE(answerer.boxes()[0].informativeText,
+             QStringLiteral("Track Window is running: press its Stop button on the Tracking page to end it."));
     QCOMPARE(fake->commands(), QStringList{"TW 30 30 30"});
     QVERIFY(ui->TWStopPushButton->isEnabled());
     QCOMPARE(MainWindowTest::activeStream(mainWindow.get()), 3);
 
-    stopWith(ui->TWStopPushButton, numbers('T', {1, 2, 3, 4, 5, 6, 8, 8}));
+    fake->queueReply("ACK\r0 255 0 255 0 255\r:"); // the thresholds' read-back
+    stopWith(ui->TWStopPushButton, numbers('T', {1, 2, 3, 4, 5, 6, 8, 8}), 2);
     QCOMPARE(ui->pixelsValue->text(), QStringLiteral("8"));
     QCOMPARE(answerer.boxes().size(), 1);
+    // Once the stream has stopped, a refusal names none.
+    QVERIFY(mainWindow->runner()->tryEnterBusy(QStringLiteral("Probe")));
+    mainWindow->findChild<QPushButton *>(second)->click();
+    mainWindow->runner()->returnToReady();
+    QCOMPARE(answerer.boxes().size(), 2);
+    QCOMPARE(answerer.boxes()[1].informativeText, QString());
 }
 
 void StreamingTest::dragAndZoomAfterStop()

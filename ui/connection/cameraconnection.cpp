@@ -8,6 +8,7 @@
 
 namespace {
 constexpr int portWatchMs = 250;      // how often an idle window looks at the port
+constexpr int returnWatchMs = 500;    // how often the port list is read for a lost port's return
 constexpr int passingNoticeMs = 5000; // how long "Cancelled" stays
 
 // The detailed text of a port that would not open. A port held by another program is reported by
@@ -33,6 +34,8 @@ CameraConnection::CameraConnection(QObject *parent) : QObject(parent)
     watchTimer.setInterval(portWatchMs);
     connect(&watchTimer, &QTimer::timeout, this, &CameraConnection::watch);
     watchTimer.start();
+    returnTimer.setInterval(returnWatchMs);
+    connect(&returnTimer, &QTimer::timeout, this, &CameraConnection::watchReturn);
 }
 
 QString CameraConnection::portName() const
@@ -44,6 +47,7 @@ bool CameraConnection::open(const QString &port, QString *details)
 {
     // The port object checks a virtual camera's link again and takes the device's lock as it
     // opens: the camera may have died since the list was made, its terminal gone to another program.
+    forgetReturningPort(); // a new attempt, on this port or another
     serialPort.setPortName(port);
     if (!serialPort.open() || !serialPort.configureForCamera()) {
         *details = openFailureText(port);
@@ -87,8 +91,28 @@ void CameraConnection::noteFailedPort()
 {
     if (mayTalk() && serialPort.isOpen() && serialPort.hasFailed()) {
         systemReason = serialPort.errorString();
+        lostWhileOpen = current == State::Open;
         current = State::Lost;
     }
+}
+
+void CameraConnection::forgetReturningPort()
+{
+    lostPort.clear();
+    lostPortPresent = false;
+    returnTimer.stop();
+}
+
+void CameraConnection::watchReturn()
+{
+    if (lostPort.isEmpty() || current != State::Closed)
+        return;
+    const bool present = availablePortNames().contains(lostPort);
+    if (present)
+        emit portBack(lostPort);
+    else if (lostPortPresent)
+        emit portGoneAgain();
+    lostPortPresent = present;
 }
 
 bool CameraConnection::isNews(int result)
@@ -106,8 +130,14 @@ void CameraConnection::settle()
         asleep = false;
     if (current == State::Lost) {
         current = State::Closed;
+        const QString port = serialPort.portName();
         serialPort.close();
         emit givenUp(lostNotice(), systemReason, 0);
+        if (lostWhileOpen && current == State::Closed) {
+            lostPort = port;
+            lostPortPresent = false;
+            returnTimer.start();
+        }
     } else if (current == State::Cancelled) {
         current = State::Closed;
         serialPort.close();

@@ -12,6 +12,10 @@
 // every later one (the idle step after a failed stream, the next step of a chained action) and
 // everything after a cancel is not. settle() turns a lost or cancelled port into the window's
 // disconnected display, once nothing is in flight any more.
+//
+// A port lost while the camera was connected is watched afterwards: while it is in the port list
+// again (the adapter plugged in again, the virtual camera started again under its name),
+// portBack() tells so, until the window reconnects, opens another port or gives up waiting.
 
 #include <QObject>
 #include <QString>
@@ -53,6 +57,10 @@ public:
     // leaves the news of a failed port to it.
     void setQuietProbe(std::function<bool()> quiet) { isQuiet = std::move(quiet); }
 
+    // The port lost while connected that is being watched for its return; empty when none.
+    QString returningPort() const { return lostPort; }
+    void forgetReturningPort();
+
     // A sleep command put the camera to sleep; the next command wakes it (its first byte does).
     void fellAsleep() { asleep = true; }
     bool isAsleep() const { return asleep; }
@@ -68,14 +76,23 @@ signals:
     void givenUp(const QString &notice, const QString &detail, int milliseconds);
     // The first command after a sleep is on its way: the camera is awake again.
     void wokeUp();
+    // The lost port is in the port list again (told again at each look while it stays there), or
+    // has left it again.
+    void portBack(const QString &port);
+    void portGoneAgain();
 
 private:
     void watch();
+    void watchReturn();
     void noteFailedPort();
 
     State current = State::Closed;
     bool asleep = false;
     QString systemReason;
+    bool lostWhileOpen = false;
+    QString lostPort;
+    bool lostPortPresent = false;
     QTimer watchTimer;
+    QTimer returnTimer;
     std::function<bool()> isQuiet;
 };

@@ -4,6 +4,7 @@
 #include "optionspage.h"
 
 #include "commandrunner.h"
+#include "pendingedits.h"
 #include "settingstable.h"
 #include "ui_mainwindow.h"
 
@@ -77,6 +78,8 @@ void OptionsPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner)
     ui = form;
     runner = commandRunner;
     buildSettingsTable();
+    pendingEdits = new PendingEdits(this);
+    pendingEdits->watch(settings->values);
     connect(&pollWatcher, &QFutureWatcher<int>::finished, this, &OptionsPage::statusUpdate);
 }
 
@@ -86,18 +89,26 @@ bool OptionsPage::runSetting(SettingSlot slot)
     for (const SettingRow &row : settings->rows) {
         if (row.slot != slot)
             continue;
-        const QString title = tr(row.offTitle && !row.isOn() ? row.offTitle : row.title);
-        switch (row.shape) {
-        case SettingShape::Value:
-            return runValueSetting(row, title);
-        case SettingShape::Toggle:
-        case SettingShape::Group:
-            return runSwitchSetting(row, title);
-        case SettingShape::Pair:
-            return runPairSetting(row, title);
-        case SettingShape::ReadBack:
-            return runReadBackSetting(row, title);
-        }
+        const bool ok = runRow(row);
+        pendingEdits->refresh(); // the remembered values may have changed
+        return ok;
+    }
+    return false;
+}
+
+bool OptionsPage::runRow(const SettingRow &row)
+{
+    const QString title = tr(row.offTitle && !row.isOn() ? row.offTitle : row.title);
+    switch (row.shape) {
+    case SettingShape::Value:
+        return runValueSetting(row, title);
+    case SettingShape::Toggle:
+    case SettingShape::Group:
+        return runSwitchSetting(row, title);
+    case SettingShape::Pair:
+        return runPairSetting(row, title);
+    case SettingShape::ReadBack:
+        return runReadBackSetting(row, title);
     }
     return false;
 }
@@ -210,6 +221,7 @@ void OptionsPage::resetSettingsPanel(bool wakeOnly)
         if (check.flag)
             *check.flag = check.checked;
     }
+    pendingEdits->refresh();
 }
 
 void OptionsPage::resetControls()

@@ -4,6 +4,7 @@
 // page remembers what the camera last accepted and puts the controls back when a command is
 // refused or fails. The status monitor's continuous poll lives here too (statuspoll.cpp).
 
+#include "settingsprofile.h"
 #include "settingstable.h"
 
 #include <QEventLoop>
@@ -11,9 +12,12 @@
 #include <QFutureWatcher>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class CommandRunner;
+class PendingEdits;
 class Ui_MainWindow;
 
 // The settings the camera last accepted (their initial values are the settings table's, set by
@@ -62,6 +66,15 @@ public:
 
     // Apply of the tracking thresholds, as its button does it; true when the camera took them.
     bool applyTrackingParameters();
+
+    // The page's settings as a profile: what the camera last accepted, and the switches
+    // (optionspage_profile.cpp).
+    SettingsProfile profile() const;
+    // Applies `profile` in the profile's order, each step through the slot a click would run;
+    // `progress` hears of each step done. The step the camera refused, or none when every one
+    // was applied; nothing after a refused step is sent.
+    std::optional<ProfileStep> applyProfile(const SettingsProfile &profile,
+                                            const std::function<void(int done, int total)> &progress = {});
 
 public slots:
     void automaticGainControl();
@@ -127,6 +140,8 @@ private:
     void buildSettingsTable();
     void resetSettingsPanel(bool wakeOnly);
     bool runSetting(SettingSlot slot);
+    bool runRow(const SettingRow &row);
+    bool applyProfileStep(const SettingsProfile &profile, ProfileStep step);
     bool runValueSetting(const SettingRow &row, const QString &title);
     bool runSwitchSetting(const SettingRow &row, const QString &title);
     bool runPairSetting(const SettingRow &row, const QString &title);
@@ -139,6 +154,7 @@ private:
     CommandRunner *runner = nullptr;
     RememberedSettings last;
     std::unique_ptr<SettingsTable> settings;
+    PendingEdits *pendingEdits = nullptr;
 
     // The status poll: one query in flight at a time, each started from the handler of the last.
     bool pollActive = false;

@@ -108,27 +108,29 @@ void OptionsPage::buildSettingsTable()
 
     // What the camera last accepted, with the initial values of the control reset.
     auto remember = [&t](std::vector<ValueControl> controls, std::vector<int *> remembered, std::vector<int> initial,
-                         bool onWake = false) -> const RememberedValues * {
-        t.values.push_back({std::move(controls), std::move(remembered), std::move(initial), onWake});
+                         QAbstractButton *apply, bool onWake = false) -> const RememberedValues * {
+        t.values.push_back({std::move(controls), std::move(remembered), std::move(initial), onWake, apply});
         return &t.values.back();
     };
     int *tp = m.lastTrackingParameters, *tw = m.lastTrackingWindow;
-    const auto brightness = remember({u->brightnessSlider}, {&m.lastBrightness}, {0}, true);
-    const auto contrast = remember({u->contrastSlider}, {&m.lastContrast}, {0}, true);
+    const auto brightness = remember({u->brightnessSlider}, {&m.lastBrightness}, {0}, u->brightnessApplyPushButton, true);
+    const auto contrast = remember({u->contrastSlider}, {&m.lastContrast}, {0}, u->contrastApplyPushButton, true);
     const auto registers = remember({u->regAddressSpinBox, u->regValueSpinBox},
-                                    {&m.lastRegisterAddress, &m.lastRegisterValue}, {0, 0}, true);
-    const auto panServo = remember({u->panDial}, {&m.lastPanServoPosition}, {1500});
-    const auto tiltServo = remember({u->tiltDial}, {&m.lastTiltServoPosition}, {1500});
+                                    {&m.lastRegisterAddress, &m.lastRegisterValue}, {0, 0}, nullptr, true);
+    const auto panServo = remember({u->panDial}, {&m.lastPanServoPosition}, {1500}, u->panServoApply);
+    const auto tiltServo = remember({u->tiltDial}, {&m.lastTiltServoPosition}, {1500}, u->tiltServoApply);
     const auto thresholds = remember({u->redMinSpinBox, u->redMaxSpinBox, u->greenMinSpinBox, u->greenMaxSpinBox,
                                       u->blueMinSpinBox, u->blueMaxSpinBox},
-                                     {tp, tp + 1, tp + 2, tp + 3, tp + 4, tp + 5}, {0, 255, 0, 255, 0, 255});
+                                     {tp, tp + 1, tp + 2, tp + 3, tp + 4, tp + 5}, {0, 255, 0, 255, 0, 255},
+                                     u->tpApplyPushButton);
     const auto window = remember({u->xMinSpinBox, u->yMinSpinBox, u->xMaxSpinBox, u->yMaxSpinBox},
-                                 {tw, tw + 1, tw + 2, tw + 3}, {0, 0, 159, 119});
-    const auto panGains = remember({u->APPGainSpinBox, u->APDGainSpinBox}, {m.lastPanGains, m.lastPanGains + 1}, {400, 100});
+                                 {tw, tw + 1, tw + 2, tw + 3}, {0, 0, 159, 119}, u->twApplyPushButton);
+    const auto panGains = remember({u->APPGainSpinBox, u->APDGainSpinBox}, {m.lastPanGains, m.lastPanGains + 1},
+                                   {400, 100}, u->APApplyPushButton);
     const auto tiltGains = remember({u->ATPGainSpinBox, u->ATDGainSpinBox}, {m.lastTiltGains, m.lastTiltGains + 1},
-                                    {400, 100});
-    const auto ledFrequency = remember({u->LEDFrequencySpinBox}, {&m.lastLEDFrequency}, {0});
-    const auto noiseFilter = remember({u->noiseFilterSpinBox}, {&m.lastNoiseFilter}, {0});
+                                    {400, 100}, u->ATApplyPushButton);
+    const auto ledFrequency = remember({u->LEDFrequencySpinBox}, {&m.lastLEDFrequency}, {0}, u->LEDFrequencyApply);
+    const auto noiseFilter = remember({u->noiseFilterSpinBox}, {&m.lastNoiseFilter}, {0}, u->noiseFilterApplyButton);
 
     auto rememberPair = [&t](QAbstractButton *first, QAbstractButton *second, bool *firstRemembered,
                              bool *secondRemembered, bool firstInitial, bool secondInitial) {

@@ -27,6 +27,8 @@ public:
     ValueControl(QAbstractSlider *slider) : slider(slider) {}
     int value() const;
     void setValue(int value) const;
+    QSpinBox *box() const { return spinBox; }
+    QAbstractSlider *dial() const { return slider; } // a slider or a dial
 
 private:
     QSpinBox *spinBox = nullptr;
@@ -39,6 +41,7 @@ struct RememberedValues {
     std::vector<int *> remembered;
     std::vector<int> initial; // set by the control reset
     bool onWake = false;      // also reset when the camera wakes from sleep
+    QAbstractButton *apply = nullptr; // the Apply button that sends the controls' values, if any
 
     std::vector<int> values() const;                  // the remembered values
     void show() const;                                // remembered values into the controls
