@@ -113,9 +113,10 @@ private:
     void setModes(bool poll, bool switching, bool line);
     // Clicks `stop` while the next read waits, then sends `packets`, which that read shows before
     // the camera is idled. Returns once the stop has ended.
-    // Stops the stream while a read waits; `idles` idle steps follow (the stop's, and the
-    // read-back's after Track Window).
-    void stopWith(QPushButton *stop, const QByteArray &packets, int idles = 1);
+    // Stops the stream while a read waits. After Track Window the camera's thresholds are read back
+    // (with an idle step of their own): the camera answers with `thresholds`.
+    void stopWith(QPushButton *stop, const QByteArray &packets,
+                  const QByteArray &thresholds = "ACK\r0 255 0 255 0 255\r:");
 
     std::unique_ptr<FakeCamera> fake;
     std::unique_ptr<MainWindow> mainWindow;
@@ -179,8 +180,12 @@ void StreamingTest::setModes(bool poll, bool switching, bool line)
         fake->clearWritten();
 }
 
-void StreamingTest::stopWith(QPushButton *stop, const QByteArray &packets, int idles)
+void StreamingTest::stopWith(QPushButton *stop, const QByteArray &packets, const QByteArray &thresholds)
 {
+    const bool readBack = stop == ui->TWStopPushButton;
+    if (readBack)
+        fake->queueReply(thresholds);
+    const int idles = readBack ? 2 : 1;
     QVERIFY(stop->isEnabled());
     bool stopped = false;
     bool disabledWhileWaiting = false;
@@ -362,9 +367,7 @@ void StreamingTest::startAndStop()
     // Stop while the next read waits: that read's packet is still shown, then the camera is idled.
     // Track Window chose thresholds of its own: they are read back into the Options page.
     const bool readBack = start == "TWStartPushButton";
-    if (readBack)
-        fake->queueReply("ACK\r120 250 3 60 4 70\r:");
-    stopWith(stopButton, numbers(type, second), readBack ? 2 : 1);
+    stopWith(stopButton, numbers(type, second), "ACK\r120 250 3 60 4 70\r:");
     QCOMPARE(shown(), asTexts(second));
     QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).text));
     // The idle step is all that followed, and the thresholds' read after Track Window.
@@ -430,9 +433,7 @@ void StreamingTest::startStopsPollFirst()
     QVERIFY(!ui->StatusCGroupBox->isChecked());
     QTRY_COMPARE(MainWindowTest::streamDisplay(mainWindow.get())->packetsShown(), quint64(1));
     const bool readBack = start == "TWStartPushButton";
-    if (readBack)
-        fake->queueReply("ACK\r0 255 0 255 0 255\r:");
-    stopWith(mainWindow->findChild<QPushButton *>(stop), packet, readBack ? 2 : 1);
+    stopWith(mainWindow->findChild<QPushButton *>(stop), packet);
     QVERIFY(answerer.boxes().isEmpty());
     QCOMPARE(fake->commands(), readBack ? QStringList({"GB", command, "GT"}) : QStringList({"GB", command}));
 }
@@ -754,8 +755,7 @@ void StreamingTest::busyRefusal()
     QVERIFY(ui->TWStopPushButton->isEnabled());
     QCOMPARE(MainWindowTest::activeStream(mainWindow.get()), 3);
 
-    fake->queueReply("ACK\r0 255 0 255 0 255\r:"); // the thresholds' read-back
-    stopWith(ui->TWStopPushButton, numbers('T', {1, 2, 3, 4, 5, 6, 8, 8}), 2);
+    stopWith(ui->TWStopPushButton, numbers('T', {1, 2, 3, 4, 5, 6, 8, 8}));
     QCOMPARE(ui->pixelsValue->text(), QStringLiteral("8"));
     QCOMPARE(answerer.boxes().size(), 1);
     // Once the stream has stopped, a refusal names none.

@@ -1,0 +1,479 @@
+// The camera's state as the window shows it, against the virtual camera: the camera starts as the
+// Options page's control reset shows it; pending edits mark their Apply button and Enter applies
+// them; Sleep shows "Asleep" until the next command; settings profiles saved, loaded, refused
+// midway and refused whole; reconnecting after a pulled cable or a restarted camera applies the
+// settings again, and nothing happens while the port stays away.
+
+#include "appsettings.h"
+#include "childprocess.h"
+#include "connectedwindow.h"
+#include "imagefiles.h"
+#include "pendingedits.h"
+#include "settingsprofile.h"
+
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSpinBox>
+
+namespace {
+
+QString onOff(bool on)
+{
+    return on ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+// The lines of the virtual camera's status report that a camera holding `p` shows.
+QStringList statusLines(const SettingsProfile &p)
+{
+    const auto servo = [](const char *name, const ServoProfile &s) {
+        const bool active = (s.enabled || s.automatic) && !s.pinOutput;
+        return QStringLiteral("%1: pulse %2 us, servo %3, automatic %4%5 (P %6, D %7), pin %8")
+            .arg(QLatin1String(name))
+            .arg(s.position)
+            .arg(onOff(active), onOff(s.automatic && !s.pinOutput), s.reversed ? QStringLiteral(" reversed") : QString())
+            .arg(s.proportionalGain)
+            .arg(s.derivativeGain)
+            .arg(s.pinOutput ? (s.pinHigh ? QStringLiteral("output high") : QStringLiteral("output low"))
+                             : QStringLiteral("input"));
+    };
+    return {
+        QStringLiteral("poll %1, line %2, switching %3, histogram tracking %4")
+            .arg(onOff(p.pollMode), onOff(p.lineMode), onOff(p.switchingMode), onOff(p.histogramTracking)),
+        QStringLiteral("AGC %1, AWB %2, mirror %3, flip %4, B/W %5, negative %6, test %7, YCbCr %8, brightness %9, "
+                       "contrast %10")
+            .arg(onOff(p.automaticGain), onOff(p.automaticWhiteBalance), onOff(p.horizontalMirror),
+                 onOff(p.verticalFlip), onOff(p.blackAndWhite), onOff(p.negative), onOff(p.testMode), onOff(p.yCbCr))
+            .arg(p.brightness)
+            .arg(p.contrast),
+        QStringLiteral("thresholds %1-%2 %3-%4 %5-%6, window %7,%8-%9,%10, inverted %11, noise filter %12")
+            .arg(p.thresholds[0]).arg(p.thresholds[1]).arg(p.thresholds[2]).arg(p.thresholds[3])
+            .arg(p.thresholds[4]).arg(p.thresholds[5]).arg(p.window[0]).arg(p.window[1]).arg(p.window[2])
+            .arg(p.window[3]).arg(onOff(p.invertedFilter)).arg(p.noiseFilter),
+        servo("pan", p.pan),
+        servo("tilt", p.tilt),
+        QStringLiteral("LED %1 (%2), monitor %3, freeze %4, signal %5")
+            .arg(onOff(p.ledOn)).arg(p.ledFrequency).arg(onOff(p.monitorOn), onOff(p.monitorFreeze), onOff(p.monitorSignal)),
+    };
+}
+
+// The first expected line the report lacks, with the report; empty when it has them all.
+QString missing(const QString &status, const QStringList &expected)
+{
+    for (const QString &line : expected)
+        if (!status.contains(line))
+            return line + QStringLiteral("\nnot in:\n") + status;
+    return QString();
+}
+
+// A profile far from the reset state in every group, and one a camera can hold as it is.
+SettingsProfile changedProfile()
+{
+    SettingsProfile p;
+    p.automaticGain = false;
+    p.horizontalMirror = true;
+    p.brightness = 20;
+    p.contrast = -3;
+    const int window[] = {10, 20, 150, 100}, thresholds[] = {130, 255, 0, 90, 0, 90};
+    std::copy(std::begin(window), std::end(window), p.window);
+    std::copy(std::begin(thresholds), std::end(thresholds), p.thresholds);
+    p.noiseFilter = 2;
+    p.invertedFilter = true;
+    p.lineMode = true;
+    p.monitorOn = false;
+    p.monitorSignal = true;
+    p.ledOn = false;
+    p.ledFrequency = 5;
+    p.pan = {true, 1000, true, true, 300, 50, false, false};
+    p.tilt = {false, 1500, false, false, 200, 20, true, true};
+    return p;
+}
+
+// Answers the window's file dialogs with this name.
+QString answeredFileName;
+QString answerFileDialog(QWidget *, const QString &, const QString &, const QString &)
+{
+    return answeredFileName;
+}
+
+} // namespace
+
+// A virtual camera in this test's runtime directory, under a name of its own, as a user starts one.
+class Camera
+{
+public:
+    explicit Camera(const QString &name) : name(name)
+    {
+        dieWithTest(process);
+        process.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--name", name, "--pace", "off"});
+        QDeadlineTimer deadline(10000);
+        while (!output.contains("virtual camera") && !deadline.hasExpired() && process.state() != QProcess::NotRunning)
+            if (process.waitForReadyRead(100))
+                output += process.readAllStandardOutput();
+    }
+    ~Camera() { stop(); }
+    bool started() const { return output.contains("virtual camera"); }
+    QString link() const { return virtualPortFolder() + QLatin1Char('/') + name; }
+    // Sends control lines, then "status"; the report once the camera has carried them out.
+    QString status(const QByteArray &lines = QByteArray())
+    {
+        const int before = output.count("\ncard ");
+        process.write(lines + (lines.isEmpty() ? "" : "\n") + "status\n");
+        QDeadlineTimer deadline(10000);
+        while (output.count("\ncard ") <= before && !deadline.hasExpired())
+            if (process.waitForReadyRead(100))
+                output += process.readAllStandardOutput();
+        return QString::fromLatin1(output.mid(output.lastIndexOf("firmware ")));
+    }
+    // Ends the camera as Ctrl-C does: its link goes with it.
+    void stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(2000);
+    }
+
+private:
+    QString name;
+    QProcess process;
+    QByteArray output;
+};
+
+class CameraStateTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startStateIsTheWindowsReset();
+    void pendingEditsAndEnter_data();
+    void pendingEditsAndEnter();
+    void sleepShowsAsleep();
+    void loadAndSaveSettings();
+    void loadStopsAtARefusal();
+    void refusedFile_data();
+    void refusedFile();
+    void reconnectAfterPulledCable();
+    void reconnectAutomaticallyAfterRestart();
+    void nothingWhilePortStaysAway();
+
+private:
+    void connectWindow();
+    void load(const SettingsProfile &profile);
+    bool disconnected() const
+    {
+        return MainWindowTest::connectionLabel(window.get())->text() == QStringLiteral("Disconnected ");
+    }
+    QPushButton *reconnectButton() const { return window->findChild<QPushButton *>("reconnectButton"); }
+
+    std::unique_ptr<Camera> camera;
+    std::unique_ptr<MainWindow> window;
+    Ui_MainWindow *ui = nullptr;
+    QTemporaryDir files;
+};
+
+void CameraStateTest::init()
+{
+    camera = std::make_unique<Camera>(QStringLiteral("state-camera"));
+    QVERIFY(camera->started());
+    window = std::make_unique<MainWindow>();
+    ui = MainWindowTest::ui(window.get());
+    setOpenImageFileAsker(answerFileDialog);
+    setSaveImageFileAsker(answerFileDialog);
+}
+
+void CameraStateTest::cleanup()
+{
+    window.reset();
+    serialPort.close();
+    camera.reset();
+    setOpenImageFileAsker(nullptr);
+    setSaveImageFileAsker(nullptr);
+}
+
+void CameraStateTest::connectWindow()
+{
+    const QString failure = beginThroughDialog(window.get(), camera->link());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void CameraStateTest::load(const SettingsProfile &profile)
+{
+    answeredFileName = files.filePath("load.json");
+    QString error;
+    QVERIFY2(profile.save(answeredFileName, &error), qPrintable(error));
+    window->findChild<QAction *>("actionLoad_Settings")->trigger();
+}
+
+void CameraStateTest::startStateIsTheWindowsReset()
+{
+    // After Begin every setting the Options page shows is the one the camera uses.
+    connectWindow();
+    const QString wrong = missing(camera->status(), statusLines(window->optionsPage()->profile()));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    // The same after a reset of a camera whose settings were changed.
+    ui->ngCheckBox->click();
+    QVERIFY(camera->status().contains("negative on"));
+    ModalAnswerer answerer;
+    ui->actionBegin->trigger(); // Reset while connected
+    QVERIFY(answerer.boxes().isEmpty());
+    QVERIFY(!ui->ngCheckBox->isChecked());
+    const QString afterReset = missing(camera->status(), statusLines(window->optionsPage()->profile()));
+    QVERIFY2(afterReset.isEmpty(), qPrintable(afterReset));
+}
+
+void CameraStateTest::pendingEditsAndEnter_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("apply");
+    QTest::addColumn<QString>("group"); // a checkable group box the control needs, or empty
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("applied"); // in the camera's status once applied
+    QTest::newRow("brightness slider") << "brightnessSlider" << "brightnessApplyPushButton" << "" << 40 << "brightness 40";
+    QTest::newRow("pan dial") << "panDial" << "panServoApply" << "panGroupBox" << 1200 << "pan: pulse 1200 us, servo on";
+    QTest::newRow("red minimum") << "redMinSpinBox" << "tpApplyPushButton" << "" << 130 << "thresholds 130-255 0-255";
+    QTest::newRow("window x maximum") << "xMaxSpinBox" << "twApplyPushButton" << "" << 100 << "window 0,0-100,119";
+    QTest::newRow("noise filter") << "noiseFilterSpinBox" << "noiseFilterApplyButton" << "" << 3 << "noise filter 3";
+    QTest::newRow("pan D gain") << "APDGainSpinBox" << "APApplyPushButton" << "APGroupBox" << 50 << "(P 400, D 50)";
+    QTest::newRow("tilt P gain") << "ATPGainSpinBox" << "ATApplyPushButton" << "ATGroupBox" << 250 << "tilt: pulse 1500 us, servo off, automatic off (P 250, D 100)";
+    QTest::newRow("LED frequency") << "LEDFrequencySpinBox" << "LEDFrequencyApply" << "" << 9 << "LED on (9)";
+}
+
+void CameraStateTest::pendingEditsAndEnter()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, apply);
+    QFETCH(QString, group);
+    QFETCH(int, value);
+    QFETCH(QString, applied);
+    connectWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    ui->tabWidget->setCurrentWidget(ui->Options);
+    if (!group.isEmpty())
+        window->findChild<QGroupBox *>(group)->setChecked(true); // its controls enabled, nothing sent
+    auto *button = window->findChild<QAbstractButton *>(apply);
+    auto *box = window->findChild<QSpinBox *>(control);
+    auto *slider = window->findChild<QAbstractSlider *>(control);
+    QVERIFY(box || slider);
+    const int remembered = box ? box->value() : slider->value();
+    QVERIFY(!PendingEdits::isMarked(button));
+    QVERIFY(!button->font().bold());
+
+    ModalAnswerer answerer;
+    if (box) {
+        // Typed: marked while the text differs, and Enter applies it.
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::number(value));
+        QVERIFY(PendingEdits::isMarked(button));
+        QVERIFY(button->font().bold());
+        QTest::keyClick(box, Qt::Key_Return);
+    } else {
+        slider->setValue(value);
+        QVERIFY(PendingEdits::isMarked(button));
+        QVERIFY(button->font().bold());
+        slider->setValue(remembered); // back where the camera is: nothing pending
+        QVERIFY(!PendingEdits::isMarked(button));
+        slider->setValue(value);
+        QVERIFY(PendingEdits::isMarked(button));
+        button->click();
+    }
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+    QVERIFY(!PendingEdits::isMarked(button));
+    QVERIFY(!button->font().bold());
+    QVERIFY2(camera->status().contains(applied), qPrintable(camera->status()));
+
+    // An edit undone by the control reset is no longer pending either.
+    if (box)
+        box->setValue(box->value() == box->maximum() ? box->minimum() : box->maximum());
+    else
+        slider->setValue(slider->minimum());
+    QVERIFY(PendingEdits::isMarked(button));
+    MainWindowTest::resetControls(window.get());
+    QVERIFY(!PendingEdits::isMarked(button));
+    QVERIFY(!button->font().bold());
+}
+
+void CameraStateTest::sleepShowsAsleep()
+{
+    connectWindow();
+    ModalAnswerer answerer;
+    ui->actionSleep_Lightly->trigger();
+    QCOMPARE(MainWindowTest::noticeLabel(window.get())->text(), QStringLiteral("Asleep"));
+    QVERIFY(camera->status().contains(", asleep"));
+    QCOMPARE(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Connected "));
+    // The next command wakes the camera, and the notice goes.
+    ui->ngCheckBox->click();
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+    QCOMPARE(MainWindowTest::noticeLabel(window.get())->text(), QString());
+    const QString status = camera->status();
+    QVERIFY(!status.contains(", asleep"));
+    QVERIFY(status.contains("negative on"));
+}
+
+void CameraStateTest::loadAndSaveSettings()
+{
+    connectWindow();
+    const SettingsProfile profile = changedProfile();
+    ModalAnswerer answerer;
+    load(profile);
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
+    // Every setting reached the camera, and the page shows and remembers them.
+    const QString wrong = missing(camera->status(), statusLines(profile));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QVERIFY(window->optionsPage()->profile() == profile);
+    QCOMPARE(ui->redMinSpinBox->value(), 130);
+    QVERIFY(ui->APGroupBox->isChecked() && ui->APReversedCheckBox->isChecked());
+    QVERIFY(!ui->LEDCGroupBox->isChecked());
+    QCOMPARE(MainWindowTest::noticeLabel(window.get())->text(), QStringLiteral("Settings loaded from load.json"));
+    QVERIFY(!MainWindowTest::transferProgress(window.get())->isRunning());
+    QVERIFY(busyLockFree());
+
+    // Saved again, the file holds the same settings; a name without suffix gets ".json".
+    answeredFileName = files.filePath("saved");
+    window->findChild<QAction *>("actionSave_Settings")->trigger();
+    QString error;
+    const auto saved = SettingsProfile::load(files.filePath("saved.json"), &error);
+    QVERIFY2(saved, qPrintable(error));
+    QVERIFY(*saved == profile);
+    QVERIFY(answerer.boxes().isEmpty());
+}
+
+void CameraStateTest::loadStopsAtARefusal()
+{
+    connectWindow();
+    const QString before = camera->status("refuse ST");
+    QVERIFY(before.contains("next ST refused"));
+    ModalAnswerer answerer;
+    load(changedProfile());
+    // The thresholds' own box, and a notice that names where loading stopped.
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Tracking Parameters Apply Error"));
+    QVERIFY2(MainWindowTest::noticeLabel(window.get())->text().contains("tracking parameters"),
+             qPrintable(MainWindowTest::noticeLabel(window.get())->text()));
+    // Applied before the refusal, not sent after it; the page shows what the camera holds.
+    const QString wrong = missing(camera->status(), {
+        "AGC off, AWB on, mirror on, flip off, B/W off, negative off, test off, YCbCr off, brightness 20, contrast -3",
+        "thresholds 0-255 0-255 0-255, window 10,20-150,100, inverted off, noise filter 0",
+        "poll off, line off",
+        "LED on (0), monitor on, freeze off, signal off",
+    });
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    const SettingsProfile shown = window->optionsPage()->profile();
+    QCOMPARE(shown.brightness, 20);
+    QCOMPARE(shown.thresholds[0], 0);
+    QCOMPARE(ui->redMinSpinBox->value(), 0);
+    QCOMPARE(shown.noiseFilter, 0);
+    QVERIFY(!shown.invertedFilter && !shown.lineMode && shown.ledOn);
+    QVERIFY(!MainWindowTest::transferProgress(window.get())->isRunning());
+    QVERIFY(busyLockFree());
+}
+
+void CameraStateTest::refusedFile_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("reason");
+    QJsonObject newer = QJsonDocument::fromJson(changedProfile().toJson()).object();
+    newer.insert("format", SettingsProfile::kFormat + 1);
+    QJsonObject unknown = QJsonDocument::fromJson(changedProfile().toJson()).object();
+    QJsonObject led = unknown.value("led").toObject();
+    led.insert("colour", "red");
+    unknown.insert("led", led);
+    QTest::newRow("newer format") << QJsonDocument(newer).toJson() << "written by a newer program";
+    QTest::newRow("unknown key") << QJsonDocument(unknown).toJson() << "unknown setting \"led.colour\"";
+}
+
+void CameraStateTest::refusedFile()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, reason);
+    connectWindow();
+    const QString before = camera->status();
+    answeredFileName = files.filePath("refused.json");
+    QFile file(answeredFileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    ModalAnswerer answerer;
+    window->findChild<QAction *>("actionLoad_Settings")->trigger();
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Load Settings Error"));
+    QVERIFY2(answerer.boxes()[0].text.contains(reason), qPrintable(answerer.boxes()[0].text));
+    // Nothing was sent: the camera and the page are as they were.
+    QCOMPARE(camera->status(), before);
+    QVERIFY(window->optionsPage()->profile() == SettingsProfile());
+}
+
+void CameraStateTest::reconnectAfterPulledCable()
+{
+    connectWindow();
+    const SettingsProfile profile = changedProfile();
+    load(profile);
+    QVERIFY(reconnectButton()->isHidden());
+    // The cable is pulled; the camera keeps its settings, but a reconnect begins afresh (a
+    // reset), so what it holds afterwards was applied again.
+    ModalAnswerer answerer;
+    camera->status("hangup 0");
+    QTRY_VERIFY_WITH_TIMEOUT(disconnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!reconnectButton()->isHidden(), 10000); // the camera's port is back at once
+    reconnectButton()->click();
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
+    QCOMPARE(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Connected "));
+    QVERIFY(reconnectButton()->isHidden());
+    const QString status = camera->status();
+    QVERIFY2(status.contains("cable pulled 1 times"), qPrintable(status));
+    const QString wrong = missing(status, statusLines(profile));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QVERIFY(window->optionsPage()->profile() == profile);
+}
+
+void CameraStateTest::reconnectAutomaticallyAfterRestart()
+{
+    auto *automatic = window->findChild<QAction *>("actionReconnect_Automatically");
+    QVERIFY(automatic->isCheckable());
+    automatic->setChecked(true);
+    QVERIFY(newAppSettings()->value("connection/reconnectAutomatically").toBool()); // kept for next time
+    connectWindow();
+    const SettingsProfile profile = changedProfile();
+    load(profile);
+    // The camera is stopped: the port goes, and nothing is offered while it is away.
+    ModalAnswerer answerer;
+    camera->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(disconnected(), 10000);
+    QVERIFY(reconnectButton()->isHidden());
+    // Started again under its name: the window reconnects by itself and applies the settings.
+    camera = std::make_unique<Camera>(QStringLiteral("state-camera"));
+    QVERIFY(camera->started());
+    QTRY_VERIFY_WITH_TIMEOUT(!disconnected() && busyLockFree(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->optionsPage()->profile() == profile, 10000);
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
+    const QString wrong = missing(camera->status(), statusLines(profile));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    automatic->setChecked(false);
+    QVERIFY(!newAppSettings()->value("connection/reconnectAutomatically").toBool());
+}
+
+void CameraStateTest::nothingWhilePortStaysAway()
+{
+    connectWindow();
+    ModalAnswerer answerer;
+    camera->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(disconnected(), 10000);
+    // Several looks at the port list later: still nothing offered, nothing tried.
+    QTest::qWait(2000);
+    QVERIFY(reconnectButton()->isHidden());
+    QVERIFY(disconnected());
+    QVERIFY(answerer.boxes().isEmpty());
+    QVERIFY(busyLockFree());
+}
+
+TRAKEYE_UI_TEST_MAIN(CameraStateTest)
+#include "tst_mainwindowcamerastate.moc"
