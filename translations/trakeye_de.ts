@@ -1466,6 +1466,86 @@
         <source>%1 to %2</source>
         <translation>%1 bis %2</translation>
     </message>
+    <message>
+        <source>Asleep</source>
+        <translation>Schläft</translation>
+    </message>
+    <message>
+        <source>Save Settings...</source>
+        <translation>Einstellungen speichern...</translation>
+    </message>
+    <message>
+        <source>Save every setting of the Options page to a file</source>
+        <translation>Alle Einstellungen der Seite Optionen in einer Datei speichern</translation>
+    </message>
+    <message>
+        <source>Load Settings...</source>
+        <translation>Einstellungen laden...</translation>
+    </message>
+    <message>
+        <source>Apply the settings of a file saved with Save Settings</source>
+        <translation>Die Einstellungen einer mit „Einstellungen speichern“ gesicherten Datei anwenden</translation>
+    </message>
+    <message>
+        <source>Reconnect automatically</source>
+        <translation>Automatisch neu verbinden</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>Neu verbinden</translation>
+    </message>
+    <message>
+        <source>Save Settings</source>
+        <translation>Einstellungen speichern</translation>
+    </message>
+    <message>
+        <source>Settings (*.json)</source>
+        <translation>Einstellungen (*.json)</translation>
+    </message>
+    <message>
+        <source>Save Settings Error</source>
+        <translation>Fehler: Einstellungen speichern</translation>
+    </message>
+    <message>
+        <source>Unable to save the settings to %1: %2</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>Settings saved to %1</source>
+        <translation>Einstellungen in %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Load Settings</source>
+        <translation>Einstellungen laden</translation>
+    </message>
+    <message>
+        <source>Settings (*.json);;All files (*)</source>
+        <translation>Einstellungen (*.json);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Load Settings Error</source>
+        <translation>Fehler: Einstellungen laden</translation>
+    </message>
+    <message>
+        <source>Unable to load the settings from %1: %2</source>
+        <translation>Die Einstellungen konnten nicht aus %1 geladen werden: %2</translation>
+    </message>
+    <message>
+        <source>Settings loaded from %1</source>
+        <translation>Einstellungen aus %1 geladen</translation>
+    </message>
+    <message>
+        <source>settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Settings applied up to the %1, which the camera refused; the rest were not sent</source>
+        <translation>Einstellungen bis %1 angewendet, was die Kamera abgelehnt hat; der Rest wurde nicht gesendet</translation>
+    </message>
+    <message>
+        <source>Reconnect Error</source>
+        <translation>Fehler: Neu verbinden</translation>
+    </message>
 </context>
 <context>
     <name>OptionsPage</name>
@@ -1696,6 +1776,169 @@
     <message>
         <source>Get Status Update Error</source>
         <translation>Fehler: Status abfragen</translation>
+    </message>
+</context>
+<context>
+    <name>RecordControls</name>
+    <message>
+        <source>Record</source>
+        <translation>Aufzeichnen</translation>
+    </message>
+    <message>
+        <source>Records every packet of the streams to a file (CSV or JSON lines) until unticked</source>
+        <translation>Zeichnet jedes Paket der Datenströme in einer Datei auf (CSV oder JSON-Zeilen), bis es abgewählt wird</translation>
+    </message>
+    <message>
+        <source>Not recording</source>
+        <translation>Keine Aufzeichnung</translation>
+    </message>
+    <message>
+        <source>%1%2: %3 packets, %4</source>
+        <translation>%1%2: %3 Pakete, %4</translation>
+    </message>
+    <message>
+        <source> (stopped)</source>
+        <translation> (angehalten)</translation>
+    </message>
+    <message>
+        <source>Record Packets</source>
+        <translation>Pakete aufzeichnen</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv);;JSON lines (*.jsonl *.json)</source>
+        <translation>CSV (*.csv);;JSON-Zeilen (*.jsonl *.json)</translation>
+    </message>
+    <message>
+        <source>Cannot record to %1: %2</source>
+        <translation>Aufzeichnung in %1 nicht möglich: %2</translation>
+    </message>
+    <message>
+        <source>The recording to %1 stopped: %2. What was recorded until then is kept.</source>
+        <translation>Die Aufzeichnung in %1 wurde beendet: %2. Was bis dahin aufgezeichnet wurde, bleibt erhalten.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMenu</name>
+    <message>
+        <source>Open &amp;Recording...</source>
+        <translation>&amp;Aufzeichnung öffnen...</translation>
+    </message>
+    <message>
+        <source>Plays a recording of packets on the Tracking page, without a camera</source>
+        <translation>Spielt eine Paketaufzeichnung auf der Seite Tracking ab, ohne Kamera</translation>
+    </message>
+    <message>
+        <source>Record &amp;Session...</source>
+        <translation>&amp;Sitzung aufzeichnen...</translation>
+    </message>
+    <message>
+        <source>Records every byte sent to the camera and received from it to a session file</source>
+        <translation>Zeichnet jedes an die Kamera gesendete und von ihr empfangene Byte in einer Sitzungsdatei auf</translation>
+    </message>
+    <message>
+        <source>Open Recording</source>
+        <translation>Aufzeichnung öffnen</translation>
+    </message>
+    <message>
+        <source>Recordings (*.csv *.json *.jsonl *.ndjson);;All files (*)</source>
+        <translation>Aufzeichnungen (*.csv *.json *.jsonl *.ndjson);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>%1 - Replay of %2</source>
+        <translation>%1 - Wiedergabe von %2</translation>
+    </message>
+    <message>
+        <source>Replaying %1: camera actions are refused until it is closed</source>
+        <translation>Wiedergabe von %1: Kameraaktionen werden bis zum Schließen abgelehnt</translation>
+    </message>
+    <message>
+        <source>Record Session</source>
+        <translation>Sitzung aufzeichnen</translation>
+    </message>
+    <message>
+        <source>Sessions (*.session);;All files (*)</source>
+        <translation>Sitzungen (*.session);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Cannot record the session to %1: %2</source>
+        <translation>Die Sitzung kann nicht in %1 aufgezeichnet werden: %2</translation>
+    </message>
+    <message>
+        <source>The session recording to %1 stopped: %2. What was recorded until then is kept.</source>
+        <translation>Die Sitzungsaufzeichnung in %1 wurde beendet: %2. Was bis dahin aufgezeichnet wurde, bleibt erhalten.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingPlayer</name>
+    <message>
+        <source>The file holds no packets.</source>
+        <translation>Die Datei enthält keine Pakete.</translation>
+    </message>
+</context>
+<context>
+    <name>ReplayBar</name>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Schritt</translation>
+    </message>
+    <message>
+        <source>Shows the next packet and pauses</source>
+        <translation>Zeigt das nächste Paket und hält an</translation>
+    </message>
+    <message>
+        <source>1x</source>
+        <translation>1x</translation>
+    </message>
+    <message>
+        <source>4x</source>
+        <translation>4x</translation>
+    </message>
+    <message>
+        <source>As fast as possible</source>
+        <translation>So schnell wie möglich</translation>
+    </message>
+    <message>
+        <source>Close Recording</source>
+        <translation>Aufzeichnung schließen</translation>
+    </message>
+    <message>
+        <source>Replay of %1</source>
+        <translation>Wiedergabe von %1</translation>
+    </message>
+    <message>
+        <source>packet %1 of %2, %3 s of %4 s</source>
+        <translation>Paket %1 von %2, %3 s von %4 s</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+</context>
+<context>
+    <name>ReplayController</name>
+    <message>
+        <source>Open Recording</source>
+        <translation>Aufzeichnung öffnen</translation>
+    </message>
+    <message>
+        <source>Stop the stream or wait for the action to end before opening a recording.</source>
+        <translation>Beenden Sie den Datenstrom oder warten Sie das Ende der Aktion ab, bevor Sie eine Aufzeichnung öffnen.</translation>
+    </message>
+    <message>
+        <source>Cannot play %1: %2</source>
+        <translation>%1 kann nicht abgespielt werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is played up to a line it cannot read: %2</source>
+        <translation>%1 wird bis zu einer unlesbaren Zeile abgespielt: %2</translation>
+    </message>
+    <message>
+        <source>A recording is playing. Close it (Close Recording) to use the camera.</source>
+        <translation>Eine Aufzeichnung wird abgespielt. Schließen Sie sie (Aufzeichnung schließen), um die Kamera zu verwenden.</translation>
     </message>
 </context>
 <context>
@@ -2030,6 +2273,10 @@
         <source>Servo Tuning</source>
         <translation>Servoabstimmung</translation>
     </message>
+    <message>
+        <source>%1 is running: press its Stop button on the Tracking page to end it.</source>
+        <translation>%1 läuft: Beenden Sie es mit seiner Schaltfläche „Anhalten“ auf der Seite Verfolgung.</translation>
+    </message>
 </context>
 <context>
     <name>TransferProgress</name>
@@ -2238,169 +2485,6 @@
     <message>
         <source>Live View %1</source>
         <translation>Live-Ansicht %1</translation>
-    </message>
-</context>
-<context>
-    <name>RecordControls</name>
-    <message>
-        <source>Record</source>
-        <translation>Aufzeichnen</translation>
-    </message>
-    <message>
-        <source>Records every packet of the streams to a file (CSV or JSON lines) until unticked</source>
-        <translation>Zeichnet jedes Paket der Datenströme in einer Datei auf (CSV oder JSON-Zeilen), bis es abgewählt wird</translation>
-    </message>
-    <message>
-        <source>Not recording</source>
-        <translation>Keine Aufzeichnung</translation>
-    </message>
-    <message>
-        <source>%1%2: %3 packets, %4</source>
-        <translation>%1%2: %3 Pakete, %4</translation>
-    </message>
-    <message>
-        <source> (stopped)</source>
-        <translation> (angehalten)</translation>
-    </message>
-    <message>
-        <source>Record Packets</source>
-        <translation>Pakete aufzeichnen</translation>
-    </message>
-    <message>
-        <source>CSV (*.csv);;JSON lines (*.jsonl *.json)</source>
-        <translation>CSV (*.csv);;JSON-Zeilen (*.jsonl *.json)</translation>
-    </message>
-    <message>
-        <source>Cannot record to %1: %2</source>
-        <translation>Aufzeichnung in %1 nicht möglich: %2</translation>
-    </message>
-    <message>
-        <source>The recording to %1 stopped: %2. What was recorded until then is kept.</source>
-        <translation>Die Aufzeichnung in %1 wurde beendet: %2. Was bis dahin aufgezeichnet wurde, bleibt erhalten.</translation>
-    </message>
-</context>
-<context>
-    <name>RecordingMenu</name>
-    <message>
-        <source>Open &amp;Recording...</source>
-        <translation>&amp;Aufzeichnung öffnen...</translation>
-    </message>
-    <message>
-        <source>Plays a recording of packets on the Tracking page, without a camera</source>
-        <translation>Spielt eine Paketaufzeichnung auf der Seite Tracking ab, ohne Kamera</translation>
-    </message>
-    <message>
-        <source>Record &amp;Session...</source>
-        <translation>&amp;Sitzung aufzeichnen...</translation>
-    </message>
-    <message>
-        <source>Records every byte sent to the camera and received from it to a session file</source>
-        <translation>Zeichnet jedes an die Kamera gesendete und von ihr empfangene Byte in einer Sitzungsdatei auf</translation>
-    </message>
-    <message>
-        <source>Open Recording</source>
-        <translation>Aufzeichnung öffnen</translation>
-    </message>
-    <message>
-        <source>Recordings (*.csv *.json *.jsonl *.ndjson);;All files (*)</source>
-        <translation>Aufzeichnungen (*.csv *.json *.jsonl *.ndjson);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>%1 - Replay of %2</source>
-        <translation>%1 - Wiedergabe von %2</translation>
-    </message>
-    <message>
-        <source>Replaying %1: camera actions are refused until it is closed</source>
-        <translation>Wiedergabe von %1: Kameraaktionen werden bis zum Schließen abgelehnt</translation>
-    </message>
-    <message>
-        <source>Record Session</source>
-        <translation>Sitzung aufzeichnen</translation>
-    </message>
-    <message>
-        <source>Sessions (*.session);;All files (*)</source>
-        <translation>Sitzungen (*.session);;Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Cannot record the session to %1: %2</source>
-        <translation>Die Sitzung kann nicht in %1 aufgezeichnet werden: %2</translation>
-    </message>
-    <message>
-        <source>The session recording to %1 stopped: %2. What was recorded until then is kept.</source>
-        <translation>Die Sitzungsaufzeichnung in %1 wurde beendet: %2. Was bis dahin aufgezeichnet wurde, bleibt erhalten.</translation>
-    </message>
-</context>
-<context>
-    <name>RecordingPlayer</name>
-    <message>
-        <source>The file holds no packets.</source>
-        <translation>Die Datei enthält keine Pakete.</translation>
-    </message>
-</context>
-<context>
-    <name>ReplayBar</name>
-    <message>
-        <source>Play</source>
-        <translation>Abspielen</translation>
-    </message>
-    <message>
-        <source>Step</source>
-        <translation>Schritt</translation>
-    </message>
-    <message>
-        <source>Shows the next packet and pauses</source>
-        <translation>Zeigt das nächste Paket und hält an</translation>
-    </message>
-    <message>
-        <source>1x</source>
-        <translation>1x</translation>
-    </message>
-    <message>
-        <source>4x</source>
-        <translation>4x</translation>
-    </message>
-    <message>
-        <source>As fast as possible</source>
-        <translation>So schnell wie möglich</translation>
-    </message>
-    <message>
-        <source>Close Recording</source>
-        <translation>Aufzeichnung schließen</translation>
-    </message>
-    <message>
-        <source>Replay of %1</source>
-        <translation>Wiedergabe von %1</translation>
-    </message>
-    <message>
-        <source>packet %1 of %2, %3 s of %4 s</source>
-        <translation>Paket %1 von %2, %3 s von %4 s</translation>
-    </message>
-    <message>
-        <source>Pause</source>
-        <translation>Pause</translation>
-    </message>
-</context>
-<context>
-    <name>ReplayController</name>
-    <message>
-        <source>Open Recording</source>
-        <translation>Aufzeichnung öffnen</translation>
-    </message>
-    <message>
-        <source>Stop the stream or wait for the action to end before opening a recording.</source>
-        <translation>Beenden Sie den Datenstrom oder warten Sie das Ende der Aktion ab, bevor Sie eine Aufzeichnung öffnen.</translation>
-    </message>
-    <message>
-        <source>Cannot play %1: %2</source>
-        <translation>%1 kann nicht abgespielt werden: %2</translation>
-    </message>
-    <message>
-        <source>%1 is played up to a line it cannot read: %2</source>
-        <translation>%1 wird bis zu einer unlesbaren Zeile abgespielt: %2</translation>
-    </message>
-    <message>
-        <source>A recording is playing. Close it (Close Recording) to use the camera.</source>
-        <translation>Eine Aufzeichnung wird abgespielt. Schließen Sie sie (Aufzeichnung schließen), um die Kamera zu verwenden.</translation>
     </message>
 </context>
 </TS>
