@@ -4,7 +4,7 @@
 
 #include "globals.h"
 #include "portinuse.h"
-
+#include "portlist.h"
 
 namespace {
 constexpr int portWatchMs = 250;      // how often an idle window looks at the port
