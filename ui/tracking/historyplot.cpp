@@ -279,7 +279,7 @@ void HistoryPlot::liveRange(double *from, double *to) const
     const double newest = paused ? pausedAt : packets.lastSeconds();
     const double seconds = widthChoices[int(width)].seconds;
     if (seconds > 0) {
-        *to = std::max(newest, packets.firstSeconds() + seconds);
+        *to = std::max(newest, seconds);
         *from = *to - seconds;
     } else {
         *from = packets.firstSeconds();
