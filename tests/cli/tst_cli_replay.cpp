@@ -66,6 +66,7 @@ private slots:
     void captureAndReplay();
     void differingCommandReported();
     void killedCapture();
+    void unwritableCapture();
     void realBoard();
 
 private:
@@ -211,6 +212,16 @@ void CliReplayTest::killedCapture()
     }
     QVERIFY(received.contains("\rTrakeye v1.02"));
     QVERIFY(received.count("\rT ") + received.startsWith("T ") >= 10);
+}
+
+// A session file that cannot be created: the run says why and fails before it opens the port.
+void CliReplayTest::unwritableCapture()
+{
+    const QString path = dir.filePath("no-such-folder/x.session");
+    const ToolRun run = runTool({"--port", "no-such-port", "--record", path, "version"}, 60000, environment);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith("trakeye: cannot record the session to " + path.toLocal8Bit() + ": No such file or directory"),
+             run.err.constData());
 }
 
 // Against a real board, skipped unless TRAKEYE_TEST_PORT names its port: begin, the version, an

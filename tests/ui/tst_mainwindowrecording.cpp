@@ -259,6 +259,14 @@ void RecordingTest::replayThroughDisplays()
     QCOMPARE(ui->blueStdevValue->text(), QStringLiteral("209"));
     QVERIFY(!player->isPlaying());
 
+    // A look by eye: the replay bar and the Record toggle on the page, the replay in the title.
+    mainWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+    QVERIFY(MainWindowTest::fitAllPages(mainWindow.get()));
+    const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(mainWindow->grab().save(folder + "/replay.png"));
+
     replay->bar()->closeButton()->click();
     QVERIFY(!replay->isActive());
     QVERIFY(replay->bar()->isHidden());
