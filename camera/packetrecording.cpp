@@ -101,21 +101,22 @@ bool packetFromValues(const LineValues &line, RecordedPacket::Type type, Recorde
         QList<qint64> bins;
         const bool listed = line.list("bins", "bin", &bins);
         const int count = int(bins.size());
-        if (!listed || count < 1 || count > 64 || (count & (count - 1)) != 0
-            || !byteList(bins, packet->bins, count)) {
+        uint8_t values[64];
+        if (!listed || count < 1 || count > 64 || (count & (count - 1)) != 0 || !byteList(bins, values, count)) {
             *why = QStringLiteral("a histogram has 1, 2, 4 ... 64 bins of 0 to 255");
             return false;
         }
-        packet->binCount = int(bins.size());
+        packet->setBins(values, count);
         return true;
     }
     case RecordedPacket::Bitmap: {
         QList<qint64> bytes;
-        if (!line.list("bitmap", "byte", &bytes)
-            || !byteList(bytes, packet->bitmap.bitmap, int(sizeof packet->bitmap.bitmap))) {
+        Trakeye_image_data_t image;
+        if (!line.list("bitmap", "byte", &bytes) || !byteList(bytes, image.bitmap, int(sizeof image.bitmap))) {
             *why = QStringLiteral("a bitmap has 600 bytes of 0 to 255");
             return false;
         }
+        packet->setBitmap(image);
         return true;
     }
     }
@@ -308,8 +309,8 @@ Fields packetFields(const RecordedPacket &packet)
     case RecordedPacket::Statistics: return statisticsDataFields(packet.statistics);
     case RecordedPacket::Histogram:
         return Fields{Field{"channel", Field::Number, QByteArray::number(packet.channel), {}}}
-               + histogramFields(packet.bins, packet.binCount);
-    case RecordedPacket::Bitmap: return imageDataFields(packet.bitmap);
+               + histogramFields(packet.bins(), packet.binCount);
+    case RecordedPacket::Bitmap: return imageDataFields(packet.bitmap());
     }
     return {};
 }
@@ -328,14 +329,32 @@ bool recordingFormatForPath(const QString &path, RecordingFormat *format)
     return false;
 }
 
+namespace {
+
+QByteArray zoneText(int offsetSeconds)
+{
+    const int minutes = std::abs(offsetSeconds) / 60;
+    char zone[16];
+    std::snprintf(zone, sizeof zone, "%c%02d:%02d", offsetSeconds < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return zone;
+}
+
+void appendMilliseconds(QByteArray &text, int ms)
+{
+    text += '.';
+    text += char('0' + ms / 100);
+    text += char('0' + ms / 10 % 10);
+    text += char('0' + ms % 10);
+}
+
+} // namespace
+
 QByteArray isoLocalTime(const QDateTime &time)
 {
     const QDateTime local = time.toLocalTime();
-    const int offset = local.offsetFromUtc();
-    const int minutes = std::abs(offset) / 60;
-    char zone[16];
-    std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
-    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toLatin1() + zone;
+    QByteArray text = local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1();
+    appendMilliseconds(text, local.time().msec());
+    return text + zoneText(local.offsetFromUtc());
 }
 
 PacketEncoder::PacketEncoder(RecordingFormat format, bool timestamps) : format(format), timestamps(timestamps)
@@ -348,7 +367,8 @@ void PacketEncoder::start()
     clock.start();
     startTime = QDateTime::currentDateTime();
     lastElapsedUs = -1;
-    headers.clear();
+    cachedSecond = -1;
+    headerColumns.clear();
 }
 
 QByteArray PacketEncoder::encode(const QByteArray &type, const Fields &fields)
@@ -361,7 +381,16 @@ QByteArray PacketEncoder::encode(const QByteArray &type, const Fields &fields)
             us = lastElapsedUs + 1;
         lastElapsedUs = us;
         elapsed = elapsedText(us);
-        time = isoLocalTime(startTime.addMSecs(us / 1000));
+        const qint64 msSinceEpoch = startTime.toMSecsSinceEpoch() + us / 1000;
+        if (msSinceEpoch / 1000 != cachedSecond) {
+            cachedSecond = msSinceEpoch / 1000;
+            const QDateTime local = QDateTime::fromSecsSinceEpoch(cachedSecond);
+            cachedPrefix = local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1();
+            cachedZone = zoneText(local.offsetFromUtc());
+        }
+        time = cachedPrefix;
+        appendMilliseconds(time, int(msSinceEpoch % 1000));
+        time += cachedZone;
     }
     if (format == RecordingFormat::Text) {
         if (!timestamps)
@@ -376,14 +405,15 @@ QByteArray PacketEncoder::encode(const QByteArray &type, const Fields &fields)
             line.replace(0, 1, "{\"elapsed\":" + elapsed + ",\"time\":\"" + time + "\",\"type\":\"" + type + "\",");
         return line + '\n';
     }
+    // A type's column names are fixed, so its header changes only with its number of columns.
+    int columns = 0;
+    for (const Field &field : fields)
+        columns += field.kind == Field::List ? int(field.value.count(',')) + 1 : 1;
     QByteArray line;
-    QByteArray header = csvHeader(fields);
-    if (timestamps)
-        header.prepend("elapsed,time,type,");
-    QByteArray &last = headers[timestamps ? type : QByteArray()];
-    if (last != header) {
-        last = header;
-        line = header + '\n';
+    int &last = headerColumns[timestamps ? type : QByteArray()];
+    if (last != columns) {
+        last = columns;
+        line = (timestamps ? "elapsed,time,type," : "") + csvHeader(fields) + '\n';
     }
     if (timestamps)
         line += elapsed + ',' + time + ',' + type + ',';

@@ -23,8 +23,11 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 
+// One packet of a recording. A replay holds every packet of its file, so the bytes of histograms
+// and bitmaps live in `bytes` (only as many as the packet has), not in fixed arrays.
 struct RecordedPacket {
     enum Type { Tracking, Statistics, Histogram, Bitmap };
     Type type = Tracking;
@@ -34,8 +37,24 @@ struct RecordedPacket {
     Trakeye_statistics_data_t statistics{};
     int channel = 0;  // histogram: 0 red, 1 green, 2 blue
     int binCount = 0; // histogram: 1, 2, 4 ... 64
-    uint8_t bins[64] = {};
-    Trakeye_image_data_t bitmap{};
+    QByteArray bytes; // histogram: its bins; bitmap: its 600 bytes
+
+    const uint8_t *bins() const { return reinterpret_cast<const uint8_t *>(bytes.constData()); }
+    void setBins(const uint8_t *values, int count)
+    {
+        binCount = count;
+        bytes = QByteArray(reinterpret_cast<const char *>(values), count);
+    }
+    Trakeye_image_data_t bitmap() const
+    {
+        Trakeye_image_data_t image{};
+        std::copy_n(bytes.constData(), std::min<qsizetype>(bytes.size(), sizeof image.bitmap), image.bitmap);
+        return image;
+    }
+    void setBitmap(const Trakeye_image_data_t &image)
+    {
+        bytes = QByteArray(reinterpret_cast<const char *>(image.bitmap), int(sizeof image.bitmap));
+    }
 };
 
 QByteArray packetTypeName(RecordedPacket::Type type); // "T", "S", "H", "F"
@@ -67,7 +86,11 @@ private:
     QElapsedTimer clock;
     QDateTime startTime;
     qint64 lastElapsedUs = -1;
-    QHash<QByteArray, QByteArray> headers; // CSV: the last header line of each type
+    // The local time's text down to the second and its offset, made once a second: formatting a
+    // local time costs far more than the rest of a line.
+    qint64 cachedSecond = -1;
+    QByteArray cachedPrefix, cachedZone;
+    QHash<QByteArray, int> headerColumns; // CSV: the column count of each type's last header
 };
 
 // Local time in ISO 8601 with milliseconds and its offset: 2026-05-01T14:03:07.125+02:00.

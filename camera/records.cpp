@@ -57,7 +57,10 @@ Field list(const char *name, const char *itemName, const T *values, int count)
 // stays one line and can be parsed back.
 QByteArray quoted(const QByteArray &value, bool json)
 {
-    QByteArray result = "\"";
+    static const char hex[] = "0123456789abcdef";
+    QByteArray result;
+    result.reserve(value.size() + 2);
+    result += '"';
     for (const char c : value) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte == '"' || byte == '\\') {
@@ -65,12 +68,14 @@ QByteArray quoted(const QByteArray &value, bool json)
             result += c;
         } else if (byte < 0x20 || byte == 0x7f || (!json && byte >= 0x80)) {
             result += json ? "\\u00" : "\\x";
-            result += QByteArray::number(byte, 16).rightJustified(2, '0');
+            result += hex[byte >> 4];
+            result += hex[byte & 15];
         } else {
             result += c;
         }
     }
-    return result + '"';
+    result += '"';
+    return result;
 }
 
 } // namespace
@@ -101,11 +106,13 @@ bool unquotedText(const QByteArray &text, QByteArray *value)
         if (escaped == '"' || escaped == '\\') {
             *value += escaped;
         } else if (escaped == 'x' && i + 2 < end) {
-            bool ok = false;
-            const int byte = text.mid(i + 1, 2).toInt(&ok, 16);
-            if (!ok)
+            auto digit = [](char h) {
+                return h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+            };
+            const int high = digit(text.at(i + 1)), low = digit(text.at(i + 2));
+            if (high < 0 || low < 0)
                 return false;
-            *value += char(byte);
+            *value += char(high * 16 + low);
             i += 2;
         } else {
             return false;

@@ -125,8 +125,10 @@ int streamCommand(const Options &options, const QByteArrayList &words)
                   [=] { return cameraGetHistogram(channel, exponent); }, [=](RecordedPacket &packet) {
                       packet.type = RecordedPacket::Histogram;
                       packet.channel = channel;
-                      packet.binCount = 1 << exponent;
-                      return readHistogramPacket(exponent, packet.bins);
+                      uint8_t bins[64] = {};
+                      const int result = readHistogramPacket(exponent, bins);
+                      packet.setBins(bins, 1 << exponent);
+                      return result;
                   }};
     } else {
         throw UsageError(usage);

@@ -919,7 +919,7 @@ void CliTest::streamTimestamps()
         QCOMPARE(packet.channel, 2);
         QCOMPARE(packet.binCount, 4);
         for (int b = 0; b < 4; ++b)
-            QCOMPARE(int(packet.bins[b]), 4 * i + b + 1);
+            QCOMPARE(int(packet.bins()[b]), 4 * i + b + 1);
         if (i > 0)
             QVERIFY(packet.elapsedUs > recording.packets[i - 1].elapsedUs);
     }

@@ -188,6 +188,7 @@ void CliReplayTest::killedCapture()
     const QString session = dir.filePath("killed.session");
     QProcess tool;
     tool.setProcessEnvironment(environment);
+    dieWithTest(tool);
     tool.start(toolPath(), {"--port", sim.link, "--record", session, "stream", "color"});
     QVERIFY(tool.waitForStarted());
     QByteArray out;

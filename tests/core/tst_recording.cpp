@@ -30,8 +30,10 @@ QList<RecordedPacket> samplePackets()
         packets << tracking;
         RecordedPacket bitmap;
         bitmap.type = RecordedPacket::Bitmap;
+        Trakeye_image_data_t image;
         for (int b = 0; b < 600; ++b)
-            bitmap.bitmap.bitmap[b] = uint8_t((b * 7 + i) & 0xff);
+            image.bitmap[b] = uint8_t((b * 7 + i) & 0xff);
+        bitmap.setBitmap(image);
         packets << bitmap;
     }
     RecordedPacket statistics;
@@ -42,9 +44,10 @@ QList<RecordedPacket> samplePackets()
         RecordedPacket histogram;
         histogram.type = RecordedPacket::Histogram;
         histogram.channel = bins % 3;
-        histogram.binCount = bins;
+        uint8_t values[64];
         for (int b = 0; b < bins; ++b)
-            histogram.bins[b] = uint8_t(255 - b * 3);
+            values[b] = uint8_t(255 - b * 3);
+        histogram.setBins(values, bins);
         packets << histogram;
     }
     return packets;
@@ -68,8 +71,8 @@ bool samePacket(const RecordedPacket &a, const RecordedPacket &b, bool withChann
     case RecordedPacket::Statistics: return std::memcmp(&a.statistics, &b.statistics, sizeof a.statistics) == 0;
     case RecordedPacket::Histogram:
         return a.binCount == b.binCount && (!withChannel || a.channel == b.channel)
-               && std::memcmp(a.bins, b.bins, size_t(a.binCount)) == 0;
-    case RecordedPacket::Bitmap: return std::memcmp(&a.bitmap, &b.bitmap, sizeof a.bitmap) == 0;
+               && a.bytes == b.bytes;
+    case RecordedPacket::Bitmap: return a.bytes.size() == 600 && a.bytes == b.bytes;
     }
     return false;
 }

@@ -30,8 +30,6 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
-#include <algorithm>
-
 TrackingPage::TrackingPage(QWidget *parent) : QWidget(parent)
 {
 }
@@ -611,12 +609,11 @@ RecordedPacket TrackingPage::shownPacket() const
     case HistogramPacket:
         packet.type = RecordedPacket::Histogram;
         packet.channel = histogramChannel;
-        packet.binCount = 1 << histogramBinsIndex;
-        std::copy_n(histogramBins(), packet.binCount, packet.bins);
+        packet.setBins(histogramBins(), 1 << histogramBinsIndex);
         break;
     default:
         packet.type = RecordedPacket::Bitmap;
-        packet.bitmap = bitmapData;
+        packet.setBitmap(bitmapData);
         break;
     }
     return packet;
@@ -645,10 +642,10 @@ void TrackingPage::showRecordedPacket(const RecordedPacket &packet, bool withBit
         histogramBinsIndex = 0;
         while ((1 << histogramBinsIndex) < packet.binCount && histogramBinsIndex < 6)
             ++histogramBinsIndex;
-        drawHistogram(packet.bins);
+        drawHistogram(packet.bins());
         break;
     case RecordedPacket::Bitmap:
-        bitmapData = packet.bitmap;
+        bitmapData = packet.bitmap();
         drawTrackingView(true);
         break;
     }
