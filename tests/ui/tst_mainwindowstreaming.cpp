@@ -887,6 +887,12 @@ void StreamingTest::virtualCameraStreams()
     answerer.chooseItem(link);
     ui->actionBegin->trigger();
     QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
+    // The camera starts tracking every pixel; the red ball's thresholds, applied as a user would.
+    ui->redMinSpinBox->setValue(130);
+    ui->greenMaxSpinBox->setValue(90);
+    ui->blueMaxSpinBox->setValue(90);
+    ui->tpApplyPushButton->click();
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     answerer.clear();
 
     mainWindow->show();
@@ -931,8 +937,9 @@ void StreamingTest::virtualCameraStreams()
         QVERIFY(busyLockFree());
         QVERIFY(MainWindowTest::packetRateLabel(mainWindow.get())->text().isEmpty());
     }
-    // The virtual camera tracks its red ball: a box and a centroid were drawn.
+    // The virtual camera tracks its red ball, not the whole frame: a box and a centroid were drawn.
     QVERIFY(ui->pixelsValue->text().toInt() > 0);
+    QVERIFY(ui->pixelsValue->text().toInt() < 160 * 120 / 4);
 }
 
 TRAKEYE_UI_TEST_MAIN(StreamingTest)
