@@ -123,6 +123,18 @@ bool packetFromValues(const LineValues &line, RecordedPacket::Type type, Recorde
     return false;
 }
 
+// The line's packet added to the recording; the reason when its values make none.
+QString addPacket(const LineValues &line, RecordedPacket::Type type, Recording *recording)
+{
+    RecordedPacket packet;
+    QString why;
+    if (!packetFromValues(line, type, &packet, &why))
+        return why;
+    recording->hasTimes = line.hasElapsed;
+    recording->packets.append(packet);
+    return QString();
+}
+
 // --- CSV ---
 
 struct CsvHeader {
@@ -215,12 +227,9 @@ bool parseCsv(const QByteArrayList &lines, Recording *recording)
             }
             return true;
         };
-        RecordedPacket packet;
-        QString why;
-        if (!packetFromValues(line, type, &packet, &why))
+        const QString why = addPacket(line, type, recording);
+        if (!why.isEmpty())
             return stop(why);
-        recording->hasTimes = line.hasElapsed;
-        recording->packets.append(packet);
     }
     return true;
 }
@@ -285,12 +294,9 @@ bool parseJson(const QByteArrayList &lines, Recording *recording)
             }
             return true;
         };
-        RecordedPacket packet;
-        QString why;
-        if (!packetFromValues(line, type, &packet, &why))
+        const QString why = addPacket(line, type, recording);
+        if (!why.isEmpty())
             return stop(why);
-        recording->hasTimes = line.hasElapsed;
-        recording->packets.append(packet);
     }
     return true;
 }

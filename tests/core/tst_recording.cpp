@@ -1,6 +1,7 @@
 // The recording formats written and read back: packet recordings (CSV and JSON lines) field for
 // field with times that only increase, wire sessions byte for byte, both cut short at every byte;
 // and the background file writer stopped by a full disk and by a removed folder, with one message.
+#include "filesizelimit.h"
 #include "filewriter.h"
 #include "packetrecording.h"
 #include "wiresession.h"
@@ -11,9 +12,7 @@
 #include <QtTest>
 
 #include <atomic>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 Q_DECLARE_METATYPE(RecordingFormat)
 
@@ -102,6 +101,19 @@ QByteArray sessionText(const QList<WireSection> &sections)
     }
     return text;
 }
+
+// The failures a writer reports, counted.
+struct Failures {
+    explicit Failures(FileWriter &writer)
+    {
+        writer.setFailureHandler([this](const QString &text) {
+            reason = text;
+            ++count;
+        });
+    }
+    std::atomic<int> count{0};
+    QString reason;
+};
 
 bool sameRecord(const WireRecord &a, const WireRecord &b)
 {
@@ -348,13 +360,8 @@ void TestRecording::removedFolderStops()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("recordings"));
     const QString path = dir.filePath("recordings/stream.csv");
-    std::atomic<int> messages{0};
-    QString reason;
     FileWriter writer;
-    writer.setFailureHandler([&](const QString &text) {
-        reason = text;
-        ++messages;
-    });
+    Failures failures(writer);
     QString error;
     QVERIFY(writer.open(path, false, &error));
     PacketEncoder encoder(RecordingFormat::Csv, true);
@@ -362,16 +369,16 @@ void TestRecording::removedFolderStops()
     writer.write(encoder.encode(packet));
     QTRY_VERIFY(writer.written() > 0);
     QVERIFY(QDir(dir.filePath("recordings")).removeRecursively());
-    for (int i = 0; i < 50 && messages == 0; ++i) {
+    for (int i = 0; i < 50 && failures.count == 0; ++i) {
         writer.write(encoder.encode(packet));
         QTest::qWait(50);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(messages.load(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(failures.count.load(), 1, 10000);
     QVERIFY(writer.hasFailed());
-    QCOMPARE(reason, QStringLiteral("the file or its folder was removed or renamed"));
+    QCOMPARE(failures.reason, QStringLiteral("the file or its folder was removed or renamed"));
     writer.write(encoder.encode(packet));
     QVERIFY(!writer.close());
-    QCOMPARE(messages.load(), 1);
+    QCOMPARE(failures.count.load(), 1);
 }
 
 // A disk that fills up (the file size limit stands in for it): one message, and the file reads
@@ -380,22 +387,13 @@ void TestRecording::fullDiskStops()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("stream.json");
-    struct rlimit old {};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    struct sigaction ignore {}, previous {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &previous);
-    const rlimit small{20000, old.rlim_max};
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-
-    std::atomic<int> messages{0};
+    int messages = 0;
     QString reason;
     {
+        const FileSizeLimit limit(20000);
+        QVERIFY(limit.isActive());
         FileWriter writer;
-        writer.setFailureHandler([&](const QString &text) {
-            reason = text;
-            ++messages;
-        });
+        Failures failures(writer);
         QString error;
         QVERIFY(writer.open(path, false, &error));
         PacketEncoder encoder(RecordingFormat::Json, true);
@@ -403,11 +401,11 @@ void TestRecording::fullDiskStops()
         for (int i = 0; i < 200; ++i)
             writer.write(encoder.encode(packets[i % packets.size()]));
         writer.close();
+        messages = failures.count;
+        reason = failures.reason;
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    sigaction(SIGXFSZ, &previous, nullptr);
 
-    QCOMPARE(messages.load(), 1);
+    QCOMPARE(messages, 1);
     QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(EFBIG)));
     const Recording recording = readRecording(path);
     QVERIFY2(recording.error.isEmpty(), qPrintable(recording.error));

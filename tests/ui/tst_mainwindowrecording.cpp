@@ -5,6 +5,7 @@
 // virtual camera.
 
 #include "connectedwindow.h"
+#include "filesizelimit.h"
 #include "mainwindowtest.h"
 #include "modalanswerer.h"
 #include "packetrecording.h"
@@ -20,9 +21,8 @@
 #include <QAction>
 #include <QSlider>
 
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
+#include <optional>
 
 class RecordingTest : public QObject
 {
@@ -153,14 +153,10 @@ void RecordingTest::recordingStops()
     connectTo(sim);
     RecordControls *record = mainWindow->trackingPage()->recordControls();
     record->setFileName(path);
-    struct rlimit old {};
-    struct sigaction ignore {}, previous {};
+    std::optional<FileSizeLimit> limit;
     if (fullDisk) {
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &previous);
-        getrlimit(RLIMIT_FSIZE, &old);
-        const rlimit small{30000, old.rlim_max};
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        limit.emplace(30000);
+        QVERIFY(limit->isActive());
     }
     ModalAnswerer answerer;
     record->button()->click();
@@ -180,10 +176,7 @@ void RecordingTest::recordingStops()
     QTRY_COMPARE(answerer.boxes().size(), 1);
     QTest::qWait(300); // packets keep coming: no second box
     feed.stop();
-    if (fullDisk) {
-        setrlimit(RLIMIT_FSIZE, &old);
-        sigaction(SIGXFSZ, &previous, nullptr);
-    }
+    limit.reset();
     QCOMPARE(answerer.boxes().size(), 1);
     QVERIFY(!record->button()->isChecked());
     const QString text = answerer.boxes().first().text;
