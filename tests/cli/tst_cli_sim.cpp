@@ -3,6 +3,7 @@
 // bars, streams and Ctrl-C, card commands.
 
 #include "frameimage.h"
+#include "profilestatus.h"
 #include "settingsprofile.h"
 #include "toolrun.h"
 
@@ -129,26 +130,10 @@ QString CliSimTest::simStatus()
 
 namespace {
 
-// The camera's state as the window's control reset shows it, in the words of the virtual
-// camera's status report: thresholds and window of the full frame, automatic gain and white
-// balance on, the image unaltered, the monitor on and frozen, the LED lit (frequency 0), the
-// servos centred and off with gains 400/100, the pins servo pins, filters and modes off.
-const QStringList resetState = {
-    "stream none, poll off, line off, switching off, histogram tracking off",
-    "AGC on, AWB on, mirror off, flip off, B/W off, negative off, test off, YCbCr off, brightness 0, contrast 0",
-    "thresholds 0-255 0-255 0-255, window 0,0-159,119, inverted off, noise filter 0",
-    "pan: pulse 1500 us, servo off, automatic off (P 400, D 100), pin input",
-    "tilt: pulse 1500 us, servo off, automatic off (P 400, D 100), pin input",
-    "LED on (0), monitor on, freeze on, signal off",
-};
-
-QString missing(const QString &status, const QStringList &expected)
-{
-    for (const QString &line : expected)
-        if (!status.contains(line))
-            return line + "\nnot in:\n" + status;
-    return QString();
-}
+// The camera's state as the window's control reset shows it (the profile's defaults are the
+// window's reset state).
+const QStringList resetState = profilestatus::statusLines(SettingsProfile());
+using profilestatus::missing;
 
 } // namespace
 

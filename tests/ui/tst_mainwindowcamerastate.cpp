@@ -9,6 +9,7 @@
 #include "connectedwindow.h"
 #include "imagefiles.h"
 #include "pendingedits.h"
+#include "profilestatus.h"
 #include "settingsprofile.h"
 
 #include <QAbstractSlider>
@@ -19,55 +20,10 @@
 #include <QProcess>
 #include <QSpinBox>
 
+using profilestatus::missing;
+using profilestatus::statusLines;
+
 namespace {
-
-QString onOff(bool on)
-{
-    return on ? QStringLiteral("on") : QStringLiteral("off");
-}
-
-// The lines of the virtual camera's status report that a camera holding `p` shows.
-QStringList statusLines(const SettingsProfile &p)
-{
-    const auto servo = [](const char *name, const ServoProfile &s) {
-        const bool active = (s.enabled || s.automatic) && !s.pinOutput;
-        return QStringLiteral("%1: pulse %2 us, servo %3, automatic %4%5 (P %6, D %7), pin %8")
-            .arg(QLatin1String(name))
-            .arg(s.position)
-            .arg(onOff(active), onOff(s.automatic && !s.pinOutput), s.reversed ? QStringLiteral(" reversed") : QString())
-            .arg(s.proportionalGain)
-            .arg(s.derivativeGain)
-            .arg(s.pinOutput ? (s.pinHigh ? QStringLiteral("output high") : QStringLiteral("output low"))
-                             : QStringLiteral("input"));
-    };
-    return {
-        QStringLiteral("poll %1, line %2, switching %3, histogram tracking %4")
-            .arg(onOff(p.pollMode), onOff(p.lineMode), onOff(p.switchingMode), onOff(p.histogramTracking)),
-        QStringLiteral("AGC %1, AWB %2, mirror %3, flip %4, B/W %5, negative %6, test %7, YCbCr %8, brightness %9, "
-                       "contrast %10")
-            .arg(onOff(p.automaticGain), onOff(p.automaticWhiteBalance), onOff(p.horizontalMirror),
-                 onOff(p.verticalFlip), onOff(p.blackAndWhite), onOff(p.negative), onOff(p.testMode), onOff(p.yCbCr))
-            .arg(p.brightness)
-            .arg(p.contrast),
-        QStringLiteral("thresholds %1-%2 %3-%4 %5-%6, window %7,%8-%9,%10, inverted %11, noise filter %12")
-            .arg(p.thresholds[0]).arg(p.thresholds[1]).arg(p.thresholds[2]).arg(p.thresholds[3])
-            .arg(p.thresholds[4]).arg(p.thresholds[5]).arg(p.window[0]).arg(p.window[1]).arg(p.window[2])
-            .arg(p.window[3]).arg(onOff(p.invertedFilter)).arg(p.noiseFilter),
-        servo("pan", p.pan),
-        servo("tilt", p.tilt),
-        QStringLiteral("LED %1 (%2), monitor %3, freeze %4, signal %5")
-            .arg(onOff(p.ledOn)).arg(p.ledFrequency).arg(onOff(p.monitorOn), onOff(p.monitorFreeze), onOff(p.monitorSignal)),
-    };
-}
-
-// The first expected line the report lacks, with the report; empty when it has them all.
-QString missing(const QString &status, const QStringList &expected)
-{
-    for (const QString &line : expected)
-        if (!status.contains(line))
-            return line + QStringLiteral("\nnot in:\n") + status;
-    return QString();
-}
 
 // A profile far from the reset state in every group, and one a camera can hold as it is.
 SettingsProfile changedProfile()
