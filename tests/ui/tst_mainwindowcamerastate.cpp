@@ -122,6 +122,12 @@ private slots:
 
 private:
     void connectWindow();
+    void screenshot(const QString &name)
+    {
+        QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(window->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/%1.png").arg(name)));
+    }
     void load(const SettingsProfile &profile);
     bool disconnected() const
     {
@@ -231,6 +237,8 @@ void CameraStateTest::pendingEditsAndEnter()
         QTest::keyClicks(box, QString::number(value));
         QVERIFY(PendingEdits::isMarked(button));
         QVERIFY(button->font().bold());
+        if (control == "redMinSpinBox")
+            screenshot("options-pending-edit");
         QTest::keyClick(box, Qt::Key_Return);
     } else {
         slider->setValue(value);
@@ -380,6 +388,9 @@ void CameraStateTest::reconnectAfterPulledCable()
     camera->status("hangup 0");
     QTRY_VERIFY_WITH_TIMEOUT(disconnected(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!reconnectButton()->isHidden(), 10000); // the camera's port is back at once
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    screenshot("reconnect-offered");
     reconnectButton()->click();
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
     QCOMPARE(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Connected "));
