@@ -78,6 +78,7 @@ MainWindow::~MainWindow()
     // the pages' records, buffers and watchers that are about to be destroyed.
     serialPort.close();
     CommandRunner::waitForAllOperations();
+    delete ui->tabWidget; // the pages and their widgets go while the form they use is still there
     delete ui;
 }
 

@@ -3,6 +3,7 @@
 // overlap it, a failing query and a pulled cable; and, against the virtual camera, settings run
 // between the poll's queries.
 
+#include "childprocess.h"
 #include "connectedwindow.h"
 #include "resulttext.h"
 
@@ -231,6 +232,7 @@ void StatusTest::settingsRunBetweenQueries()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", simRuntime.path());
     sim.setProcessEnvironment(environment);
+    dieWithTest(sim);
     sim.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "real", "--name", "status-test", "--press"});
     const QString simLink = simRuntime.path() + "/trakeye-ports/status-test";
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(simLink), 20000);

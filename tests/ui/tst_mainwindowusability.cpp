@@ -1,6 +1,7 @@
 // The window as a user lives with it: cancelling a long operation, a pulled cable, the preselected
 // port, a port held by another program, the keyboard shortcuts and the pages on a small screen.
 
+#include "childprocess.h"
 #include "connectedwindow.h"
 #include "resulttext.h"
 #include "transferprogress.h"
@@ -71,6 +72,7 @@ QString UsabilityTest::startVirtualCamera(QProcess &sim, const QTemporaryDir &ru
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", runtime.path());
     sim.setProcessEnvironment(environment);
+    dieWithTest(sim);
     sim.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "real", "--name", name});
     const QString simLink = runtime.path() + "/trakeye-ports/" + name;
     QDeadlineTimer deadline(20000);

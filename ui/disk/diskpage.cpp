@@ -41,7 +41,8 @@ void DiskPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Transfer
     ui = form;
     runner = commandRunner;
     transferProgress = progress;
-    ui->diskView->installEventFilter(this); // Delete removes the current entry
+    view = ui->diskView;
+    view->installEventFilter(this); // Delete removes the current entry
 
     // Save As… sits under Open and Delete in the selected entry's box.
     saveAsButton = new QPushButton(tr("Save As…"));
@@ -62,8 +63,9 @@ void DiskPage::resetControls()
 
 bool DiskPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->diskView && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Delete) && ui->diskView->currentItem()) {
+    // The view alone, never the form: the form is gone while the window's widgets are destroyed.
+    if (watched == view && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Delete) && view->currentItem()) {
         removeEntry();
         return true;
     }

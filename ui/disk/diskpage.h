@@ -9,6 +9,7 @@
 
 class CommandRunner;
 class QPushButton;
+class QTreeWidget;
 class QTreeWidgetItem;
 class TransferProgress;
 class Ui_MainWindow;
@@ -62,4 +63,5 @@ private:
     CommandRunner *runner = nullptr;
     TransferProgress *transferProgress = nullptr;
     QPushButton *saveAsButton = nullptr;
+    QTreeWidget *view = nullptr; // the card's listing, whose Delete key the page takes
 };
