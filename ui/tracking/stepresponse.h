@@ -22,6 +22,15 @@ struct StepFigures {
     double settlingSeconds = 0;  // from the step until the error stays within the tolerance
 };
 
+// One step test run of an axis: its gains, the error it recorded and its figures.
+struct StepRun {
+    int axis = 0; // 0 pan, 1 tilt
+    int proportional = 0, derivative = 0;
+    bool reversed = false;
+    QVector<StepSample> samples;
+    StepFigures figures;
+};
+
 struct StepCriteria {
     double tolerance = 2.0;    // pixels around the final value
     double holdSeconds = 0.5;  // how long the error must stay there to count as settled

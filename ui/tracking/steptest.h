@@ -43,12 +43,8 @@ public:
     static constexpr double longestSeconds = 5;
 
     enum class End { Settled, TimedOut, Cancelled, Failed };
-    struct Result {
+    struct Result : StepRun {
         End end = End::Failed;
-        int axis = 0, proportional = 0, derivative = 0;
-        bool reversed = false;
-        QVector<StepSample> samples;
-        StepFigures figures;
     };
 
     explicit StepTest(StepTestLink *link, QObject *parent = nullptr);

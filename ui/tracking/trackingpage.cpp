@@ -98,16 +98,7 @@ void TrackingPage::makePlotConnections()
     });
     connect(tuning, &TuningView::stepTestClicked, this, &TrackingPage::stepTestClicked);
     connect(stepRun, &StepTest::runningChanged, tuning, &TuningView::setStepRunning);
-    connect(stepRun, &StepTest::finished, this, [this](const StepTest::Result &result) {
-        TuningView::Run run;
-        run.axis = result.axis;
-        run.proportional = result.proportional;
-        run.derivative = result.derivative;
-        run.reversed = result.reversed;
-        run.samples = result.samples;
-        run.figures = result.figures;
-        tuning->addRun(run);
-    });
+    connect(stepRun, &StepTest::finished, this, [this](const StepTest::Result &result) { tuning->addRun(result); });
     connect(presets, &GainPresetBar::applyRequested, this, &TrackingPage::applyGainPreset);
 }
 

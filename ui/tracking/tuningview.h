@@ -28,13 +28,7 @@ public:
     static constexpr double liveSeconds = 10;
     static constexpr int centre[2] = {80, 60}; // of the tracking image, x and y
 
-    struct Run {
-        int axis = 0; // 0 pan, 1 tilt
-        int proportional = 0, derivative = 0;
-        bool reversed = false;
-        QVector<StepSample> samples;
-        StepFigures figures;
-    };
+    using Run = StepRun;
 
     explicit TuningView(QWidget *parent = nullptr);
 
