@@ -55,6 +55,11 @@ void TrackingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Opti
     trackingItem = trackingScene->addPixmap(QPixmap());
     trackingPixmap = QPixmap(160, 120);
     ui->colorTrackingView->setScene(trackingScene);
+    // The plots below take the page's spare height: the live view keeps at least the tracking
+    // image's own 120 rows (and the statistics plot beside it the same), and a small screen scrolls.
+    const int viewHeight = 120 + 4 + 2 * ui->colorTrackingView->frameWidth();
+    ui->colorTrackingView->setMinimumHeight(viewHeight);
+    ui->colorStatisticsView->setMinimumHeight(viewHeight);
     setUpPlot();
     display = new StreamDisplay(window(), {ui->colorTrackingView, trackingScene, trackingItem, &trackingPixmap},
                                 StatisticsDisplay(ui->colorStatisticsView, redBox, greenBox, blueBox, bars),
