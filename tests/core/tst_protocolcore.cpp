@@ -6,6 +6,7 @@
 #include "wrappers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QtConcurrent>
 #include <QtTest>
@@ -381,9 +382,19 @@ void ProtocolCoreTest::wrappersTakeTurns()
 }
 
 namespace {
-int threadCount()
+// Threads of this process that run a serial port's I/O, found by the name the port gives them.
+// Counting every thread instead would also count the thread pool's workers and whatever else
+// starts or ends a thread meanwhile.
+int ioThreadCount()
 {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "serial port I/O")
+            ++count;
+    }
+    return count;
 }
 }
 
@@ -394,7 +405,7 @@ void ProtocolCoreTest::openAndCloseFromTwoThreads()
     camera.end();
     serialPort.close();
     QThreadPool::globalInstance()->waitForDone();
-    const int before = threadCount();
+    QTRY_COMPARE(ioThreadCount(), 0);
     auto churn = [] {
         for (int i = 0; i < 40; ++i) {
             serialPort.open();
@@ -407,8 +418,8 @@ void ProtocolCoreTest::openAndCloseFromTwoThreads()
     first.waitForFinished();
     second.waitForFinished();
     serialPort.close();
-    // The pool keeps its two workers; no I/O thread may be left running.
-    QTRY_VERIFY2(threadCount() <= before + 2, qPrintable(QString::number(threadCount() - before)));
+    // A joined thread may linger for a moment in the kernel's list; none may stay.
+    QTRY_COMPARE(ioThreadCount(), 0);
     QVERIFY(!serialPort.isOpen());
 }
 
