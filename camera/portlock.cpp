@@ -10,38 +10,38 @@
 
 #include <sys/file.h>
 
-namespace {
-// The path a port name opens: a short name is a device in /dev.
-QString systemLocation(const QString &portName)
+DeviceLock::DeviceLock() = default;
+
+DeviceLock::~DeviceLock() = default;
+
+QString DeviceLock::systemLocation(const QString &portName)
 {
     const bool isPath = portName.startsWith(QLatin1Char('/')) || portName.startsWith(QLatin1String("./"))
         || portName.startsWith(QLatin1String("../"));
     return isPath ? portName : QStringLiteral("/dev/") + portName;
 }
 
-// "LCK.." and the path without "/dev/", '/' as '_'.
-QString lockFileName(const QString &location)
+QString DeviceLock::lockFileName(const QString &portName)
 {
+    const QString location = systemLocation(portName);
     QString name = location.startsWith(QLatin1String("/dev/")) ? location.mid(5) : location;
     return QStringLiteral("LCK..") + name.replace(QLatin1Char('/'), QLatin1Char('_'));
 }
-} // namespace
 
-DeviceLock::DeviceLock() = default;
-
-DeviceLock::~DeviceLock() = default;
+QStringList DeviceLock::lockFolders()
+{
+    return {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
+            QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"),
+            QStringLiteral("/tmp"), QStringLiteral("/var/tmp"),
+            QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"),
+            QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
+}
 
 QString DeviceLock::lockFilePath(const QString &portName)
 {
-    // The folders in Qt Serial Port's order: the first readable one that holds the file already or
-    // that may be written.
-    const QStringList folders{QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
-                              QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"),
-                              QStringLiteral("/tmp"), QStringLiteral("/var/tmp"),
-                              QStringLiteral("/var/lock/lockdev"), QStringLiteral("/run/lock"),
-                              QStandardPaths::writableLocation(QStandardPaths::TempLocation)};
-    const QString name = lockFileName(systemLocation(portName));
-    for (const QString &folder : folders) {
+    // The first readable folder that holds the file already or that may be written.
+    const QString name = lockFileName(portName);
+    for (const QString &folder : lockFolders()) {
         const QString path = folder + QLatin1Char('/') + name;
         const QFileInfo info(folder);
         if (info.isReadable() && (QFile::exists(path) || info.isWritable()))
@@ -59,7 +59,7 @@ bool DeviceLock::lockDevice(const QString &portName)
 {
     release();
     const QString device = devicePath(portName);
-    if (device.isEmpty() || lockFileName(device) == lockFileName(systemLocation(portName)))
+    if (device.isEmpty() || lockFileName(device) == lockFileName(portName))
         return true; // nothing to open, or the name's own lock is the device's
     const QString path = lockFilePath(device);
     if (path.isEmpty())

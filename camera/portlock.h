@@ -9,6 +9,7 @@
 // own, and an exclusive flock() on the open device.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -33,6 +34,12 @@ public:
     // The UUCP lock file of a port name, in the folder Qt Serial Port uses for it; empty when no
     // lock folder can be used.
     static QString lockFilePath(const QString &portName);
+    // Every folder a lock file may be in, in the order Qt Serial Port tries them.
+    static QStringList lockFolders();
+    // The lock file's name for a port name: "LCK.." and the path without "/dev/", '/' as '_'.
+    static QString lockFileName(const QString &portName);
+    // The path a port name opens: a short name ("ttyUSB0") is a device in /dev.
+    static QString systemLocation(const QString &portName);
     // The device a port name stands for ("ttyUSB0" is /dev/ttyUSB0; links are followed); empty
     // when it does not exist.
     static QString devicePath(const QString &portName);

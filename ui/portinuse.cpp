@@ -1,5 +1,7 @@
 #include "portinuse.h"
 
+#include "portlock.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,18 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The folders where serial lock files live ("LCK.." and the port name, '/' as '_'), as Qt Serial
-// Port and the UUCP tradition use them.
-const char *const lockFolders[] = {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp",
-                                   "/tmp", "/var/tmp", "/var/lock/lockdev"};
-
-QString lockName(QString portName)
-{
-    if (portName.startsWith(QLatin1String("/dev/")))
-        portName.remove(0, 5);
-    return QStringLiteral("LCK..") + portName.replace(QLatin1Char('/'), QLatin1Char('_'));
-}
 
 // A running process's name, or empty when no such process runs.
 QString processName(qint64 pid)
@@ -76,17 +66,17 @@ QString openerOf(const QString &device)
 
 QString portDevicePath(const QString &portName)
 {
-    const QString path = portName.contains(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
-    const QString device = QFileInfo(path).canonicalFilePath();
-    return device.isEmpty() ? path : device;
+    const QString device = DeviceLock::devicePath(portName);
+    return device.isEmpty() ? DeviceLock::systemLocation(portName) : device;
 }
 
 QString portHolder(const QString &portName)
 {
     const QString device = portDevicePath(portName);
-    for (const QString &name : {lockName(portName), lockName(device)}) {
-        for (const char *folder : lockFolders) {
-            const QString holder = lockHolder(QString::fromLatin1(folder) + QLatin1Char('/') + name);
+    const QStringList folders = DeviceLock::lockFolders();
+    for (const QString &name : {DeviceLock::lockFileName(portName), DeviceLock::lockFileName(device)}) {
+        for (const QString &folder : folders) {
+            const QString holder = lockHolder(folder + QLatin1Char('/') + name);
             if (!holder.isEmpty())
                 return holder;
         }
