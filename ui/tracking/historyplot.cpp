@@ -267,11 +267,6 @@ void HistoryPlot::setSeriesShown(PacketHistory::Series series, bool shown)
     throttle.request();
 }
 
-bool HistoryPlot::isSeriesShown(PacketHistory::Series series) const
-{
-    return graphs[series]->visible();
-}
-
 // The span the plot shows when it follows the packets: the chosen width ending at the newest
 // packet (at the pause, while paused), from 0 while the stream is younger than that.
 void HistoryPlot::liveRange(double *from, double *to) const

@@ -54,7 +54,6 @@ public:
     void setAutoscale(bool on);
     void setFixedLimits(double low, double high);
     void setSeriesShown(PacketHistory::Series series, bool shown);
-    bool isSeriesShown(PacketHistory::Series series) const;
     void resetView();
 
     // The hover read-out's text for a time on the x axis.

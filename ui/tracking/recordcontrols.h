@@ -24,7 +24,6 @@ public:
     void setFileName(const QString &path) { recorder.setFileName(path); }
     bool isRecording() const { return recorder.isRecording(); }
     void record(const RecordedPacket &packet) { recorder.record(packet); }
-    const StreamRecorder &streamRecorder() const { return recorder; }
     QPushButton *button() const { return recordButton; }
     QString stateText() const;
 

@@ -19,7 +19,6 @@ public:
 
     void request();
     void flush();
-    bool waiting() const { return pending; }
     int drawings() const { return drawCount; }
 
 private:

@@ -29,8 +29,6 @@ public:
 
 private:
     bool mayGoOn() const;
-    // One command through the runner under the step test's title; its result, or a negative code.
-    int run(int (*operation)(int, int, int), int a, int b, int c);
     bool setAutomatic(int axis, bool on);
 
     Ui_MainWindow *ui;
