@@ -55,6 +55,8 @@ private slots:
     void readout();
     void exportsCsv();
     void exportsPictures();
+    void exportDrawsOnce_data();
+    void exportDrawsOnce();
     void failedExportKeepsTheFile();
 
 private:
@@ -240,6 +242,35 @@ void TestHistoryPlot::exportsPictures()
     QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
     plot->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/history-plot.png"));
     QVERIFY(error.contains(QLatin1String(".csv")));
+}
+
+void TestHistoryPlot::exportDrawsOnce_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("in view, csv") << true << QStringLiteral("history.csv");
+    QTest::newRow("in view, png") << true << QStringLiteral("history.png");
+    QTest::newRow("hidden, csv") << false << QStringLiteral("history.csv");
+    QTest::newRow("hidden, png") << false << QStringLiteral("history.png");
+}
+
+// An export draws the plot once, also when packets wait for the next refresh's drawing.
+void TestHistoryPlot::exportDrawsOnce()
+{
+    QFETCH(bool, shown);
+    QFETCH(QString, file);
+    feed(plot.get(), 0, 5);
+    if (!shown)
+        plot->hide();
+    for (int i = 0; i < 3; ++i) // the first may be drawn at once, the others wait
+        plot->addTrackingPacket(5 + i / 10.0, tracking(i, 60));
+    int replots = 0;
+    connect(plot->plot(), &QCustomPlot::afterReplot, plot.get(), [&replots] { ++replots; });
+    QString error;
+    QVERIFY2(plot->exportVisible(folder.filePath(file), &error), qPrintable(error));
+    QCOMPARE(replots, 1);
+    QVERIFY(sameRange(xRange(*plot), 0, 10));
+    QCOMPARE(plot->history().lastSeconds(), 5.2);
 }
 
 void TestHistoryPlot::failedExportKeepsTheFile()

@@ -444,8 +444,14 @@ bool HistoryPlot::writeSvg(const QString &fileName) const
 
 bool HistoryPlot::exportVisible(const QString &fileName, QString *error)
 {
-    flush();
-    redraw(); // also when the plot is not in view
+    // One drawing of what the plot holds now (a drawing that waits for the refresh is this one),
+    // also when the plot is not in view.
+    if (isVisible()) {
+        throttle.request();
+        throttle.flush();
+    } else {
+        redraw();
+    }
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     bool written = false;
     if (suffix == QLatin1String("png"))
