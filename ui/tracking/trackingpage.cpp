@@ -328,9 +328,7 @@ void TrackingPage::beginStream(const QFuture<int> &command, const QString &title
     // Whoever is refused meanwhile learns what runs and how to end it.
     runner->setBusyActivity(tr("%1 is running: press its Stop button on the Tracking page to end it.")
                                 .arg(streamName(start)));
-    holdValueLabelSizes(true);
-    display->streamStarted();
-    history->streamStarted();
+    startDisplays();
     // The tuning view shows the error while automatic tracking steers on tracking packets.
     const bool tracking = kind == TrackingPacket || (kind == StatisticsPacket && optionsPage->remembered().lastSwitchingMode);
     const bool steering = ui->APGroupBox->isChecked() || ui->ATGroupBox->isChecked();
@@ -462,15 +460,12 @@ void TrackingPage::disableStopButtons()
         button->setEnabled(false);
 }
 
-// The end of every stop: the last packet drawn, the plot free to drag and zoom if the stream drew
-// it, the camera idle and the window ready.
+// The end of every stop: the displays released, the camera idle and the window ready.
 void TrackingPage::finishStream()
 {
-    releaseDisplays();
+    stopDisplays();
     const bool derivedThresholds = streamStart == &TrackingPage::trackWindow;
     const bool idle = runner->wait(runner->start(cameraIdle), tr("Idle Camera Error"));
-    display->streamStopped();
-    holdValueLabelSizes(false);
     holdsBusyLock = false;
     runner->setBusyActivity(QString());
     runner->returnToReady();
@@ -650,16 +645,12 @@ void TrackingPage::showRecordedPacket(const RecordedPacket &packet, bool withBit
 }
 
 // A replay needs no camera: the page takes it while disconnected too, its camera actions refused.
+// No stream or replay runs before it, so the displays are as the last stop left them.
 void TrackingPage::replayStarted()
 {
     setEnabled(true);
     setAxisBackground(true);
-    trackingPending = false;
-    statisticsAxesWaiting = true;
-    histogramAxesWaiting = true;
-    display->streamStarted();
-    history->streamStarted();
-    holdValueLabelSizes(true);
+    startDisplays();
 }
 
 void TrackingPage::replayMoved()
@@ -667,8 +658,18 @@ void TrackingPage::replayMoved()
     history->clearHistory();
 }
 
-// The last packet drawn, and the plot free to drag and zoom if the stream or replay drew it.
-void TrackingPage::releaseDisplays()
+// The start of a stream or a replay: the packet rate and the history start afresh, and the value
+// labels keep their sizes.
+void TrackingPage::startDisplays()
+{
+    holdValueLabelSizes(true);
+    display->streamStarted();
+    history->streamStarted();
+}
+
+// The end of a stream or a replay: the last packet drawn, the packet rate gone, the plot free to
+// drag and zoom if the stream or replay drew it, and the value labels free to size themselves.
+void TrackingPage::stopDisplays()
 {
     trackingPending = false;
     display->flush();
@@ -681,13 +682,13 @@ void TrackingPage::releaseDisplays()
     }
     statisticsAxesWaiting = true;
     histogramAxesWaiting = true;
+    display->streamStopped();
+    holdValueLabelSizes(false);
 }
 
 void TrackingPage::replayStopped()
 {
-    releaseDisplays();
-    display->streamStopped();
-    holdValueLabelSizes(false);
+    stopDisplays();
     const bool connected = runner->connection()->state() == CameraConnection::State::Open;
     setEnabled(connected);
     setAxisBackground(connected);

@@ -115,7 +115,8 @@ private:
     void stopStream();
     void disableStopButtons();
     void finishStream();
-    void releaseDisplays();
+    void startDisplays();
+    void stopDisplays();
     QString streamName(StartSlot start) const;
     void holdValueLabelSizes(bool hold);
     void setUpRecording();
