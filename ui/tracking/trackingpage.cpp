@@ -21,6 +21,7 @@
 #include "wrappers.h"
 
 #include <QApplication>
+#include <QtAlgorithms>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGridLayout>
@@ -630,9 +631,8 @@ void TrackingPage::showRecordedPacket(const RecordedPacket &packet, bool withBit
         break;
     case RecordedPacket::Histogram:
         histogramChannel = packet.channel;
-        histogramBinsIndex = 0;
-        while ((1 << histogramBinsIndex) < packet.binCount && histogramBinsIndex < 6)
-            ++histogramBinsIndex;
+        // A recording's reader takes only 1, 2, 4 ... 64 bins: the index is the power of two.
+        histogramBinsIndex = int(qCountTrailingZeroBits(quint32(packet.binCount)));
         drawHistogram(packet.bins());
         break;
     case RecordedPacket::Bitmap:
