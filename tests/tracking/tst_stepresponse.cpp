@@ -1,4 +1,6 @@
-// The step-response figures against hand-made error series with known figures.
+// The step-response figures against hand-made error series with known figures, and the tracking
+// error they are figures of.
+#include "packets.h"
 #include "stepresponse.h"
 
 #include <QtTest>
@@ -40,7 +42,33 @@ class TestStepResponse : public QObject
 private slots:
     void figures_data();
     void figures();
+    void trackingError_data();
+    void trackingError();
 };
+
+void TestStepResponse::trackingError_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("pan");
+    QTest::addColumn<int>("tilt");
+    QTest::newRow("centre") << 80 << 60 << 0 << 0;
+    QTest::newRow("top left corner") << 0 << 0 << -80 << -60;
+    QTest::newRow("bottom right corner") << 159 << 119 << 79 << 59;
+    QTest::newRow("right of and above the centre") << 100 << 50 << 20 << -10;
+}
+
+// The centroid's distance from the centre of the 160 x 120 tracking image, each axis on its own.
+void TestStepResponse::trackingError()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, pan);
+    QFETCH(int, tilt);
+    const Trakeye_tracking_data_t data = trackingPacket(x, y, 100, 50);
+    QCOMPARE(::trackingError(data, 0), pan);
+    QCOMPARE(::trackingError(data, 1), tilt);
+}
 
 void TestStepResponse::figures_data()
 {

@@ -1,9 +1,21 @@
 #pragma once
 // The figures of a step response: how a tracking error that starts away from its goal (0, the
 // centre) comes back. A pure function of the recorded series, so a step test and its tests share
-// it.
+// it. The tracking error itself is here too, for the step test and the live error plot alike.
+
+#include "trakeye_records.h"
 
 #include <QVector>
+
+// The centre of the 160 x 120 tracking image, x and y: where the tracking error is 0.
+constexpr int trackingCentre[2] = {80, 60};
+
+// The tracking error of a packet on an axis (0 pan: x, 1 tilt: y): its centroid's distance from
+// the centre, in pixels.
+inline int trackingError(const Trakeye_tracking_data_t &data, int axis)
+{
+    return (axis == 0 ? data.mx : data.my) - trackingCentre[axis];
+}
 
 struct StepSample {
     double seconds; // since the step

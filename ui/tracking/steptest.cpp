@@ -4,7 +4,6 @@
 
 namespace {
 constexpr int tickMs = 50;
-constexpr int centre[2] = {80, 60}; // of the 160 x 120 tracking image
 } // namespace
 
 StepTest::StepTest(StepTestLink *link, QObject *parent) : QObject(parent), link(link)
@@ -54,7 +53,7 @@ void StepTest::trackingPacket(double seconds, const Trakeye_tracking_data_t &dat
         firstSeconds = seconds;
     lostAtEnd = data.pixels == 0;
     if (!lostAtEnd)
-        result.samples.append({seconds - firstSeconds, double((result.axis == 0 ? data.mx : data.my) - centre[result.axis])});
+        result.samples.append({seconds - firstSeconds, double(trackingError(data, result.axis))});
 }
 
 // Runs from the timer, never from inside the page's packet handler: stopping the stream waits for

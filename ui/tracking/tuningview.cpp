@@ -56,7 +56,7 @@ void TuningView::makeWidgets()
         liveGraphs[axis]->setName(tr(axisNames[axis]));
         liveGraphs[axis]->setPen(QPen(axisColours[axis]));
     }
-    livePlot->yAxis->setRange(-centre[0], centre[0]);
+    livePlot->yAxis->setRange(-trackingCentre[0], trackingCentre[0]);
     auto *note = new QLabel(tr("The tracking error shows here while automatic pan or tilt is on and a tracking "
                                "stream runs."),
                             this);
@@ -105,7 +105,7 @@ void TuningView::makeWidgets()
     connect(stepButton, &QPushButton::clicked, this, &TuningView::stepTestClicked);
     connect(clearButton, &QPushButton::clicked, this, &TuningView::clearRuns);
     connect(livePlot, &QCustomPlot::mouseDoubleClick, this, [this] {
-        livePlot->yAxis->setRange(-centre[0], centre[0]);
+        livePlot->yAxis->setRange(-trackingCentre[0], trackingCentre[0]);
         drawLive();
     });
     connect(stepPlot, &QCustomPlot::mouseDoubleClick, this, &TuningView::showRuns);
@@ -120,10 +120,9 @@ void TuningView::setLive(bool on)
 void TuningView::addTrackingPacket(double seconds, const Trakeye_tracking_data_t &data)
 {
     newest = seconds;
-    const double errors[2] = {double(data.mx - centre[0]), double(data.my - centre[1])};
     for (int axis = 0; axis < 2; ++axis) {
         // Nothing tracked: no error to show, so the line breaks there.
-        liveGraphs[axis]->addData(seconds, data.pixels > 0 ? errors[axis] : qQNaN());
+        liveGraphs[axis]->addData(seconds, data.pixels > 0 ? double(trackingError(data, axis)) : qQNaN());
         liveGraphs[axis]->data()->removeBefore(seconds - liveSeconds);
     }
     if (live)

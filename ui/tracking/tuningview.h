@@ -26,7 +26,6 @@ class TuningView : public QWidget
 public:
     static constexpr int keptRuns = 5;
     static constexpr double liveSeconds = 10;
-    static constexpr int centre[2] = {80, 60}; // of the tracking image, x and y
 
     using Run = StepRun;
 
