@@ -109,15 +109,19 @@ void StatisticsDisplay::showTicks(int kind)
     plot->xAxis->ticker().staticCast<QCPAxisTickerText>()->setTicks(positions, labels);
 }
 
-int StatisticsDisplay::labelStep(int bins) const
+int StatisticsDisplay::labelStep(int bins)
 {
+    const QFont font = plot->xAxis->tickLabelFont();
+    const double rotation = plot->xAxis->tickLabelRotation();
+    if (labelWidth.bins != bins || labelWidth.font != font || labelWidth.rotation != rotation) {
+        // The widest label, as the axis turns it, with a space's width on either side.
+        const QFontMetrics metrics(font);
+        labelWidth = {bins, font, rotation, histogramlabels::widestLabel(bins, metrics, rotation),
+                      2.0 * metrics.horizontalAdvance(QLatin1Char(' '))};
+    }
     const double range = plot->xAxis->range().size();
     const double pixelsPerBin = range > 0 ? plot->xAxis->axisRect()->width() / range : 0;
-    // The widest label, as the axis turns it, with a space's width on either side.
-    const QFontMetrics metrics(plot->xAxis->tickLabelFont());
-    return histogramlabels::step(bins, pixelsPerBin,
-                                 histogramlabels::widestLabel(bins, metrics, plot->xAxis->tickLabelRotation()),
-                                 2 * metrics.horizontalAdvance(QLatin1Char(' ')));
+    return histogramlabels::step(bins, pixelsPerBin, labelWidth.widest, labelWidth.gap);
 }
 
 // The ticks of this drawing were made before the layout gave the plot its new width, so a changed

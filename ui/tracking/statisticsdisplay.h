@@ -7,6 +7,7 @@
 
 #include "trakeye_records.h"
 
+#include <QFont>
 #include <QMetaObject>
 
 class QCPBars;
@@ -43,7 +44,7 @@ private:
     void setUpAxes(const char *xLabel, const char *yLabel, double yMaximum);
     void showTicks(int kind);
     // The labelling step the plot's present width and x range allow for `bins` bins.
-    int labelStep(int bins) const;
+    int labelStep(int bins);
     // After each layout of the plot: labels thinned anew when its width or range asks for it.
     void relabelAfterLayout();
 
@@ -53,4 +54,12 @@ private:
     int ticksShown = -1; // the x ticks now on the ticker: 0 the three boxes, N a histogram of N bins
     int labelsStep = 1;  // a histogram's labelling step now on the ticker
     QMetaObject::Connection relabelling; // to the plot's layouts, made by the object that shows a histogram
+    // The widest histogram label along the axis and the room kept on either side of it, measured
+    // for this many bins in this tick font and rotation: once, not at each drawing.
+    struct LabelWidth {
+        int bins = 0;
+        QFont font;
+        double rotation = 0;
+        double widest = 0, gap = 0;
+    } labelWidth;
 };
