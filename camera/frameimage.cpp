@@ -33,8 +33,7 @@ QImage bitmapToImage(const Trakeye_image_data_t &image, QRgb tracked, QRgb untra
     for (int row = 0; row < 60; ++row) {
         auto *line = reinterpret_cast<QRgb *>(picture.scanLine(row));
         for (int column = 0; column < 80; ++column) {
-            const bool set = image.bitmap[10 * row + column / 8] & (0x80 >> (column % 8));
-            line[column] = set ? tracked : untracked;
+            line[column] = bitmapBit(image, row, column) ? tracked : untracked;
         }
     }
     return picture;

@@ -145,27 +145,20 @@ bool insideBitmap(int row, int column)
 {
     return row >= 0 && row < bitmapRows && column >= 0 && column < bitmapColumns;
 }
-
-int bitmapByte(int row, int column) { return row * (bitmapColumns / 8) + column / 8; }
-uint8_t bitmapMask(int column) { return uint8_t(0x80u >> (column % 8)); }
 }
 
 int Trakeye::bitmapPixel(const Trakeye_image_data_t *image, int row, int column)
 {
     if (!image || !insideBitmap(row, column))
         return TRAKEYE_NULL_ARGUMENT;
-    return (image->bitmap[bitmapByte(row, column)] & bitmapMask(column)) ? 1 : 0;
+    return bitmapBit(*image, row, column) ? 1 : 0;
 }
 
 int Trakeye::setBitmapPixel(Trakeye_image_data_t *image, int row, int column, int value)
 {
     if (!image || !insideBitmap(row, column))
         return TRAKEYE_NULL_ARGUMENT;
-    uint8_t &byte = image->bitmap[bitmapByte(row, column)];
-    if (value != 0)
-        byte |= bitmapMask(column);
-    else
-        byte &= uint8_t(~bitmapMask(column));
+    setBitmapBit(*image, row, column, value != 0);
     return TRAKEYE_OK;
 }
 

@@ -41,6 +41,19 @@ struct Trakeye_image_data_t {
     uint8_t bitmap[600];
 };
 
+// The bitmap pixel at `row` 0..59, `column` 0..79 (unchecked: the caller keeps within the bitmap).
+inline bool bitmapBit(const Trakeye_image_data_t &image, int row, int column)
+{
+    return image.bitmap[row * 10 + column / 8] & (0x80u >> (column % 8));
+}
+
+inline void setBitmapBit(Trakeye_image_data_t &image, int row, int column, bool value = true)
+{
+    const auto mask = uint8_t(0x80u >> (column % 8));
+    uint8_t &byte = image.bitmap[row * 10 + column / 8];
+    byte = value ? uint8_t(byte | mask) : uint8_t(byte & ~mask);
+}
+
 // One line of a card directory listing.
 struct Trakeye_directory_entry_t {
     uint32_t size;       // bytes; 0 for a directory

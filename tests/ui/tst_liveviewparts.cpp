@@ -14,7 +14,7 @@ Trakeye_image_data_t bitmapOf(const QList<QPoint> &pixels)
 {
     Trakeye_image_data_t bitmap = {};
     for (const QPoint &p : pixels)
-        bitmap.bitmap[p.y() * 10 + p.x() / 8] |= uint8_t(0x80 >> (p.x() % 8));
+        setBitmapBit(bitmap, p.y(), p.x());
     return bitmap;
 }
 

@@ -244,8 +244,8 @@ void ThresholdLabTest::screenshot()
     Trakeye_image_data_t camera = {};
     for (int y = 0; y < 60; ++y)
         for (int x = 1; x < 80; ++x)
-            if (bitmapPixel(lab->prediction().bitmap, x, y))
-                camera.bitmap[y * 10 + (x - 1) / 8] |= uint8_t(0x80 >> ((x - 1) % 8));
+            if (bitmapBit(lab->prediction().bitmap, y, x))
+                setBitmapBit(camera, y, x - 1);
     lab->showCameraBitmap(camera);
     QVERIFY(lab->agreement()->predictedOnly > 0 && lab->agreement()->cameraOnly > 0);
     QVERIFY(window.grab().save(folder + QStringLiteral("/thresholdlab_diff.png")));

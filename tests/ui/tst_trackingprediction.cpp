@@ -192,8 +192,8 @@ void TrackingPredictionTest::bitmapReduction()
     for (uint8_t b : bitmap.bitmap)
         set += __builtin_popcount(b);
     QCOMPARE(set, 3);
-    QVERIFY(bitmapPixel(bitmap, 1, 2));
-    QVERIFY(!bitmapPixel(bitmap, 2, 1));
+    QVERIFY(bitmapBit(bitmap, 2, 1)); // row 2, column 1
+    QVERIFY(!bitmapBit(bitmap, 1, 2));
 }
 
 void TrackingPredictionTest::agreement()

@@ -10,11 +10,6 @@ namespace {
 constexpr int bitmapRows = 60;
 constexpr int bitmapColumns = 80;
 
-bool bitSet(const Trakeye_image_data_t &bitmap, int row, int column)
-{
-    return bitmap.bitmap[10 * row + column / 8] & (0x80 >> (column % 8));
-}
-
 // Each run of tracked pixels in a bitmap row becomes one filled rectangle of 2 x 2 blocks: the
 // same pixels as a block a pixel, at a fraction of the calls for a large tracked area.
 void paintBitmap(QPainter &painter, const Trakeye_image_data_t &bitmap)
@@ -22,12 +17,12 @@ void paintBitmap(QPainter &painter, const Trakeye_image_data_t &bitmap)
     for (int row = 0; row < bitmapRows; ++row) {
         int column = 0;
         while (column < bitmapColumns) {
-            if (!bitSet(bitmap, row, column)) {
+            if (!bitmapBit(bitmap, row, column)) {
                 ++column;
                 continue;
             }
             const int start = column;
-            while (column < bitmapColumns && bitSet(bitmap, row, column))
+            while (column < bitmapColumns && bitmapBit(bitmap, row, column))
                 ++column;
             painter.fillRect(2 * start, 2 * row, 2 * (column - start), 2, Qt::blue);
         }

@@ -20,7 +20,7 @@ BitmapRegion bitmapRegion(const Trakeye_image_data_t &bitmap)
     double sumX = 0, sumY = 0;
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 80; ++x)
-            if (bitmap.bitmap[y * 10 + x / 8] & (0x80 >> (x % 8))) {
+            if (bitmapBit(bitmap, y, x)) {
                 ++region.pixels;
                 sumX += x + 0.5;
                 sumY += y + 0.5;

@@ -108,16 +108,9 @@ Trakeye_image_data_t reduceToBitmap(const std::vector<uint8_t> &mask)
         return bitmap;
     for (int y = 0; y < kTrackingHeight; ++y)
         for (int x = 0; x < kTrackingWidth; ++x)
-            if (mask[size_t(y * kTrackingWidth + x)]) {
-                const int row = y / 2, column = x / 2;
-                bitmap.bitmap[row * 10 + column / 8] |= uint8_t(0x80 >> (column % 8));
-            }
+            if (mask[size_t(y * kTrackingWidth + x)])
+                setBitmapBit(bitmap, y / 2, x / 2);
     return bitmap;
-}
-
-bool bitmapPixel(const Trakeye_image_data_t &bitmap, int x, int y)
-{
-    return bitmap.bitmap[y * 10 + x / 8] & (0x80 >> (x % 8));
 }
 
 BitmapAgreement compareBitmaps(const Trakeye_image_data_t &predicted, const Trakeye_image_data_t &camera)
@@ -125,7 +118,7 @@ BitmapAgreement compareBitmaps(const Trakeye_image_data_t &predicted, const Trak
     BitmapAgreement agreement;
     for (int y = 0; y < kBitmapHeight; ++y)
         for (int x = 0; x < kBitmapWidth; ++x) {
-            const bool p = bitmapPixel(predicted, x, y), c = bitmapPixel(camera, x, y);
+            const bool p = bitmapBit(predicted, y, x), c = bitmapBit(camera, y, x);
             (p ? (c ? agreement.both : agreement.predictedOnly) : (c ? agreement.cameraOnly : agreement.neither))++;
         }
     return agreement;
@@ -155,7 +148,7 @@ QImage diffImage(const Trakeye_image_data_t &predicted, const Trakeye_image_data
     for (int y = 0; y < kBitmapHeight; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < kBitmapWidth; ++x) {
-            const bool p = bitmapPixel(predicted, x, y), c = bitmapPixel(camera, x, y);
+            const bool p = bitmapBit(predicted, y, x), c = bitmapBit(camera, y, x);
             if (p || c)
                 line[x] = p && c ? colours.both : p ? colours.predictedOnly : colours.cameraOnly;
         }

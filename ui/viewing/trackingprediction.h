@@ -68,7 +68,6 @@ TrackingPrediction predictTracking(const TrackingImage &image, const TrackingRul
 
 // The bitmap a 160 x 120 mask gives: each bit set when any of its 2 x 2 mask pixels is.
 Trakeye_image_data_t reduceToBitmap(const std::vector<uint8_t> &mask);
-bool bitmapPixel(const Trakeye_image_data_t &bitmap, int x, int y);
 
 // The camera's bitmap against the predicted one, pixel by pixel.
 struct BitmapAgreement {
