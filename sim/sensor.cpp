@@ -1,5 +1,7 @@
 #include "sensor.h"
 
+#include "frameimage.h"
+
 #include <QBuffer>
 #include <QImage>
 
@@ -99,10 +101,10 @@ Image asReceived(const Image &frame)
     const uint8_t *in = frame.rgb.data();
     uint8_t *out = received.rgb.data();
     for (size_t i = 0; i < frame.rgb.size(); i += 3) {
-        const uint16_t p = toRgb565(in + i);
-        out[i] = uint8_t(((p >> 11) & 31) * 255 / 31);
-        out[i + 1] = uint8_t(((p >> 5) & 63) * 255 / 63);
-        out[i + 2] = uint8_t((p & 31) * 255 / 31);
+        const QRgb p = rgb565ToRgb(toRgb565(in + i));
+        out[i] = uint8_t(qRed(p));
+        out[i + 1] = uint8_t(qGreen(p));
+        out[i + 2] = uint8_t(qBlue(p));
     }
     return received;
 }
