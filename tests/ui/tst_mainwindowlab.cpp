@@ -34,9 +34,11 @@ private slots:
     void pickInView();
     void liveViewCycles();
     void liveViewYieldsAndStops();
+    void hiddenLabIsNotFed();
 
 private:
-    void connectWindow(const QStringList &simArguments, const QString &pace = QStringLiteral("off"));
+    void connectWindow(const QStringList &simArguments, const QString &pace = QStringLiteral("off"),
+                       bool showLab = true);
     void screenshot(const QString &name);
     QRect selectBall();
     void sendFrame(int resolution);
@@ -68,7 +70,7 @@ void LabWindowTest::cleanup()
     virtualCamera.reset();
 }
 
-void LabWindowTest::connectWindow(const QStringList &simArguments, const QString &pace)
+void LabWindowTest::connectWindow(const QStringList &simArguments, const QString &pace, bool showLab)
 {
     virtualCamera = std::make_unique<SimWindow>();
     const QString failure = virtualCamera->connect(mainWindow.get(), simArguments, pace);
@@ -76,6 +78,8 @@ void LabWindowTest::connectWindow(const QStringList &simArguments, const QString
     // The lab is hidden until its button shows it.
     auto *labButton = mainWindow->findChild<QPushButton *>(QStringLiteral("thresholdLabButton"));
     QVERIFY(labButton && !lab->isVisible());
+    if (!showLab)
+        return;
     labButton->click();
     QVERIFY(lab->isVisible());
 }
@@ -338,6 +342,37 @@ void LabWindowTest::liveViewYieldsAndStops()
     QVERIFY(!live->isRunning());
     QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+}
+
+// While hidden the lab gets neither frames nor selections (no prediction, no overlays); shown, it
+// has the frame and the selection at once; hidden again, a new frame passes it by.
+void LabWindowTest::hiddenLabIsNotFed()
+{
+    connectWindow({QStringLiteral("--still")}, QStringLiteral("off"), false);
+    auto *labButton = mainWindow->findChild<QPushButton *>(QStringLiteral("thresholdLabButton"));
+    QSignalSpy overlaysChanged(lab, &ThresholdLab::overlaysChanged);
+    sendFrame(2);
+    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().size(), QSize(160, 120));
+    const QRect selected = selectBall();
+    QVERIFY(selected.width() >= 3);
+    QCOMPARE(overlaysChanged.size(), 0);
+    QCOMPARE(lab->prediction().pixels, 0);
+
+    labButton->click();
+    QVERIFY(lab->isVisible());
+    QCOMPARE(lab->prediction().pixels, 160 * 120); // the full ranges over the frame
+    QVERIFY(lab->findChild<QPushButton *>(QStringLiteral("labFromSelectionButton"))->isEnabled());
+    int counted = 0;
+    for (int count : lab->histogram(0))
+        counted += count;
+    QCOMPARE(counted, selected.width() * selected.height()); // the selection's pixels
+
+    labButton->click();
+    QVERIFY(!lab->isVisible());
+    overlaysChanged.clear();
+    sendFrame(3);
+    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().size(), QSize(80, 60));
+    QCOMPARE(overlaysChanged.size(), 0);
 }
 
 TRAKEYE_UI_TEST_MAIN(LabWindowTest)

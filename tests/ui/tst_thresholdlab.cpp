@@ -53,6 +53,7 @@ private slots:
     void fromSelection();
     void pickWidens();
     void histograms();
+    void frameWithSelection();
     void agreementUntilChange();
     void overlaysFollowFrame();
     void screenshot();
@@ -170,6 +171,19 @@ void ThresholdLabTest::histograms()
     QCOMPARE(lab.histogram(0)[128], 100);
     lab.setSelection(QRect());
     QCOMPARE(lab.histogram(1)[100], 640 * 480 - 80 * 80);
+}
+
+// A frame given with its selection counts the selection; a new frame without one the whole frame.
+void ThresholdLabTest::frameWithSelection()
+{
+    ThresholdLab lab;
+    lab.setFrame(picture(), ColourSpace::Rgb, QRect(190, 120, 20, 10));
+    QCOMPARE(lab.histogram(0)[100], 100);
+    QCOMPARE(lab.histogram(0)[190], 100);
+    QVERIFY(lab.findChild<QPushButton *>(QStringLiteral("labFromSelectionButton"))->isEnabled());
+    lab.setFrame(picture(), ColourSpace::Rgb);
+    QCOMPARE(lab.histogram(0)[100], 640 * 480 - 80 * 80);
+    QVERIFY(!lab.findChild<QPushButton *>(QStringLiteral("labFromSelectionButton"))->isEnabled());
 }
 
 void ThresholdLabTest::agreementUntilChange()

@@ -148,11 +148,11 @@ void ThresholdLab::build()
     connect(applyButton, &QPushButton::clicked, this, &ThresholdLab::applyRequested);
 }
 
-void ThresholdLab::setFrame(const QImage &picture, ColourSpace space)
+void ThresholdLab::setFrame(const QImage &picture, ColourSpace space, const QRect &region)
 {
     frame = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
     frameSpace = space;
-    selection = QRect();
+    selection = region.intersected(frame.rect());
     sampled = trackingImage(frame, frameSpace, colourSpace());
     updateHistograms();
     predict();

@@ -36,8 +36,9 @@ public:
     ~ThresholdLab() override;
 
     // The frame to predict on, its pixels in `space` (YCbCr for a frame the camera sent in YCbCr
-    // mode); a null image clears it. The selection is cleared with a new frame.
-    void setFrame(const QImage &frame, ColourSpace space);
+    // mode), and the selected region in it (as setSelection()); a null image clears it. The
+    // histograms are counted once for the two.
+    void setFrame(const QImage &frame, ColourSpace space, const QRect &region = QRect());
     // The selected region in frame pixels; empty for none (the histograms then show the frame).
     void setSelection(const QRect &region);
     // The camera's tracking window (x min, y min, x max, y max), which the rule follows but the

@@ -304,7 +304,8 @@ void ViewingPage::clearSelection()
 {
     layers->clearSelection();
     marker->clear();
-    lab->setSelection(QRect());
+    if (labButton->isChecked())
+        lab->setSelection(QRect());
 }
 
 void ViewingPage::changedSelection()
@@ -312,7 +313,8 @@ void ViewingPage::changedSelection()
     if (lab->picking())
         return; // a click picks a colour; the selection stays
     layers->updateSelection();
-    lab->setSelection(layers->selectedRegion());
+    if (labButton->isChecked())
+        lab->setSelection(layers->selectedRegion());
 }
 
 void ViewingPage::setThresholdBoxes(const std::array<int, 6> &thresholds)

@@ -120,6 +120,7 @@ private:
 
     ThresholdLab *lab = nullptr;
     QPushButton *labButton = nullptr; // shows and hides the lab and its overlays
+    ColourSpace labFrameSpace = ColourSpace::Rgb; // what the frame layer's channels carry
     std::unique_ptr<LabOverlays> overlays; // items over the bitmap layer (the scene owns them)
     std::unique_ptr<RegionMarker> marker;  // items over the overlays (the scene owns them)
     LiveView *live = nullptr;

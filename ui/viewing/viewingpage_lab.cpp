@@ -60,10 +60,14 @@ void ViewingPage::setUpLabAndLiveView()
     live = new LiveView(runner, layers, marker.get(), this);
     lab->setCameraAvailable(true); // the page is enabled only while a camera is connected
 
+    // The lab works on the frame only while it is shown: it gets the frame as it is now when
+    // switched on, and each new frame, selection and bitmap while on.
     connect(labButton, &QPushButton::toggled, this, [this](bool on) {
         lab->setVisible(on);
         overlays->setVisible(on);
-        if (!on && lab->picking())
+        if (on)
+            showFrameInLab(labFrameSpace);
+        else if (lab->picking())
             lab->findChild<QPushButton *>(QStringLiteral("labPickButton"))->setChecked(false);
     });
     connect(liveButton, &QPushButton::toggled, this, &ViewingPage::toggleLiveView);
@@ -77,8 +81,8 @@ void ViewingPage::setUpLabAndLiveView()
         showFrameInLab(ui->ctCheckBox->isChecked() ? ColourSpace::YCbCr : ColourSpace::Rgb);
     });
     connect(live, &LiveView::bitmapReceived, this, [this](const Trakeye_image_data_t &bitmap) {
-        // Compared only while the lab holds what the camera tracks with.
-        if (labMatchesCamera())
+        // Compared only while the lab is shown and holds what the camera tracks with.
+        if (labButton->isChecked() && labMatchesCamera())
             lab->showCameraBitmap(bitmap);
     });
     connect(lab, &ThresholdLab::overlaysChanged, this, [this] {
@@ -90,16 +94,21 @@ void ViewingPage::setUpLabAndLiveView()
     connect(ui->ctCheckBox, &QCheckBox::toggled, lab,
             [this](bool on) { lab->setColourSpace(on ? ColourSpace::YCbCr : ColourSpace::Rgb); });
     // The tracking window may have changed on the Options page.
-    connect(ui->tabWidget, &QTabWidget::currentChanged, this, &ViewingPage::syncLabWithCamera);
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this] {
+        if (labButton->isChecked())
+            syncLabWithCamera();
+    });
 }
 
 // The frame layer's picture (or none) becomes the lab's frame, with the selection and the camera's
-// tracking window. `space` is what the picture's channels carry.
+// tracking window, while the lab is shown. `space` is what the picture's channels carry.
 void ViewingPage::showFrameInLab(ColourSpace space)
 {
-    syncLabWithCamera();
-    lab->setFrame(layers->frameImage(), space);
-    lab->setSelection(layers->selectedRegion());
+    labFrameSpace = space;
+    if (labButton->isChecked()) {
+        syncLabWithCamera();
+        lab->setFrame(layers->frameImage(), space, layers->selectedRegion());
+    }
     setPicking(lab->picking());
 }
 
