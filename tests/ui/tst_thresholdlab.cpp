@@ -189,7 +189,6 @@ void ThresholdLabTest::frameWithSelection()
 void ThresholdLabTest::agreementUntilChange()
 {
     ThresholdLab lab;
-    lab.setCameraAvailable(true);
     lab.setFrame(picture(), ColourSpace::Rgb);
     box(lab, "labFirstMinSpinBox")->setValue(150); // bitmap pixels (25..34, 15..24)
     Trakeye_image_data_t camera = lab.prediction().bitmap;
@@ -245,7 +244,6 @@ void ThresholdLabTest::screenshot()
     connect(lab, &ThresholdLab::overlaysChanged, lab, [&] {
         overlays.show(lab->maskOverlay(), lab->diffOverlay(), frameItem->boundingRect().size());
     });
-    lab->setCameraAvailable(true);
     lab->setFrame(picture(), ColourSpace::Rgb);
     lab->setSelection(QRect(205, 165, 60, 30));
     lab->findChild<QPushButton *>(QStringLiteral("labFromSelectionButton"))->click();

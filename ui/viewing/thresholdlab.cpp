@@ -193,13 +193,6 @@ void ThresholdLab::setColourSpace(ColourSpace space)
     spaceBox->setCurrentIndex(space == ColourSpace::Rgb ? 0 : 1); // a change predicts again
 }
 
-void ThresholdLab::setCameraAvailable(bool available)
-{
-    cameraAvailable = available;
-    updateEnabling();
-    showAgreement();
-}
-
 TrackingRule ThresholdLab::rule() const
 {
     TrackingRule r;
@@ -325,14 +318,13 @@ void ThresholdLab::updateEnabling()
 {
     fromSelectionButton->setEnabled(!frame.isNull() && !selection.isEmpty());
     pickButton->setEnabled(!frame.isNull() || pickButton->isChecked());
-    applyButton->setEnabled(cameraAvailable);
 }
 
 void ThresholdLab::showAgreement()
 {
     legendLabel->setVisible(agreed.has_value());
     if (!agreed) {
-        agreementLabel->setText(cameraAvailable ? tr("Agreement: apply to compare with the camera") : QString());
+        agreementLabel->setText(tr("Agreement: apply to compare with the camera"));
         return;
     }
     agreementLabel->setText(tr("Agreement: %1 % of the bitmap (both %2, predicted only %3, camera only %4)")

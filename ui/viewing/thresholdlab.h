@@ -48,8 +48,6 @@ public:
     void setRule(const TrackingRule &rule, ColourSpace space);
     // The colour space the camera tracks in (Color Tracking (YCbCr Mode) on the Options page).
     void setColourSpace(ColourSpace space);
-    // Whether Apply to Camera can run (a camera is connected).
-    void setCameraAvailable(bool available);
 
     TrackingRule rule() const;
     ColourSpace colourSpace() const;
@@ -74,7 +72,7 @@ public:
 
 signals:
     void overlaysChanged();      // the mask or the diff changed
-    void applyRequested();       // Apply to Camera clicked
+    void applyRequested();       // Apply to Camera clicked (the page is enabled only with a camera)
     void pickingChanged(bool on);
 
 private:
@@ -107,5 +105,4 @@ private:
     TrackingPrediction predicted;
     std::optional<Trakeye_image_data_t> cameraBitmap;
     std::optional<BitmapAgreement> agreed;
-    bool cameraAvailable = false;
 };

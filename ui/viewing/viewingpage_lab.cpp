@@ -58,7 +58,6 @@ void ViewingPage::setUpLabAndLiveView()
     overlays->setVisible(false);
     marker = std::make_unique<RegionMarker>(bitmapLayer, selectionLayer);
     live = new LiveView(runner, layers, marker.get(), this);
-    lab->setCameraAvailable(true); // the page is enabled only while a camera is connected
 
     // The lab works on the frame only while it is shown: it gets the frame as it is now when
     // switched on, and each new frame, selection and bitmap while on.
