@@ -206,6 +206,13 @@ void LabWindowTest::pickInView()
     QCOMPARE(MainWindowTest::imageLayers(mainWindow.get())->selectedRegion(), selected);
     pick->click();
     QCOMPARE(ui->imageView->dragMode(), QGraphicsView::RubberBandDrag);
+    // Hiding the lab releases Pick: a drag selects again.
+    pick->click();
+    QCOMPARE(ui->imageView->dragMode(), QGraphicsView::NoDrag);
+    mainWindow->findChild<QPushButton *>(QStringLiteral("thresholdLabButton"))->click();
+    QVERIFY(!lab->picking());
+    QVERIFY(!pick->isChecked());
+    QCOMPARE(ui->imageView->dragMode(), QGraphicsView::RubberBandDrag);
 }
 
 // A few cycles at 80 x 60: each shows a frame, the bitmap with the region's box and centroid, and

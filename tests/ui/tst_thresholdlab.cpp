@@ -154,6 +154,10 @@ void ThresholdLabTest::pickWidens()
     lab.pick(QPoint(700, 10)); // outside the frame: nothing
     QCOMPARE(lab.rule().thresholds, (std::array<int, 6>{190, 210, 30, 45, 25, 50}));
     QCOMPARE(lab.prediction().pixels, 20 * 20);
+    lab.stopPicking();
+    QVERIFY(!lab.picking());
+    QCOMPARE(picking.size(), 2);
+    QCOMPARE(picking.last().at(0).toBool(), false);
 }
 
 void ThresholdLabTest::histograms()

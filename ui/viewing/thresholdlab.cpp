@@ -231,6 +231,11 @@ bool ThresholdLab::picking() const
     return pickButton->isChecked();
 }
 
+void ThresholdLab::stopPicking()
+{
+    pickButton->setChecked(false);
+}
+
 void ThresholdLab::seedFromSelection()
 {
     if (frame.isNull() || selection.isEmpty())

@@ -58,6 +58,8 @@ public:
     std::optional<BitmapAgreement> agreement() const { return agreed; }
     const ChannelHistogram::Counts &histogram(int channel) const;
     bool picking() const;
+    // Releases Pick (pickingChanged(false) when it was held).
+    void stopPicking();
 
     // The ranges from the selected region, at the confidence level of the lab's box.
     void seedFromSelection();

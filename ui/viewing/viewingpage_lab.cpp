@@ -66,8 +66,8 @@ void ViewingPage::setUpLabAndLiveView()
         overlays->setVisible(on);
         if (on)
             showFrameInLab(labFrameSpace);
-        else if (lab->picking())
-            lab->findChild<QPushButton *>(QStringLiteral("labPickButton"))->setChecked(false);
+        else
+            lab->stopPicking();
     });
     connect(liveButton, &QPushButton::toggled, this, &ViewingPage::toggleLiveView);
     connect(ui->sfHResComboBox, &QComboBox::currentIndexChanged, live,
