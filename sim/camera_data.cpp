@@ -63,15 +63,8 @@ TrackingResult VirtualCamera::currentTracking(const Image &image) const
 bool VirtualCamera::streamResultsCurrent()
 {
     StreamResults &kept = streamResults;
-    const auto sameThresholds = [](const Thresholds &a, const Thresholds &b) {
-        return a.redMin == b.redMin && a.redMax == b.redMax && a.greenMin == b.greenMin && a.greenMax == b.greenMax
-               && a.blueMin == b.blueMin && a.blueMax == b.blueMax;
-    };
-    const auto sameWindow = [](const TrackingWindow &a, const TrackingWindow &b) {
-        return a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax && a.yMax == b.yMax;
-    };
-    if (kept.pictureAt == streamPictureAt && streamPictureAt >= 0 && sameThresholds(kept.thresholds, thresholds)
-        && sameWindow(kept.window, window) && kept.inverted == invertedFilter && kept.noiseFilter == noiseFilter)
+    if (kept.pictureAt == streamPictureAt && streamPictureAt >= 0 && kept.thresholds == thresholds
+        && kept.window == window && kept.inverted == invertedFilter && kept.noiseFilter == noiseFilter)
         return true;
     kept.pictureAt = streamPictureAt;
     kept.thresholds = thresholds;

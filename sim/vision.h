@@ -13,10 +13,21 @@ namespace sim {
 
 struct Thresholds {
     int redMin = 0, redMax = 255, greenMin = 0, greenMax = 255, blueMin = 0, blueMax = 255;
+    bool operator==(const Thresholds &o) const
+    {
+        return redMin == o.redMin && redMax == o.redMax && greenMin == o.greenMin && greenMax == o.greenMax
+               && blueMin == o.blueMin && blueMax == o.blueMax;
+    }
+    bool operator!=(const Thresholds &o) const { return !(*this == o); }
 };
 
 struct TrackingWindow {
     int xMin = 0, yMin = 0, xMax = 159, yMax = 119;
+    bool operator==(const TrackingWindow &o) const
+    {
+        return xMin == o.xMin && yMin == o.yMin && xMax == o.xMax && yMax == o.yMax;
+    }
+    bool operator!=(const TrackingWindow &o) const { return !(*this == o); }
 };
 
 // The 80 x 60 bitmap of tracked pixels, packed as the F packet carries it: row r in bytes 10r to

@@ -42,6 +42,8 @@ private slots:
     void histogramOfTrackedPixels();
     void windowColour();
     void sensorSettings();
+    void settingsEquality_data();
+    void settingsEquality();
 };
 
 void TestVision::trackRectangle_data()
@@ -217,6 +219,29 @@ void TestVision::sensorSettings()
         QVERIFY(qAbs(r.mx - bx / 4) <= 3);
         QVERIFY(qAbs(r.my - by / 4) <= 3);
     }
+}
+
+// Thresholds and a tracking window are equal field by field: one field changed makes them differ.
+void TestVision::settingsEquality_data()
+{
+    QTest::addColumn<int>("field");
+    for (int field = 0; field < 10; ++field)
+        QTest::addRow("field %d", field) << field;
+}
+
+void TestVision::settingsEquality()
+{
+    QFETCH(int, field);
+    sim::Thresholds thresholds, otherThresholds;
+    sim::TrackingWindow window, otherWindow;
+    QVERIFY(thresholds == otherThresholds && window == otherWindow);
+    int *const fields[10] = {&otherThresholds.redMin, &otherThresholds.redMax, &otherThresholds.greenMin,
+                             &otherThresholds.greenMax, &otherThresholds.blueMin, &otherThresholds.blueMax,
+                             &otherWindow.xMin, &otherWindow.yMin, &otherWindow.xMax, &otherWindow.yMax};
+    *fields[field] += 1;
+    QVERIFY(thresholds != otherThresholds || window != otherWindow);
+    QCOMPARE(thresholds == otherThresholds, field >= 6);
+    QCOMPARE(window == otherWindow, field < 6);
 }
 
 QTEST_APPLESS_MAIN(TestVision)
