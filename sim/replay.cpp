@@ -102,13 +102,7 @@ int SessionReplay::hostByte(Clock::time_point until)
 bool SessionReplay::play()
 {
     for (const WireSection &section : session.sections) {
-        // The section's bytes from the host as one piece, for the report of a difference.
-        QByteArray sent;
-        for (const WireRecord &record : section.records) {
-            if (record.sent)
-                sent += record.bytes;
-        }
-        qsizetype position = 0;
+        qsizetype position = 0; // among the section's bytes from the host
         bool anchored = false;
         Clock::time_point anchor = Clock::now();
         qint64 anchorUs = 0;
@@ -121,7 +115,7 @@ bool SessionReplay::play()
                     if (byte < 0)
                         return false;
                     if (byte != static_cast<unsigned char>(expected)) {
-                        differs(section, sent, position, byte, record.elapsedUs);
+                        differs(section, position, byte, record.elapsedUs);
                         return false;
                     }
                     ++position;
@@ -147,9 +141,14 @@ bool SessionReplay::play()
     return true;
 }
 
-void SessionReplay::differs(const WireSection &section, const QByteArray &sent, qsizetype position, int byte,
-                            qint64 recordedUs)
+void SessionReplay::differs(const WireSection &section, qsizetype position, int byte, qint64 recordedUs)
 {
+    // The section's bytes from the host as one piece.
+    QByteArray sent;
+    for (const WireRecord &record : section.records) {
+        if (record.sent)
+            sent += record.bytes;
+    }
     const qsizetype start = position == 0 ? 0 : sent.lastIndexOf('\r', position - 1) + 1;
     const qsizetype end = sent.indexOf('\r', position);
     const QByteArray expected = sent.mid(start, end < 0 ? -1 : end - start + 1);

@@ -49,8 +49,8 @@ private:
     // The next host byte, waiting at most until `until`; -1 at the deadline or on stop().
     int hostByte(Clock::time_point until);
     bool play(); // false when stopped or on a difference
-    void differs(const WireSection &section, const QByteArray &sent, qsizetype position, int byte,
-                 qint64 recordedUs);
+    // Reports the host's `byte` at `position` of the section's host bytes, where another was due.
+    void differs(const WireSection &section, qsizetype position, int byte, qint64 recordedUs);
     void afterEnd(int byte);
     QByteArray restOfCommand(QByteArray bytes); // reads the host's bytes to its carriage return
     void settle();                              // swallows the host's bytes until stop()
