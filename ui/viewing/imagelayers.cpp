@@ -68,14 +68,14 @@ void ImageLayers::showFrame(const QPixmap &picture)
     fitTo(frameItem->sceneBoundingRect());
 }
 
-void ImageLayers::showLiveFrame(const QPixmap &picture)
+void ImageLayers::showLiveFrame(const QImage &picture)
 {
     if (frame.isNull() || frame.size() != picture.size()) {
-        showFrame(picture);
+        showFrame(QPixmap::fromImage(picture));
         return;
     }
-    frameItem->setPixmap(picture);
-    frame = picture.toImage();
+    frameItem->setPixmap(QPixmap::fromImage(picture));
+    frame = picture;
 }
 
 void ImageLayers::showBitmap(const QPixmap &bitmap)

@@ -38,7 +38,7 @@ public:
     void showFrame(const QPixmap &frame);
     // A Live View frame: like showFrame(), but a frame of the shown frame's size keeps the
     // selection and the view, so the user can select on a frame that keeps changing.
-    void showLiveFrame(const QPixmap &frame);
+    void showLiveFrame(const QImage &frame);
     // The bitmap layer's new picture, scaled over the frame when there is one.
     void showBitmap(const QPixmap &bitmap);
     void clearFrame();

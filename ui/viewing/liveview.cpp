@@ -127,9 +127,8 @@ void LiveView::stepDone()
         return;
     }
     if (done == Step::Frame) {
-        const QImage frame = frameToImage(buffer.data(), width, height);
-        layers->showLiveFrame(QPixmap::fromImage(frame));
-        emit frameReceived(frame);
+        layers->showLiveFrame(frameToImage(buffer.data(), width, height));
+        emit frameReceived();
     } else {
         layers->showBitmap(ImageLayers::bitmapOverlay(bitmap));
         marker->show(bitmapRegion(bitmap));

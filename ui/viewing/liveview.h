@@ -17,7 +17,6 @@
 #include <QEventLoop>
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QImage>
 #include <QObject>
 
 #include <vector>
@@ -48,7 +47,7 @@ public:
     void setResolution(int horizontal, int vertical);
 
 signals:
-    void frameReceived(const QImage &frame);
+    void frameReceived(); // the frame layer shows the cycle's frame
     void bitmapReceived(const Trakeye_image_data_t &bitmap);
     void rateChanged(double framesPerSecond);
     void runningChanged(bool running);
