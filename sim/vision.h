@@ -1,6 +1,11 @@
 #pragma once
 // Vision: the colour tracking, statistics and histogram maths of the camera, on the 160 x 120
 // tracking image, restricted to the tracking window (inclusive corners).
+//
+// The window's threshold lab predicts the same tracking with code of its own
+// (ui/viewing/trackingprediction.h: the rule, the 2 x 2 bitmap reduction and, as sensor.cpp here,
+// the YCbCr conversion). The two stay apart on purpose: this is an independent model of the board,
+// and the lab's tests check its prediction against it.
 
 #include "image.h"
 

@@ -5,7 +5,10 @@
 // filter), the noise filter keeps only horizontal runs of more than its value of such pixels, and
 // only pixels inside the tracking window (inclusive corners) count; a run ends at the window's
 // edge. The 80 x 60 bitmap it sends sets a pixel when any of its 2 x 2 tracking pixels is
-// tracked. The virtual camera follows the same rule; the tests check one against the other.
+// tracked. The virtual camera (sim/vision.h, sim/sensor.cpp) has its own code for the same rule,
+// the 2 x 2 reduction and the YCbCr conversion, and keeps it on purpose: it models the board
+// independently, so tst_trackingprediction checking this prediction against it means something,
+// which one shared copy could not.
 //
 // A frame of any size is read at the tracking image's sample points: tracking pixel (i, j) is
 // the frame pixel under its centre, ((2i + 1) W / 320, (2j + 1) H / 240). For 640 x 480 and
