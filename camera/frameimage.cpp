@@ -51,6 +51,9 @@ bool canWriteImageFormat(const QByteArray &format)
 
 void setPngLevel(QImageWriter &writer, int pngLevel)
 {
+    // The quality of a JPEG or WebP file is its picture's quality: it stays Qt's default.
+    if (writer.format() != "png")
+        return;
     // Qt's PNG writer takes its compression as 0..100 and uses compression * 9 / 91 as the zlib
     // level: the smallest value of each level.
     if (pngLevel >= 0 && pngLevel <= 9)

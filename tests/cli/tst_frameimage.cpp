@@ -2,7 +2,9 @@
 
 #include "frameimage.h"
 
+#include <QBuffer>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <vector>
 #include <QtTest>
@@ -21,6 +23,8 @@ private slots:
     void saveBySuffix();
     void pngLevels_data();
     void pngLevels();
+    void lossyQuality_data();
+    void lossyQuality();
 };
 
 void FrameImageTest::rgb565_data()
@@ -173,6 +177,46 @@ void FrameImageTest::pngLevels()
              qPrintable(QStringLiteral("%1 bytes against %2").arg(QFileInfo(weak).size()).arg(QFileInfo(strong).size())));
     QCOMPARE(QImage(weak).convertToFormat(QImage::Format_RGB32), image);
     QCOMPARE(QImage(strong).convertToFormat(QImage::Format_RGB32), image);
+}
+
+void FrameImageTest::lossyQuality_data()
+{
+    // The PNG level never reaches a lossy format: with or without a level asked for, the file is
+    // byte for byte the one Qt writes at its default quality.
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("level");
+    QTest::newRow("jpg") << "frame.jpg" << -1;
+    QTest::newRow("jpeg, level 9") << "frame.jpeg" << 9;
+    QTest::newRow("upper-case JPG, level 0") << "FRAME.JPG" << 0;
+    QTest::newRow("webp") << "frame.webp" << -1;
+}
+
+void FrameImageTest::lossyQuality()
+{
+    QFETCH(QString, fileName);
+    QFETCH(int, level);
+    const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+    if (!QImageWriter::supportedImageFormats().contains(format))
+        QSKIP("Qt has no writer for this format here");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    std::vector<uint16_t> pixels(160 * 120);
+    uint32_t seed = 7;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        pixels[i] = uint16_t((i % 160) * 32 / 160 << 11 | (i / 160) % 64 << 5 | (seed >> 16) % 32);
+    }
+    const QImage image = frameToImage(pixels.data(), 160, 120);
+    const QString path = dir.filePath(fileName);
+    QVERIFY(saveImage(image, path, nullptr, level));
+    QBuffer expected;
+    QVERIFY(expected.open(QIODevice::WriteOnly));
+    QVERIFY(QImageWriter(&expected, format).write(image));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QVERIFY2(bytes == expected.data(), qPrintable(QStringLiteral("%1 bytes against %2 at the default quality")
+                                                      .arg(bytes.size()).arg(expected.data().size())));
 }
 
 QTEST_GUILESS_MAIN(FrameImageTest)
