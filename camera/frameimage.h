@@ -23,19 +23,15 @@ QImage frameToImage(const uint16_t *pixels, int width, int height);
 QImage bitmapToImage(const Trakeye_image_data_t &image, QRgb tracked = qRgb(255, 255, 255),
                      QRgb untracked = qRgb(0, 0, 0));
 
-class QImageWriter;
-
 // Whether images can be written in `format` (a lower-case file suffix). The formats Qt builds in
 // (png, bmp, ppm, pgm, pbm, xbm, xpm) are answered without loading any image plugin; only for
 // another suffix are the plugins asked, as they are loaded to write it anyway.
 bool canWriteImageFormat(const QByteArray &format);
 
-// PNG files are written at quality 50 (zlib level 4) unless a level is asked for: about 2.5 times
-// faster than Qt's default compression for a few per cent more bytes. pngLevel 0 (none) to 9
-// (smallest file), or -1 for that default. Other formats ignore it.
-constexpr int defaultPngQuality = 50;
-void setPngLevel(QImageWriter &writer, int pngLevel);
-
-// Writes the image in the format its file name's suffix names. On failure returns false and, when
-// `error` is given, puts the reason there.
+// Writes the image in the format its file name's suffix names, through a temporary file that
+// replaces the named one only once it is complete: a failed save leaves neither a partial file nor
+// a damaged earlier file of that name. PNG files are written at zlib level 4 unless pngLevel asks
+// for 0 (none) to 9 (smallest file); -1 is that default, about 2.5 times faster than Qt's own for
+// a few per cent more bytes. Other formats ignore pngLevel and keep Qt's default quality. On
+// failure returns false and, when `error` is given, puts the reason there.
 bool saveImage(const QImage &image, const QString &fileName, QString *error = nullptr, int pngLevel = -1);

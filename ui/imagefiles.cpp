@@ -3,9 +3,6 @@
 #include "frameimage.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QImageWriter>
-#include <QSaveFile>
 
 namespace {
 ImageFileAsker openAsker = nullptr;
@@ -31,17 +28,5 @@ QString askSaveImageFile(QWidget *parent, const QString &caption, const QString 
 
 bool writeImageFile(const QImage &image, const QString &fileName)
 {
-    const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
-    if (image.isNull() || format.isEmpty() || !canWriteImageFormat(format))
-        return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, format);
-    setPngLevel(writer, -1);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !image.isNull() && saveImage(image, fileName);
 }

@@ -1,5 +1,7 @@
-// The conversions of camera pictures to images that Save Frame, Save Bitmap and the tool share.
+// The conversions of camera pictures to images that Save Frame, Save Bitmap and the tool share,
+// and the saving of those images: by suffix, at the PNG level asked for, whole or not at all.
 
+#include "filesizelimit.h"
 #include "frameimage.h"
 
 #include <QBuffer>
@@ -25,6 +27,8 @@ private slots:
     void pngLevels();
     void lossyQuality_data();
     void lossyQuality();
+    void failedSaveKeepsEarlierFile_data();
+    void failedSaveKeepsEarlierFile();
 };
 
 void FrameImageTest::rgb565_data()
@@ -217,6 +221,52 @@ void FrameImageTest::lossyQuality()
     const QByteArray bytes = written.readAll();
     QVERIFY2(bytes == expected.data(), qPrintable(QStringLiteral("%1 bytes against %2 at the default quality")
                                                       .arg(bytes.size()).arg(expected.data().size())));
+}
+
+void FrameImageTest::failedSaveKeepsEarlierFile_data()
+{
+    // A save that fails leaves neither a partial file nor a damaged earlier one of that name.
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("nullImage");
+    QTest::newRow("disk full, bmp") << "frame.bmp" << false;
+    QTest::newRow("disk full, png") << "frame.png" << false;
+    QTest::newRow("empty image") << "frame.png" << true;
+}
+
+void FrameImageTest::failedSaveKeepsEarlierFile()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, nullImage);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(fileName);
+    const QByteArray earlier(1000, 'e');
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), earlier.size());
+    }
+    // Noise, so that no format packs it into the 5000 bytes the disk has room for.
+    std::vector<uint16_t> pixels(320 * 240);
+    uint32_t seed = 3;
+    for (uint16_t &pixel : pixels) {
+        seed = seed * 1103515245u + 12345u;
+        pixel = uint16_t(seed >> 16);
+    }
+    const QImage image = nullImage ? QImage() : frameToImage(pixels.data(), 320, 240);
+    QString error;
+    bool saved = true;
+    {
+        const FileSizeLimit limit(5000);
+        QVERIFY(limit.isActive());
+        saved = saveImage(image, path, &error);
+    }
+    QVERIFY(!saved);
+    QVERIFY(!error.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == earlier);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
 }
 
 QTEST_GUILESS_MAIN(FrameImageTest)
