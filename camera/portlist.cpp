@@ -165,9 +165,5 @@ QStringList preferredPortNames(const QStringList &ordered)
 
 QString preferredPortName(const QStringList &ordered)
 {
-    for (const QString &name : ordered) {
-        if (isPreferredPort(name))
-            return name;
-    }
-    return QString();
+    return preferredPortNames(ordered).value(0);
 }
