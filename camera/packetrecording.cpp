@@ -40,14 +40,6 @@ bool typeFromFirstField(const QByteArray &name, RecordedPacket::Type *type)
     return true;
 }
 
-QByteArray elapsedText(qint64 us)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(us / 1000000),
-                  static_cast<long long>(us % 1000000));
-    return text;
-}
-
 // A packet's fields and values, however the line held them.
 struct LineValues {
     bool hasType = false;
@@ -303,6 +295,14 @@ bool parseJson(const QByteArrayList &lines, Recording *recording)
 
 } // namespace
 
+QByteArray elapsedSecondsText(qint64 us)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(us / 1000000),
+                  static_cast<long long>(us % 1000000));
+    return text;
+}
+
 QByteArray packetTypeName(RecordedPacket::Type type)
 {
     return typeNames[type];
@@ -386,7 +386,7 @@ QByteArray PacketEncoder::encode(const QByteArray &type, const Fields &fields)
         if (us <= lastElapsedUs)
             us = lastElapsedUs + 1;
         lastElapsedUs = us;
-        elapsed = elapsedText(us);
+        elapsed = elapsedSecondsText(us);
         const qint64 msSinceEpoch = startTime.toMSecsSinceEpoch() + us / 1000;
         if (msSinceEpoch / 1000 != cachedSecond) {
             cachedSecond = msSinceEpoch / 1000;

@@ -93,6 +93,10 @@ private:
     QHash<QByteArray, int> headerColumns; // CSV: the column count of each type's last header
 };
 
+// Elapsed microseconds as seconds with six decimals, as recordings and wire sessions
+// (wiresession.h) write them: 12.000345.
+QByteArray elapsedSecondsText(qint64 us);
+
 // Local time in ISO 8601 with milliseconds and its offset: 2026-05-01T14:03:07.125+02:00.
 QByteArray isoLocalTime(const QDateTime &time);
 

@@ -46,10 +46,9 @@ bool parseRecord(const QByteArray &line, WireRecord *record)
 
 QByteArray wireRecordLine(const WireRecord &record)
 {
-    char head[64];
-    std::snprintf(head, sizeof head, "%lld.%06lld %c %d ", static_cast<long long>(record.elapsedUs / 1000000),
-                  static_cast<long long>(record.elapsedUs % 1000000), record.sent ? '>' : '<', record.baud);
-    return head + quotedText(record.bytes) + '\n';
+    char rest[32];
+    std::snprintf(rest, sizeof rest, " %c %d ", record.sent ? '>' : '<', record.baud);
+    return elapsedSecondsText(record.elapsedUs) + rest + quotedText(record.bytes) + '\n';
 }
 
 WireSession parseWireSession(const QByteArray &data)
