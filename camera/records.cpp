@@ -359,14 +359,6 @@ void trimmedField(const char *field, std::size_t size, const char **begin, const
 }
 } // namespace
 
-QByteArray escapedText(const QByteArray &text)
-{
-    QByteArray result;
-    result.reserve(text.size());
-    appendEscaped(result, text.constData(), text.constData() + text.size());
-    return result;
-}
-
 QByteArray entryName(const Trakeye_directory_entry_t &entry)
 {
     return QByteArray(entry.name, int(qstrnlen(entry.name, sizeof entry.name))).trimmed();

@@ -51,11 +51,10 @@ QByteArray jsonObject(const Fields &fields);
 QByteArray quotedText(const QByteArray &value);
 bool unquotedText(const QByteArray &quoted, QByteArray *value);
 
-// Text from the camera made safe for a terminal: a backslash is doubled, and control characters
-// and bytes above 0x7e are written as \xHH, so a card name cannot act on the user's terminal.
-QByteArray escapedText(const QByteArray &text);
 // One directory entry as the tool lists it: name, tab, size (empty for a directory), tab,
-// attributes; name and attributes trimmed of surrounding blanks and escaped (escapedText).
+// attributes; name and attributes trimmed of surrounding blanks and made safe for a terminal: a
+// backslash is doubled, and control characters and bytes above 0x7e are written as \xHH, so a
+// card name cannot act on the user's terminal.
 QByteArray formatDirectoryEntry(const Trakeye_directory_entry_t &entry);
 void appendDirectoryEntry(QByteArray &line, const Trakeye_directory_entry_t &entry); // the same, appended
 QByteArray entryName(const Trakeye_directory_entry_t &entry);

@@ -19,14 +19,9 @@ constexpr uint64_t largestFatFile = 0xFFFFFFFFu;
 // early and a CR would end the command and start another one; the camera drops other control
 // characters such as a line feed, so it would act on another name than the one asked for. Texts
 // holding any of them are refused before anything is sent.
-bool quotable(const char *text)
-{
-    return trakeyeQuotable(text);
-}
-
 bool quotable(const char *first, const char *second)
 {
-    return quotable(first) && quotable(second);
+    return trakeyeQuotable(first) && trakeyeQuotable(second);
 }
 } // namespace
 
@@ -106,7 +101,7 @@ int Trakeye::readFile(const char *name, unsigned char *buffer, unsigned size, un
                       FileSink sink, void *context, uint64_t largest, uint64_t *fileSize)
 {
     resetProgress(0);
-    if (!name || !quotable(name))
+    if (!name || !trakeyeQuotable(name))
         return TRAKEYE_NULL_ARGUMENT;
     int result = format("PR \"%s\"\r", name);
     if (result != 0)
@@ -206,21 +201,21 @@ int Trakeye::diskInformation(Trakeye_disk_information_t *information)
 
 int Trakeye::changeDirectory(const char *name)
 {
-    if (!name || !quotable(name))
+    if (!name || !trakeyeQuotable(name))
         return TRAKEYE_NULL_ARGUMENT;
     return formattedPrompt(diskTimeoutMs, "CD \"%s\"\r", name);
 }
 
 int Trakeye::makeDirectory(const char *name)
 {
-    if (!name || !quotable(name))
+    if (!name || !trakeyeQuotable(name))
         return TRAKEYE_NULL_ARGUMENT;
     return formattedPrompt(diskTimeoutMs, "MK \"%s\"\r", name);
 }
 
 int Trakeye::removeEntry(const char *name)
 {
-    if (!name || !quotable(name))
+    if (!name || !trakeyeQuotable(name))
         return TRAKEYE_NULL_ARGUMENT;
     return formattedPrompt(diskTimeoutMs, "RM \"%s\"\r", name);
 }
