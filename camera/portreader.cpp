@@ -93,10 +93,14 @@ int PortReader::peek()
     return static_cast<unsigned char>(buffer[head]);
 }
 
-PortWait waitReadable(int fd, int wakeFd, QDeadlineTimer deadline)
+namespace {
+
+// One poll on `fd` for `events` (POLLIN or POLLOUT) or a hang-up, and on `wakeFd`, restarted
+// when a signal interrupts it.
+PortWait waitFor(int fd, short events, int wakeFd, QDeadlineTimer deadline)
 {
     for (;;) {
-        struct pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        struct pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
         struct timespec wait {};
         const struct timespec *timeout = nullptr;
         if (!deadline.isForever()) {
@@ -117,8 +121,20 @@ PortWait waitReadable(int fd, int wakeFd, QDeadlineTimer deadline)
             return PortWait::Woken;
         if (fds[0].revents & (POLLHUP | POLLERR))
             return PortWait::HungUp;
-        if (fds[0].revents & POLLIN)
-            return PortWait::Readable;
+        if (fds[0].revents & events)
+            return events == POLLIN ? PortWait::Readable : PortWait::Writable;
         return PortWait::Failed; // POLLNVAL: not a descriptor
     }
+}
+
+} // namespace
+
+PortWait waitReadable(int fd, int wakeFd, QDeadlineTimer deadline)
+{
+    return waitFor(fd, POLLIN, wakeFd, deadline);
+}
+
+PortWait waitWritable(int fd, int wakeFd, QDeadlineTimer deadline)
+{
+    return waitFor(fd, POLLOUT, wakeFd, deadline);
 }

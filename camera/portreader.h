@@ -47,10 +47,12 @@ private:
     bool drained = false; // the last read took all the descriptor held
 };
 
-// How a wait for bytes on a descriptor ended.
-enum class PortWait { Readable, HungUp, Woken, TimedOut, Failed };
+// How a wait for bytes, or for room to write them, on a descriptor ended.
+enum class PortWait { Readable, Writable, HungUp, Woken, TimedOut, Failed };
 
 // One poll on `fd` for bytes (or a hang-up) and on `wakeFd` (-1 for none) until `deadline`.
 // Interrupted polls are restarted. After HungUp bytes the peer sent before it went may still be
 // there to read; a read that finds none means the line is gone.
 PortWait waitReadable(int fd, int wakeFd, QDeadlineTimer deadline);
+// The same for room in the driver's output queue (Writable instead of Readable).
+PortWait waitWritable(int fd, int wakeFd, QDeadlineTimer deadline);

@@ -374,16 +374,14 @@ qint64 SerialPort::write(const char *data, qint64 size)
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // The driver's queue is full (a slow line): wait for room, a close or the deadline.
-            struct pollfd fds[2] = {{use.fd, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
-            const int ready = ::poll(fds, 2, int(qMax<qint64>(deadline.remainingTime(), 0)));
-            if (ready <= 0 || fds[1].revents)
-                break;
-            if (fds[0].revents & (POLLHUP | POLLERR)) {
+            // The driver's queue is full (a slow line): wait for room, a close, a lost line or the
+            // deadline. A signal (the tool's Ctrl+C handler) does not end the wait.
+            const PortWait result = waitWritable(use.fd, wakeFd, deadline);
+            if (result == PortWait::Writable)
+                continue;
+            if (result == PortWait::HungUp)
                 failed(EIO);
-                break;
-            }
-            continue;
+            break;
         }
         failed(count < 0 ? errno : EIO);
         break;

@@ -1,6 +1,7 @@
 // Opening the client's port: a second open of one device is refused whichever of its names either
 // uses (a virtual camera's link or the device path), root included; a link whose camera has died
-// is refused before anything reaches the terminal it leads to.
+// is refused before anything reaches the terminal it leads to. Writing to it: a write that waits
+// for room on a full line outlasts the signals that arrive meanwhile.
 
 #include "portlist.h"
 #include "portlock.h"
@@ -8,9 +9,15 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <csignal>
+#include <thread>
+
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -88,6 +95,18 @@ struct LinkedTerminal {
     QString link;
     QString secondLink;
 };
+std::atomic<int> signalsCaught{0};
+
+// The scheduler state of one of this process's threads ('R' running, 'S' asleep...).
+char threadState(pid_t thread)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')'); // after the thread's name, which may hold blanks
+    return end >= 0 && end + 2 < line.size() ? line.at(end + 2) : '?';
+}
 } // namespace
 
 class PortOpenTest : public QObject
@@ -99,6 +118,7 @@ private slots:
     void secondOpenRefused();
     void deviceLockFile();
     void staleLinkRefused();
+    void writeOutlastsSignals();
 };
 
 void PortOpenTest::secondOpenRefused_data()
@@ -170,6 +190,63 @@ void PortOpenTest::staleLinkRefused()
     QVERIFY2(port.errorString().contains("no longer running"), qPrintable(port.errorString()));
     QVERIFY(port.write("\0\0\0\rGV\r", 7) < 0);
     QCOMPARE(terminal.received(1, 300), QByteArray());
+}
+
+void PortOpenTest::writeOutlastsSignals()
+{
+    // Nobody reads the far end at first, so the terminal's queue fills and the write waits for
+    // room. Signals that reach the writing thread meanwhile (the tool's Ctrl+C handler runs on
+    // any thread) interrupt its wait; the write goes on and sends every byte.
+    LinkedTerminal terminal;
+    QVERIFY(!terminal.device.isEmpty());
+    SerialPort port;
+    port.setPortName(terminal.device);
+    QVERIFY2(port.open(), qPrintable(port.errorString()));
+    struct sigaction caught {}, previous {};
+    caught.sa_handler = [](int) { ++signalsCaught; };
+    sigemptyset(&caught.sa_mask);
+    QCOMPARE(::sigaction(SIGUSR1, &caught, &previous), 0);
+
+    QByteArray bytes(1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char('a' + i % 26);
+    std::atomic<pid_t> writerId{0};
+    std::atomic<bool> finished{false};
+    qint64 written = -2;
+    std::thread writer([&] {
+        writerId = ::gettid();
+        written = port.write(bytes.constData(), bytes.size());
+        finished = true;
+    });
+    int waiting = 0;
+    QTRY_VERIFY(writerId.load() != 0);
+    for (int n = 0; n < 3 && !finished; ++n) {
+        // The writer asleep with bytes on the far end: it waits for room.
+        QTRY_VERIFY_WITH_TIMEOUT(finished || (::ioctl(terminal.master, FIONREAD, &waiting) == 0 && waiting > 0
+                                               && threadState(writerId) == 'S'), 20000);
+        const int before = signalsCaught;
+        ::pthread_kill(writer.native_handle(), SIGUSR1);
+        QTRY_VERIFY(signalsCaught > before);
+    }
+
+    QByteArray received;
+    pollfd readable{terminal.master, POLLIN, 0};
+    while (received.size() < bytes.size()) {
+        const int ready = ::poll(&readable, 1, finished ? 500 : 20000);
+        if (ready <= 0 || !(readable.revents & POLLIN))
+            break;
+        char block[65536];
+        const ssize_t n = ::read(terminal.master, block, sizeof block);
+        if (n <= 0)
+            break;
+        received.append(block, n);
+    }
+    writer.join();
+    ::sigaction(SIGUSR1, &previous, nullptr);
+    QCOMPARE(written, bytes.size());
+    QCOMPARE(received.size(), bytes.size());
+    QVERIFY(received == bytes);
+    QVERIFY(!port.hasFailed());
 }
 
 QTEST_GUILESS_MAIN(PortOpenTest)
