@@ -17,6 +17,11 @@ constexpr auto gatherTime = std::chrono::milliseconds(100);
 constexpr auto checkInterval = std::chrono::seconds(1);
 constexpr qsizetype writeAtOnce = 1024 * 1024; // written without waiting out the gather time
 
+QString tooSlowText()
+{
+    return QStringLiteral("the disk does not keep up with the recording");
+}
+
 QString errnoText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -69,8 +74,17 @@ void FileWriter::write(const QByteArray &bytes)
         std::lock_guard<std::mutex> lock(mutex);
         if (!running || failed || stopping)
             return;
-        wake = queue.isEmpty() || queue.size() + bytes.size() >= writeAtOnce;
-        queue += bytes;
+        if (queue.size() + bytes.size() > maximumQueued) {
+            // The disk does not take the bytes as fast as they come, or a write hangs on it: the
+            // file fails now, and the writer thread reports it as soon as it is free.
+            failed = true;
+            reason = tooSlowText();
+            queue.clear();
+            wake = true;
+        } else {
+            wake = queue.isEmpty() || queue.size() + bytes.size() >= writeAtOnce;
+            queue += bytes;
+        }
     }
     if (wake)
         changed.notify_all();
@@ -123,14 +137,16 @@ void FileWriter::run()
     auto lastCheck = Clock::now();
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-        changed.wait_until(lock, lastCheck + checkInterval, [this] { return stopping || !queue.isEmpty(); });
-        if (!queue.isEmpty() && !stopping && queue.size() < writeAtOnce) {
+        changed.wait_until(lock, lastCheck + checkInterval,
+                           [this] { return stopping || failed || !queue.isEmpty(); });
+        if (!queue.isEmpty() && !stopping && !failed && queue.size() < writeAtOnce) {
             // Let a burst gather, unless it grows large or the file is being closed.
-            changed.wait_for(lock, gatherTime, [this] { return stopping || queue.size() >= writeAtOnce; });
+            changed.wait_for(lock, gatherTime, [this] { return stopping || failed || queue.size() >= writeAtOnce; });
         }
-        if (queue.size() > maximumQueued) {
+        if (failed) {
+            // Failed by write() for a queue grown too long.
             lock.unlock();
-            fail(QStringLiteral("the disk does not keep up with the recording"));
+            report();
             return;
         }
         QByteArray bytes;
@@ -162,8 +178,14 @@ bool FileWriter::writeOut(const QByteArray &bytes)
             return false;
         }
         done += n;
-        std::lock_guard<std::mutex> lock(mutex);
+        std::unique_lock<std::mutex> lock(mutex);
         bytesWritten += quint64(n);
+        if (failed) {
+            // write() failed the file while this write waited for the disk.
+            lock.unlock();
+            report();
+            return false;
+        }
     }
     return true;
 }
@@ -185,10 +207,23 @@ void FileWriter::fail(const QString &text)
 {
     {
         std::lock_guard<std::mutex> lock(mutex);
-        failed = true;
-        reason = text;
+        if (!failed) { // the first failure is the one reported
+            failed = true;
+            reason = text;
+        }
         queue.clear();
     }
-    if (failureHandler)
-        failureHandler(text);
+    report();
+}
+
+void FileWriter::report()
+{
+    if (!failureHandler)
+        return;
+    QString text;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        text = reason;
+    }
+    failureHandler(text);
 }

@@ -44,7 +44,8 @@ public:
     quint64 written() const;   // bytes in the file so far (this run's)
     QString path() const { return filePath; }
 
-    // The most that may wait for the disk before the file is failed as too slow.
+    // The most that may wait for the disk before the file is failed as too slow (by the write()
+    // that would queue more, even while the writer thread waits for the disk).
     static constexpr qsizetype maximumQueued = 64 * 1024 * 1024;
 
 private:
@@ -52,6 +53,7 @@ private:
     bool writeOut(const QByteArray &bytes); // writer thread
     bool stillThere();                      // writer thread: the path still names our file
     void fail(const QString &reason);       // writer thread
+    void report();                          // writer thread: calls the failure handler
 
     QString filePath;
     int fd = -1;

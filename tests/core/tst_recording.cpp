@@ -1,6 +1,7 @@
 // The recording formats written and read back: packet recordings (CSV and JSON lines) field for
 // field with times that only increase, wire sessions byte for byte, both cut short at every byte;
-// and the background file writer stopped by a full disk and by a removed folder, with one message.
+// and the background file writer stopped by a full disk, a stalled disk and a removed folder, with
+// one message.
 #include "filesizelimit.h"
 #include "filewriter.h"
 #include "packetrecording.h"
@@ -8,11 +9,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(RecordingFormat)
 
@@ -139,6 +148,7 @@ private slots:
     void recorderWritesSession();
     void removedFolderStops();
     void fullDiskStops();
+    void stalledDiskStops();
 };
 
 void TestRecording::packetsReadBack_data()
@@ -411,6 +421,70 @@ void TestRecording::fullDiskStops()
     QVERIFY2(recording.error.isEmpty(), qPrintable(recording.error));
     QVERIFY(recording.packets.size() > 5);
     QVERIFY(QFileInfo(path).size() <= 20000);
+}
+
+// A disk that stops taking bytes (a pipe nobody reads stands in for it: the writer thread's write
+// hangs on it). Once more than maximumQueued waits, the write that would queue more fails the
+// file at once, though the writer thread is still stuck; the message comes once that thread is
+// free again.
+void TestRecording::stalledDiskStops()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("stream.csv");
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    // A broken pipe (the reader closed below on a failure) fails the write instead of the test.
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    QCOMPARE(::sigaction(SIGPIPE, &ignore, &previous), 0);
+    const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    const int pipeSize = ::fcntl(reader, F_GETPIPE_SZ);
+    QVERIFY(pipeSize > 0);
+    {
+        FileWriter writer;
+        Failures failures(writer);
+        // However the test ends: with the reader gone a hung write fails with EPIPE, so the
+        // writer thread ends, before `failures` goes.
+        const auto closeReader = qScopeGuard([&] {
+            ::close(reader);
+            writer.close();
+        });
+        QString error;
+        QVERIFY2(writer.open(path, false, &error), qPrintable(error));
+        const QByteArray piece(1024 * 1024, 'x');
+        writer.write(piece);
+        // The pipe full: the writer thread's write of that piece hangs.
+        int waiting = 0;
+        QTRY_VERIFY(::ioctl(reader, FIONREAD, &waiting) == 0 && waiting >= pipeSize);
+        const int fit = int(FileWriter::maximumQueued / piece.size());
+        for (int i = 0; i < fit; ++i)
+            writer.write(piece);
+        QVERIFY(!writer.hasFailed());
+        writer.write(piece);
+        QVERIFY(writer.hasFailed());
+        QVERIFY(!writer.isOpen());
+        QCOMPARE(writer.failure(), QStringLiteral("the disk does not keep up with the recording"));
+        QCOMPARE(failures.count.load(), 0);
+
+        // The disk comes back: the hung write ends and the failure is reported, once.
+        QByteArray drained;
+        QDeadlineTimer deadline(30000);
+        while (failures.count == 0 && !deadline.hasExpired()) {
+            pollfd readable{reader, POLLIN, 0};
+            ::poll(&readable, 1, 10);
+            char block[65536];
+            ssize_t n;
+            while ((n = ::read(reader, block, sizeof block)) > 0)
+                drained.append(block, n);
+        }
+        QCOMPARE(failures.count.load(), 1);
+        QCOMPARE(failures.reason, QStringLiteral("the disk does not keep up with the recording"));
+        writer.write(piece);
+        QVERIFY(!writer.close());
+        QCOMPARE(failures.count.load(), 1);
+        QVERIFY(drained.size() <= piece.size());
+    }
+    ::sigaction(SIGPIPE, &previous, nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestRecording)
