@@ -35,6 +35,8 @@ private slots:
     void recordingStops_data();
     void recordingStops();
     void replayThroughDisplays();
+    void replayPositionShown_data();
+    void replayPositionShown();
     void windowSessionReplayed();
 
 private:
@@ -266,6 +268,66 @@ void RecordingTest::replayThroughDisplays()
     QCOMPARE(mainWindow->windowTitle(), title);
     QVERIFY(mainWindow->runner()->refusalText().isEmpty());
     QVERIFY(!ui->Tracking->isEnabled()); // disconnected again
+}
+
+void RecordingTest::replayPositionShown_data()
+{
+    QTest::addColumn<bool>("pause");
+    QTest::newRow("played to its end") << false;
+    QTest::newRow("paused on the way") << true;
+}
+
+// Played as fast as possible, the replay bar shows the position about once a refresh, not once a
+// packet; where the replay stops is shown exactly.
+void RecordingTest::replayPositionShown()
+{
+    QFETCH(bool, pause);
+    const int count = 3000;
+    const QString path = dir.filePath("fast.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    PacketEncoder encoder(RecordingFormat::Csv, true);
+    for (int i = 0; i < count; ++i) {
+        RecordedPacket tracking;
+        tracking.elapsedUs = i * 1000;
+        tracking.tracking = {i % 160, i % 120, 1, 2, 70, 80, 100, 200};
+        file.write(encoder.encode(tracking));
+    }
+    file.close();
+
+    mainWindow->recordingMenu()->openRecordingFile(path);
+    ReplayController *replay = mainWindow->trackingPage()->replay();
+    RecordingPlayer *player = replay->recordingPlayer();
+    ReplayBar *bar = replay->bar();
+    QVERIFY(replay->isActive());
+    auto *where = bar->findChild<QLabel *>(QStringLiteral("replayPositionLabel"));
+    QVERIFY(where);
+    const int stop = pause ? count / 2 : count;
+    if (pause)
+        connect(player, &RecordingPlayer::positionChanged, this, [player, stop](int position) {
+            if (position == stop)
+                player->pause();
+        });
+    const int before = bar->positionDrawings();
+    bar->speedBox()->setCurrentIndex(2); // as fast as possible
+    QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 60000);
+    QCOMPARE(player->position(), stop);
+    const QString expected = QStringLiteral("packet %1 of %2,").arg(stop).arg(count);
+    QVERIFY2(where->text().startsWith(expected), qPrintable(where->text()));
+    QCOMPARE(where->text(), bar->positionText());
+    QCOMPARE(bar->positionSlider()->value(), stop);
+    const int drawings = bar->positionDrawings() - before;
+    QVERIFY2(drawings < stop / 4, qPrintable(QStringLiteral("%1 drawings for %2 packets").arg(drawings).arg(stop)));
+
+    // A step and a seek after it are shown at once.
+    if (pause) {
+        bar->stepButton()->click();
+        QVERIFY2(where->text().startsWith(QStringLiteral("packet %1 of").arg(stop + 1)), qPrintable(where->text()));
+        QCOMPARE(bar->positionSlider()->value(), stop + 1);
+        player->seek(10);
+        QVERIFY2(where->text().startsWith(QStringLiteral("packet 10 of")), qPrintable(where->text()));
+        QCOMPARE(bar->positionSlider()->value(), 10);
+    }
 }
 
 // A window session captured from the virtual camera and replayed into the window: the same

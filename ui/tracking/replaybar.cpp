@@ -10,7 +10,8 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-ReplayBar::ReplayBar(RecordingPlayer *player, QWidget *parent) : QWidget(parent), player(player)
+ReplayBar::ReplayBar(RecordingPlayer *player, QWidget *parent)
+    : QWidget(parent), player(player), positionThrottle(this, [this] { showPosition(); })
 {
     setObjectName(QStringLiteral("replayBar"));
     // A tint of the highlight colour: the bar stands out from the page in any theme.
@@ -76,7 +77,7 @@ void ReplayBar::makeConnections()
             player->seek(value);
     });
     connect(closeRecording, &QPushButton::clicked, this, &ReplayBar::closeRequested);
-    connect(player, &RecordingPlayer::positionChanged, this, &ReplayBar::showPosition);
+    connect(player, &RecordingPlayer::positionChanged, this, &ReplayBar::positionChanged);
     connect(player, &RecordingPlayer::playingChanged, this, &ReplayBar::showPlaying);
 }
 
@@ -90,7 +91,7 @@ void ReplayBar::showRecording()
     }
     speeds->setCurrentIndex(0);
     player->setSpeed(1.0);
-    showPosition(player->position());
+    positionChanged();
     showPlaying(player->isPlaying());
 }
 
@@ -105,11 +106,20 @@ QString ReplayBar::positionText() const
     return tr("packet %1 of %2, %3 s of %4 s").arg(shown).arg(count).arg(at, 0, 'f', 2).arg(length, 0, 'f', 2);
 }
 
-void ReplayBar::showPosition(int position)
+// Playing as fast as possible moves the position with every packet: the text, the slider and the
+// bar's layout follow once a refresh. Where a paused player stays is shown at once.
+void ReplayBar::positionChanged()
+{
+    positionThrottle.request();
+    if (!player->isPlaying())
+        positionThrottle.flush();
+}
+
+void ReplayBar::showPosition()
 {
     {
         const QSignalBlocker blocker(slider);
-        slider->setValue(position);
+        slider->setValue(player->position());
     }
     where->setText(positionText());
 }
@@ -117,4 +127,6 @@ void ReplayBar::showPosition(int position)
 void ReplayBar::showPlaying(bool playing)
 {
     play->setText(playing ? tr("Pause") : tr("Play"));
+    if (!playing)
+        positionThrottle.flush(); // where it stopped
 }

@@ -2,6 +2,10 @@
 // ReplayBar: the controls of a recording played back on the Tracking page, on a tinted bar that
 // says "Replay" so the window's state is plain: play or pause, the speed (1x, 4x, as fast as
 // possible), one packet at a time, a position slider, where it is (packet and time), and Close.
+// While it plays, the position is shown at most once a display refresh (RefreshThrottle); a
+// paused player's position (after a pause, a step, a seek or the last packet) is shown at once.
+
+#include "refreshthrottle.h"
 
 #include <QWidget>
 
@@ -20,6 +24,7 @@ public:
 
     void showRecording(); // after the player has loaded a recording
     QString positionText() const;
+    int positionDrawings() const { return positionThrottle.drawings(); }
 
     QPushButton *playButton() const { return play; }
     QPushButton *stepButton() const { return stepOne; }
@@ -32,7 +37,8 @@ signals:
 
 private:
     void makeConnections();
-    void showPosition(int position);
+    void positionChanged();
+    void showPosition();
     void showPlaying(bool playing);
 
     RecordingPlayer *player;
@@ -43,4 +49,5 @@ private:
     QSlider *slider;
     QLabel *where;
     QPushButton *closeRecording;
+    RefreshThrottle positionThrottle;
 };
