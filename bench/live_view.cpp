@@ -23,6 +23,20 @@
 namespace {
 
 constexpr double lineBytesPerSecond = 230400.0 / 10.0;
+// The longest a cycle may take before the camera counts as stopped: at the line's pace the
+// slowest resolution here, 320 x 240, takes about 7 s a cycle.
+constexpr qint64 cycleLimitMs = 60000;
+
+// The bench's end when the camera stops sending: why (the box the window showed, if it showed
+// one) on standard error, and status 1. The window is then destroyed without End, which closes
+// the port under any operation still in flight.
+int stopped(int width, int height, const ModalAnswerer &answerer, const QString &what)
+{
+    const QList<ModalAnswerer::Seen> boxes = answerer.boxes();
+    const QString why = boxes.isEmpty() ? what : QStringLiteral("\"%1: %2\"").arg(boxes[0].title, boxes[0].text);
+    std::fprintf(stderr, "Live View at %d x %d: %s\n", width, height, qPrintable(why));
+    return 1;
+}
 
 void runFor(int milliseconds)
 {
@@ -75,6 +89,10 @@ int main(int argc, char **argv)
     LiveView *live = window->viewingPage()->liveView();
     auto *button = window->findChild<QPushButton *>(QStringLiteral("liveViewButton"));
 
+    // A box the window opens (a failed step of Live View) is answered and ends the bench.
+    ModalAnswerer answerer;
+    const auto boxShown = [&] { return !answerer.boxes().isEmpty(); };
+
     std::printf("%-10s %14s %14s %8s\n", "frame", "frames/s", "line maximum", "share");
     for (const int index : {3, 2, 1}) {
         ui->sfHResComboBox->setCurrentIndex(index);
@@ -87,16 +105,32 @@ int main(int argc, char **argv)
         const QMetaObject::Connection counting =
             QObject::connect(live, &LiveView::bitmapReceived, live, [&] { ends.append(clock.elapsed()); });
         button->click();
-        while (ends.isEmpty() && clock.elapsed() < 60000) // the warm-up cycle
+        while (ends.isEmpty() && !boxShown() && clock.elapsed() < cycleLimitMs) // the warm-up cycle
             runFor(10);
+        const qint64 limit = cycleLimitMs / 1000;
+        if (ends.isEmpty() || boxShown()) {
+            QObject::disconnect(counting);
+            return stopped(width, height, answerer, QStringLiteral("no bitmap within %1 s of its start").arg(limit));
+        }
         const qint64 start = clock.elapsed();
-        while (clock.elapsed() - start < seconds * 1000 || ends.size() < 3)
+        const auto measured = [&] { return clock.elapsed() - start >= seconds * 1000 && ends.size() >= 3; };
+        while (!measured() && !boxShown() && clock.elapsed() - ends.last() < cycleLimitMs)
             runFor(10);
+        if (!measured() || boxShown()) {
+            QObject::disconnect(counting);
+            return stopped(width, height, answerer,
+                           QStringLiteral("no bitmap for %1 s after %2 cycles").arg(limit).arg(ends.size()));
+        }
         const double rate = 1000.0 * double(ends.size() - 1) / double(ends.last() - ends.first());
         button->click();
-        while (live->transferInFlight())
+        const qint64 stopping = clock.elapsed();
+        while (live->transferInFlight() && !boxShown() && clock.elapsed() - stopping < cycleLimitMs)
             runFor(10);
         QObject::disconnect(counting);
+        if (live->transferInFlight() || boxShown())
+            return stopped(width, height, answerer,
+                           QStringLiteral("the last transfer had not ended %1 s after Live View was switched off")
+                               .arg(limit));
         const double maximum = lineBytesPerSecond / cycleBytes(width, height);
         std::printf("%4d x %-3d %14.2f %14.2f %7.0f%%\n", width, height, rate, maximum, 100.0 * rate / maximum);
         std::fflush(stdout);
