@@ -7,6 +7,7 @@
 //
 //   build/bench/bench_fileprint_bench [repetitions]
 
+#include "benchstats.h"
 #include "fakecamera.h"
 #include "globals.h"
 
@@ -53,11 +54,10 @@ int main(int argc, char **argv)
         std::printf("transfer %d: %.3f s, %.2f MB/s, %.0f x the 230400-baud line\n", i, seconds,
                     rates.back() / 1e6, rates.back() / lineBytesPerSecond);
     }
-    std::sort(rates.begin(), rates.end());
-    const double median = rates[rates.size() / 2];
+    const double median = benchstats::median(rates);
+    const auto [worst, best] = std::minmax_element(rates.begin(), rates.end());
     std::printf("1 MiB file: median %.2f MB/s = %.0f x the line rate (worst %.0f x, best %.0f x)\n",
-                median / 1e6, median / lineBytesPerSecond, rates.front() / lineBytesPerSecond,
-                rates.back() / lineBytesPerSecond);
+                median / 1e6, median / lineBytesPerSecond, *worst / lineBytesPerSecond, *best / lineBytesPerSecond);
     serialPort.close();
     return 0;
 }

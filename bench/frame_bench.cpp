@@ -9,6 +9,7 @@
 //
 //   build/bench/bench_frame_bench [repetitions]
 
+#include "benchstats.h"
 #include "fakecamera.h"
 #include "globals.h"
 
@@ -106,11 +107,10 @@ int main(int argc, char **argv)
         std::printf("frame %d: %.3f s, %.2f MB/s, %.0f x the 230400-baud line\n", i, seconds,
                     rates.back() / 1e6, rates.back() / lineBytesPerSecond);
     }
-    std::sort(rates.begin(), rates.end());
-    const double median = rates[rates.size() / 2];
+    const double median = benchstats::median(rates);
+    const auto [worst, best] = std::minmax_element(rates.begin(), rates.end());
     std::printf("640 x 480 frame: median %.2f MB/s = %.0f x the line rate (worst %.0f x, best %.0f x)\n",
-                median / 1e6, median / lineBytesPerSecond, rates.front() / lineBytesPerSecond,
-                rates.back() / lineBytesPerSecond);
+                median / 1e6, median / lineBytesPerSecond, *worst / lineBytesPerSecond, *best / lineBytesPerSecond);
 
     const Footprint small = footprint(fake, 3);
     const Footprint large = footprint(fake, 0);

@@ -5,6 +5,7 @@
 //
 // Usage: bench_lab_redraw [changes]   (offscreen; default 400 changes per frame size)
 
+#include "benchstats.h"
 #include "laboverlays.h"
 #include "thresholdlab.h"
 
@@ -18,7 +19,6 @@
 #include <QSpinBox>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -36,12 +36,6 @@ QImage frame(int width, int height)
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QPointF(width * 0.55, height * 0.6), width * 0.1, width * 0.1);
     return image;
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(std::lround(p / 100.0 * double(values.size() - 1))))];
 }
 
 } // namespace
@@ -85,8 +79,8 @@ int main(int argc, char **argv)
             drawnTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
         std::printf("%4d x %-3d %9.3f ms %9.3f ms %9.3f ms %9.3f ms\n", size.width(), size.height(),
-                    percentile(labTimes, 50), percentile(labTimes, 99), percentile(drawnTimes, 50),
-                    percentile(drawnTimes, 99));
+                    benchstats::percentile(labTimes, 50), benchstats::percentile(labTimes, 99),
+                    benchstats::percentile(drawnTimes, 50), benchstats::percentile(drawnTimes, 99));
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 // budget whose reply never comes after "ACK", and then closes the port, or hangs up the line,
 // from the main thread; the time is from that call to the operation's return (-9).
 
+#include "benchstats.h"
 #include "fakecamera.h"
 #include "globals.h"
 
@@ -64,10 +65,10 @@ int main(int argc, char **argv)
         std::vector<double> times;
         for (int i = 0; i < repetitions; ++i)
             times.push_back(round(pullCable));
-        std::sort(times.begin(), times.end());
         std::printf("%s: median %.3f ms, worst %.3f ms, best %.3f ms (%d rounds)\n",
-                    pullCable ? "cable pulled" : "close from another thread", times[times.size() / 2],
-                    times.back(), times.front(), repetitions);
+                    pullCable ? "cable pulled" : "close from another thread", benchstats::median(times),
+                    *std::max_element(times.begin(), times.end()), *std::min_element(times.begin(), times.end()),
+                    repetitions);
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 //
 //   build/bench/bench_sim_receive [repetitions]
 
+#include "benchstats.h"
 #include "globals.h"
 #include "wrappers.h"
 
@@ -31,11 +32,7 @@ constexpr double lineBytesPerSecond = 230400.0 / 10.0;
 constexpr int fileBytes = 1 << 20;
 constexpr int frameBytes = 640 * 480 * 2;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
+using benchstats::median;
 
 void report(const char *who, const char *what, int bytes, const std::vector<double> &seconds)
 {

@@ -12,6 +12,7 @@
 // a frame and once on a 1 MiB file with the camera at 230400 baud (23,040 bytes a second) and
 // gives its time over the time the bytes take on that line.
 
+#include "benchstats.h"
 #include "replaycamera.h"
 
 #include <QByteArrayList>
@@ -30,11 +31,13 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 
 extern char **environ;
 
 namespace {
+
+using benchstats::median;
+using benchstats::now;
 
 constexpr int listingEntries = 65536;
 constexpr int bigFile = 16 << 20;
@@ -47,13 +50,6 @@ struct Run {
     long switches = 0; // voluntary and involuntary context switches of the whole process
     int status = -1;
 };
-
-double now()
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // Runs argv with standard output into `output`; the wall time from spawn to exit.
 Run runProcess(const QByteArrayList &arguments, const QByteArray &output)
@@ -160,12 +156,6 @@ QByteArray frameReply()
         reply += '\r';
     }
     return reply + ":";
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // included; the settings file is not read) and prints the monotonic clock at the end of the
 // first paint; the parent takes the time from just before it started the child.
 
+#include "benchstats.h"
 #include "mainwindow.h"
 #include "windowlanguage.h"
 
@@ -23,19 +24,14 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 extern char **environ;
 
 namespace {
 
-double now()
-{
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
+using benchstats::median;
+using benchstats::now;
 
 // Prints the time once the first paint of the window has been handled, then quits.
 class FirstPaint : public QObject
@@ -97,12 +93,6 @@ double run(const char *self, const char *which)
     waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
     return length > 0 ? std::atof(text) - start : -1;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
