@@ -7,16 +7,10 @@
 //
 //   build/bench/bench_live_view [seconds]     (default 10)
 
-#include "globals.h"
 #include "liveview.h"
-#include "mainwindowtest.h"
-#include "modalanswerer.h"
-#include "portlist.h"
-#include "simprocess.h"
+#include "simbenchwindow.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <cstdio>
 
@@ -36,13 +30,6 @@ int stopped(int width, int height, const ModalAnswerer &answerer, const QString 
     const QString why = boxes.isEmpty() ? what : QStringLiteral("\"%1: %2\"").arg(boxes[0].title, boxes[0].text);
     std::fprintf(stderr, "Live View at %d x %d: %s\n", width, height, qPrintable(why));
     return 1;
-}
-
-void runFor(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // The bytes of one cycle on the line, both ways.
@@ -65,27 +52,16 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
 
-    SimProcess sim({}, QStringLiteral("real"));
-    if (!sim.started()) {
-        std::fprintf(stderr, "the virtual camera did not start\n");
+    SimBenchWindow camera;
+    QString failure = camera.open({}, QStringLiteral("real"));
+    if (failure.isEmpty())
+        failure = camera.begin();
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "the window did not connect to the virtual camera: %s\n", qPrintable(failure));
         return 1;
     }
-    QDir().mkpath(virtualPortFolder());
-    const QString link = virtualPortFolder() + "/bench-camera";
-    QFile::remove(link);
-    QFile::link(sim.link(), link);
-    auto window = std::make_unique<MainWindow>();
-    Ui_MainWindow *ui = MainWindowTest::ui(window.get());
-    window->show();
-    {
-        ModalAnswerer answerer;
-        answerer.chooseItem(link);
-        ui->actionBegin->trigger();
-    }
-    if (MainWindowTest::connectionLabel(window.get())->text() != QLatin1String("Connected ")) {
-        std::fprintf(stderr, "the window did not connect\n");
-        return 1;
-    }
+    MainWindow *window = camera.window.get();
+    Ui_MainWindow *ui = camera.ui;
     LiveView *live = window->viewingPage()->liveView();
     auto *button = window->findChild<QPushButton *>(QStringLiteral("liveViewButton"));
 
@@ -135,9 +111,6 @@ int main(int argc, char **argv)
         std::printf("%4d x %-3d %14.2f %14.2f %7.0f%%\n", width, height, rate, maximum, 100.0 * rate / maximum);
         std::fflush(stdout);
     }
-    ui->actionEnd->trigger();
-    window.reset();
-    serialPort.close();
-    QFile::remove(link);
+    camera.close();
     return 0;
 }

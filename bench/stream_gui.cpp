@@ -14,16 +14,9 @@
 //
 //   build/bench/bench_stream_gui [seconds]     (default 10)
 
-#include "globals.h"
-#include "mainwindowtest.h"
-#include "modalanswerer.h"
-#include "portlist.h"
-#include "simprocess.h"
-#include "wrappers.h"
+#include "simbenchwindow.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -52,14 +45,6 @@ int lineLength(const QStringList &numbers)
     return length;
 }
 
-// Runs the event loop as the program does (QTest::qWait would sleep between its rounds).
-void runFor(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 struct Case {
     const char *name;
     const char *start, *stop;
@@ -78,7 +63,8 @@ class Bench
 public:
     explicit Bench(int seconds) : seconds(seconds) {}
 
-    bool connect(const QString &pace);
+    // Connects a new window to a new camera at `pace`; empty when it connected, otherwise why not.
+    QString connect(const QString &pace);
     Row run(const Case &c);
     void disconnect();
 
@@ -86,41 +72,30 @@ private:
     double packetBytes(const Case &c) const;
 
     int seconds;
-    std::unique_ptr<SimProcess> sim;
-    std::unique_ptr<MainWindow> window;
+    SimBenchWindow camera;
+    MainWindow *window = nullptr;
     Ui_MainWindow *ui = nullptr;
-    QString link;
 };
 
-bool Bench::connect(const QString &pace)
+QString Bench::connect(const QString &pace)
 {
-    sim = std::make_unique<SimProcess>(QStringList{"--fps", "0"}, pace);
-    if (!sim->started())
-        return false;
-    QDir().mkpath(virtualPortFolder());
-    link = virtualPortFolder() + "/bench-camera";
-    QFile::remove(link);
-    QFile::link(sim->link(), link);
-
-    window = std::make_unique<MainWindow>();
-    ui = MainWindowTest::ui(window.get());
-    window->show();
-    MainWindowTest::fitAllPages(window.get()); // as on a desktop screen: the whole page in view
+    const QString failure = camera.open(QStringList{"--fps", "0"}, pace);
+    if (!failure.isEmpty())
+        return failure;
+    window = camera.window.get();
+    ui = camera.ui;
+    MainWindowTest::fitAllPages(window); // as on a desktop screen: the whole page in view
     ui->tabWidget->setCurrentWidget(ui->Tracking);
-    ModalAnswerer answerer;
-    answerer.chooseItem(link);
-    ui->actionBegin->trigger();
+    const QString refused = camera.begin();
     runFor(100);
-    return MainWindowTest::connectionLabel(window.get())->text() == QLatin1String("Connected ");
+    return refused;
 }
 
 void Bench::disconnect()
 {
-    ui->actionEnd->trigger();
-    window.reset();
-    serialPort.close();
-    sim.reset();
-    QFile::remove(link);
+    camera.close();
+    window = nullptr;
+    ui = nullptr;
 }
 
 double Bench::packetBytes(const Case &c) const
@@ -136,7 +111,7 @@ double Bench::packetBytes(const Case &c) const
                               ui->blueModeValue, ui->redStdevValue, ui->greenStdevValue, ui->blueStdevValue})
             numbers << label->text();
     } else {
-        const auto data = MainWindowTest::histogramBars(window.get())->data();
+        const auto data = MainWindowTest::histogramBars(window)->data();
         for (auto it = data->constBegin(); it != data->constEnd(); ++it)
             numbers << QString::number(qRound(it->value * 255));
     }
@@ -151,7 +126,7 @@ Row Bench::run(const Case &c)
     ui->GHBinsComboBox->setCurrentIndex(6);
     QTabWidget *plots = window->trackingPage()->plotTabs();
     plots->setCurrentIndex(c.history ? 0 : 1);
-    StreamDisplay *display = MainWindowTest::streamDisplay(window.get());
+    StreamDisplay *display = MainWindowTest::streamDisplay(window);
 
     // The stall probe: a 1 ms timer whose every late tick is GUI-thread time spent elsewhere.
     QTimer probe;
@@ -233,8 +208,10 @@ int main(int argc, char *argv[])
                 "| Drawings/s | Largest backlog bytes |\n|---|---|---|---|---|---|---|---|\n");
     for (const char *pace : {"real", "off"}) {
         Bench bench(seconds);
-        if (!bench.connect(QString::fromLatin1(pace))) {
-            std::fprintf(stderr, "could not connect to the virtual camera at --pace %s\n", pace);
+        const QString failure = bench.connect(QString::fromLatin1(pace));
+        if (!failure.isEmpty()) {
+            std::fprintf(stderr, "could not connect to the virtual camera at --pace %s: %s\n", pace,
+                         qPrintable(failure));
             return 1;
         }
         for (const Case &c : cases) {
