@@ -2,6 +2,7 @@
 // the window the written labels never overlap, every bar and tick stays, labels are thinned no
 // more than the width asks for, and a resize or a zoom after the stream relabels the plot.
 
+#include "../ui/mainwindowtest.h"
 #include "histogramlabels.h"
 #include "mainwindow.h"
 #include "streamdisplay.h"
@@ -193,5 +194,5 @@ void HistogramLabelsTest::step()
     QCOMPARE(histogramlabels::step(bins, pixelsPerBin, 60, 6), expected);
 }
 
-QTEST_MAIN(HistogramLabelsTest)
+TRAKEYE_UI_TEST_MAIN(HistogramLabelsTest)
 #include "tst_histogramlabels.moc"
