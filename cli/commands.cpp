@@ -258,14 +258,17 @@ int lsCommand(const Options &options, const QByteArrayList &words)
         session.finish();
         return status;
     }
-    // The whole listing in one block, written at once.
-    QByteArray listing;
-    listing.reserve(qsizetype(entries.size()) * 32);
+    // Line by line into standard output's 64 KiB buffer, through one line block that keeps its
+    // memory from entry to entry.
+    QByteArray line;
+    line.reserve(128);
     for (const Trakeye_directory_entry_t &entry : entries) {
-        appendDirectoryEntry(listing, entry);
-        listing += '\n';
+        line.truncate(0);
+        appendDirectoryEntry(line, entry);
+        line += '\n';
+        if (!console::out(line))
+            break; // nobody reads any more
     }
-    console::out(listing);
     console::flushOut();
     const int finished = session.finish();
     if (unsigned(count) <= entries.size())
