@@ -159,7 +159,9 @@ int streamCommand(const Options &options, const QByteArrayList &words)
         }
         if (interrupted.load())
             break; // a reader that holds up the output would hold up the end too
-        if (!console::outLiveLine(encoder.encode(packet).chopped(1), true))
+        QByteArray line = encoder.encode(packet);
+        line.chop(1); // its '\n', in place: outLiveLine adds one
+        if (!console::outLiveLine(line, true))
             break; // nobody reads any more, or Ctrl-C cut the write short
     }
     if (interrupted.load())
