@@ -1,8 +1,9 @@
 // The camera's state as the window shows it, against the virtual camera: the camera starts as the
 // Options page's control reset shows it; pending edits mark their Apply button and Enter applies
 // them; Sleep shows "Asleep" until the next command; settings profiles saved, loaded, refused
-// midway and refused whole; reconnecting after a pulled cable or a restarted camera applies the
-// settings again, and nothing happens while the port stays away.
+// midway (a refused mode keeps its box and flag) and refused whole; reconnecting after a pulled
+// cable or a restarted camera applies the settings again, and nothing happens while the port
+// stays away.
 
 #include "appsettings.h"
 #include "childprocess.h"
@@ -114,6 +115,8 @@ private slots:
     void sleepShowsAsleep();
     void loadAndSaveSettings();
     void loadStopsAtARefusal();
+    void refusedModeKeepsItsFlag_data();
+    void refusedModeKeepsItsFlag();
     void refusedFile_data();
     void refusedFile();
     void reconnectAfterPulledCable();
@@ -337,6 +340,68 @@ void CameraStateTest::loadStopsAtARefusal()
     QCOMPARE(ui->redMinSpinBox->value(), 0);
     QCOMPARE(shown.noiseFilter, 0);
     QVERIFY(!shown.invertedFilter && !shown.lineMode && shown.ledOn);
+    QVERIFY(!MainWindowTest::transferProgress(window.get())->isRunning());
+    QVERIFY(busyLockFree());
+}
+
+// A profile step that the camera refuses for a mode whose box already shows the profile's value:
+// the box and the flag the streams read both stay as they were.
+void CameraStateTest::refusedModeKeepsItsFlag_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("on");
+    const struct {
+        const char *name, *command, *box, *title;
+    } modes[] = {
+        {"poll", "PM", "pollModeCheckBox", "Poll Mode Error"},
+        {"switching", "SM", "switchingModeCheckBox", "Switching Mode Error"},
+        {"line", "LM", "lineModeCheckBox", "Line Mode Error"},
+        {"histogram", "HT", "histogramTrackingCheckBox", "Histogram Tracking Error"},
+    };
+    for (int i = 0; i < int(std::size(modes)); ++i)
+        for (const bool on : {false, true})
+            QTest::addRow("%s %s", modes[i].name, on ? "on" : "off")
+                << QByteArray(modes[i].command) << QString::fromLatin1(modes[i].box)
+                << QString::fromLatin1(modes[i].title) << i << on;
+}
+
+void CameraStateTest::refusedModeKeepsItsFlag()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, boxName);
+    QFETCH(QString, title);
+    QFETCH(int, mode);
+    QFETCH(bool, on);
+    bool SettingsProfile::*const profileModes[] = {&SettingsProfile::pollMode, &SettingsProfile::switchingMode,
+                                                   &SettingsProfile::lineMode, &SettingsProfile::histogramTracking};
+    bool RememberedSettings::*const flags[] = {&RememberedSettings::lastPollMode, &RememberedSettings::lastSwitchingMode,
+                                               &RememberedSettings::lastLineMode,
+                                               &RememberedSettings::lastHistogramTracking};
+    connectWindow();
+    auto *box = window->findChild<QCheckBox *>(boxName);
+    QVERIFY(box);
+    SettingsProfile profile = changedProfile();
+    profile.lineMode = false;
+    profile.*profileModes[mode] = on;
+    if (on) {
+        // The camera takes the mode first, so that the box shows it before the refused step.
+        ModalAnswerer answerer;
+        load(profile);
+        QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title));
+        QVERIFY(box->isChecked());
+        QVERIFY(window->optionsPage()->remembered().*flags[mode]);
+    }
+    QVERIFY(camera->status("refuse " + command).contains("next " + command + " refused"));
+    ModalAnswerer answerer;
+    load(profile);
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes()[0].title, title);
+    QCOMPARE(box->isChecked(), on);
+    QCOMPARE(window->optionsPage()->remembered().*flags[mode], on);
+    QCOMPARE(window->optionsPage()->profile().*profileModes[mode], on);
     QVERIFY(!MainWindowTest::transferProgress(window.get())->isRunning());
     QVERIFY(busyLockFree());
 }

@@ -156,13 +156,16 @@ bool OptionsPage::runSwitchSetting(const SettingRow &row, const QString &title)
         undo();
         return false;
     }
+    // The flag goes back to what it held, not to the opposite of the box: a profile step that
+    // refuses a mode its box already showed leaves both as they were.
+    const bool flagBefore = row.flag && *row.flag;
     if (row.flag)
         *row.flag = row.button->isChecked();
     const bool ok = runner->wait(row.start(), title);
     if (!ok) {
         undo();
         if (row.flag)
-            *row.flag = !*row.flag;
+            *row.flag = flagBefore;
     }
     runner->returnToReady();
     return ok;
