@@ -92,6 +92,7 @@ private:
     void scrollPagesOnSmallScreens();
     void addKeyboardShortcuts();
     void showShortcutInToolTip(QAction *action);
+    bool openPort(const QString &title, const QString &port);
     void connectCamera(const QString &title, int (*wrapper)());
     QString choosePort(const QStringList &ports);
     void sleepCamera(const QString &title, int (*wrapper)());

@@ -47,18 +47,25 @@ void MainWindow::begin()
         return;
     }
 
-    QString details;
-    if (!link->open(port, &details)) {
-        QMessageBox box(QMessageBox::Critical, title, tr("Unable to open Selected Serial Port"), QMessageBox::Ok,
-                        this);
-        box.setDetailedText(details);
-        box.exec();
-        commands->returnToReady();
+    if (!openPort(title, port))
         return;
-    }
 
     // The camera's begin sets the baud rate.
     connectCamera(title, cameraBegin);
+}
+
+// Opens `port` for begin or a reconnect; when it cannot be opened, the box says why and the
+// runner is ready again.
+bool MainWindow::openPort(const QString &title, const QString &port)
+{
+    QString details;
+    if (link->open(port, &details))
+        return true;
+    QMessageBox box(QMessageBox::Critical, title, tr("Unable to open Selected Serial Port"), QMessageBox::Ok, this);
+    box.setDetailedText(details);
+    box.exec();
+    commands->returnToReady();
+    return false;
 }
 
 // Runs begin or reset on the open port: connected on success, otherwise disconnected with the port

@@ -146,14 +146,8 @@ void MainWindow::reconnect()
     const QString title = tr("Reconnect Error");
     if (!commands->tryEnterBusy(title))
         return;
-    QString details;
-    if (!link->open(port, &details)) {
-        QMessageBox box(QMessageBox::Critical, title, tr("Unable to open Selected Serial Port"), QMessageBox::Ok, this);
-        box.setDetailedText(details);
-        box.exec();
-        commands->returnToReady();
+    if (!openPort(title, port))
         return;
-    }
     connectCamera(title, cameraBegin);
     if (ui->actionEnd->isEnabled() && sessionProfile)
         applySettings(*sessionProfile);
