@@ -99,8 +99,6 @@ private:
     void openHelpPage(const char *path, const char *title, const char *text);
     void showManual(const QString &anchor);
     void setUpProfilesAndReconnect();
-    QString profileFolder() const;
-    void rememberProfileFolder(const QString &fileName);
     bool applySettings(const SettingsProfile &profile);
     void offerReconnect();
 

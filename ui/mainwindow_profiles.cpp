@@ -13,6 +13,7 @@
 #include "settingsprofile.h"
 #include "transferprogress.h"
 #include "ui_mainwindow.h"
+#include "windowsettings.h"
 #include "wrappers.h"
 
 #include <QDir>
@@ -26,7 +27,6 @@
 
 namespace {
 const char reconnectKey[] = "connection/reconnectAutomatically";
-const char profileFolderKey[] = "settings/profileFolder";
 } // namespace
 
 void MainWindow::setUpProfilesAndReconnect()
@@ -62,19 +62,10 @@ void MainWindow::setUpProfilesAndReconnect()
     connect(link, &CameraConnection::portGoneAgain, reconnectButton, &QWidget::hide);
 }
 
-QString MainWindow::profileFolder() const
-{
-    return newAppSettings()->value(QLatin1String(profileFolderKey), QDir::homePath()).toString();
-}
-
-void MainWindow::rememberProfileFolder(const QString &fileName)
-{
-    newAppSettings()->setValue(QLatin1String(profileFolderKey), QFileInfo(fileName).absolutePath());
-}
-
 void MainWindow::saveSettings()
 {
-    QString fileName = askSaveImageFile(this, tr("Save Settings"), profileFolder(), tr("Settings (*.json)"));
+    const QString folder = WindowSettings::fileDialogFolder(QDir::homePath());
+    QString fileName = askSaveImageFile(this, tr("Save Settings"), folder, tr("Settings (*.json)"));
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
@@ -85,14 +76,14 @@ void MainWindow::saveSettings()
                               tr("Unable to save the settings to %1: %2").arg(QDir::toNativeSeparators(fileName), error));
         return;
     }
-    rememberProfileFolder(fileName);
+    WindowSettings::rememberFileDialogFolder(fileName);
     showNotice(tr("Settings saved to %1").arg(QFileInfo(fileName).fileName()), noticeMs);
 }
 
 void MainWindow::loadSettings()
 {
-    const QString fileName = askOpenImageFile(this, tr("Load Settings"), profileFolder(),
-                                              tr("Settings (*.json);;All files (*)"));
+    const QString folder = WindowSettings::fileDialogFolder(QDir::homePath());
+    const QString fileName = askOpenImageFile(this, tr("Load Settings"), folder, tr("Settings (*.json);;All files (*)"));
     if (fileName.isEmpty())
         return;
     QString error;
@@ -103,7 +94,7 @@ void MainWindow::loadSettings()
                               tr("Unable to load the settings from %1: %2").arg(QDir::toNativeSeparators(fileName), error));
         return;
     }
-    rememberProfileFolder(fileName);
+    WindowSettings::rememberFileDialogFolder(fileName);
     if (applySettings(*profile))
         showNotice(tr("Settings loaded from %1").arg(QFileInfo(fileName).fileName()), noticeMs);
 }
