@@ -6,6 +6,7 @@
 #include "cameraconnection.h"
 #include "globals.h"
 #include "resulttext.h"
+#include "transferprogress.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -126,7 +127,7 @@ bool CommandRunner::backgroundExchangeInFlight() const
     return false;
 }
 
-bool CommandRunner::wait(const QFuture<int> &operation, const QString &title)
+bool CommandRunner::wait(const QFuture<int> &operation, const QString &title, TransferProgress *progress)
 {
     future = operation;
     watcher.setFuture(future);
@@ -136,6 +137,8 @@ bool CommandRunner::wait(const QFuture<int> &operation, const QString &title)
     inFlight = false;
     cancelDelay.stop();
     cancel->hide();
+    if (progress)
+        progress->finish();
     if (!future.isFinished()) {
         // Only the application's quit ends the loop before the watcher does (it ends every running
         // loop, and no new one runs after it). Close the port so that the operation in flight ends

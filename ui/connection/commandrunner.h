@@ -25,6 +25,7 @@ class QLabel;
 class QPushButton;
 class QThreadPool;
 class QWidget;
+class TransferProgress;
 
 class CommandRunner : public QObject
 {
@@ -73,12 +74,11 @@ public:
         return QtConcurrent::run(pool(), std::forward<Function>(function), std::forward<Args>(args)...);
     }
     // Waits for `future` (Cancel appears after a second); true on success. A failure that is news
-    // is shown in one box titled `title`. result() is the operation's result.
-    bool wait(const QFuture<int> &future, const QString &title);
+    // is shown in one box titled `title`. result() is the operation's result. A transfer's
+    // `progress` goes as soon as the operation ends, before that box.
+    bool wait(const QFuture<int> &future, const QString &title, TransferProgress *progress = nullptr);
     int result() const { return commandResult; }
     bool commandInFlight() const { return inFlight; }
-    // The future wait() waits for (its watcher tells of its end before any other of the action's).
-    QFutureWatcher<int> &commandWatcher() { return watcher; }
 
     // Whether a background loop's failed result is news: not while an action in flight tells of
     // the same lost port, nor once the port is given up.

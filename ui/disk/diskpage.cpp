@@ -327,10 +327,9 @@ void DiskPage::filePrint(QTreeWidgetItem *item)
     // The status bar follows the bytes received; it goes as soon as the transfer ends, before
     // any box about it.
     transferProgress->start(tr("bytes"), &camera.progressDone, &camera.progressTotal);
-    connect(&runner->commandWatcher(), &QFutureWatcher<int>::finished, transferProgress, &TransferProgress::finish,
-            Qt::SingleShotConnection);
-    const bool received = runner->wait(runner->start(cameraFilePrint, cameraFileName.constData(), buffer.data(), unsigned(size), 0u), title);
-    transferProgress->finish();
+    const bool received = runner->wait(
+        runner->start(cameraFilePrint, cameraFileName.constData(), buffer.data(), unsigned(size), 0u), title,
+        transferProgress);
     if (!received) {
         runner->returnToReady();
         return;
@@ -402,10 +401,7 @@ void DiskPage::saveAs()
         return writer.writeFailed() ? 0 : result;
     };
     transferProgress->start(tr("bytes"), &camera.progressDone, &camera.progressTotal);
-    connect(&runner->commandWatcher(), &QFutureWatcher<int>::finished, transferProgress, &TransferProgress::finish,
-            Qt::SingleShotConnection);
-    const bool received = runner->wait(runner->start(transfer, cameraFileName), title);
-    transferProgress->finish();
+    const bool received = runner->wait(runner->start(transfer, cameraFileName), title, transferProgress);
     // A cancelled or failed transfer leaves nothing under the name (its box, if any, is shown).
     if (!writer.finish(received, &problem) && received)
         showTransferError(tr("Unable to open file"), problem);

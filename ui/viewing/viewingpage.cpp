@@ -190,14 +190,8 @@ void ViewingPage::sendFrame()
                                                unsigned(height));
     transferProgress->start(tr("columns"), &camera.progressDone, &camera.progressTotal);
     layers->startLiveFrame(buffer.data(), width, height, &camera.progressDone, &camera.progressTotal);
-    // The progress goes as soon as the transfer ends, before any error box; this watcher is
-    // attached before the command's, so it hears of the end first.
-    QFutureWatcher<int> transfer;
-    connect(&transfer, &QFutureWatcher<int>::finished, transferProgress, &TransferProgress::finish);
-    transfer.setFuture(command);
-
-    const bool ok = runner->wait(command, title);
-    transferProgress->finish();
+    // The progress goes as soon as the transfer ends, before any error box.
+    const bool ok = runner->wait(command, title, transferProgress);
     layers->finishLiveFrame(ok);
     if (ok) {
         layers->showFrame(QPixmap::fromImage(frameToImage(buffer.data(), width, height)));
