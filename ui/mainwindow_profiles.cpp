@@ -111,7 +111,7 @@ bool MainWindow::applySettings(const SettingsProfile &profile)
     if (!refused)
         return true;
     // The step's own box has told why; the notice says where loading stopped.
-    if (!link->isGivenUp() && link->state() == CameraConnection::State::Open)
+    if (link->state() == CameraConnection::State::Open)
         showNotice(tr("Settings applied up to the %1, which the camera refused; the rest were not sent")
                        .arg(profileStepName(*refused)));
     return false;

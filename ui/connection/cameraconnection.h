@@ -59,16 +59,13 @@ public:
 
     // The port lost while connected that is being watched for its return; empty when none.
     QString returningPort() const { return lostPort; }
-    void forgetReturningPort();
 
     // A sleep command put the camera to sleep; the next command wakes it (its first byte does).
     void fellAsleep() { asleep = true; }
-    bool isAsleep() const { return asleep; }
     void commandStarting();
 
-    // The user's words for a lost port, and the system's own text (for a tool-tip).
+    // The user's words for a lost port.
     static QString lostNotice();
-    QString lostDetail() const { return systemReason; }
 
 signals:
     // The port is given up: the window shows itself disconnected with `notice` (for
@@ -84,6 +81,7 @@ signals:
 private:
     void watch();
     void watchReturn();
+    void forgetReturningPort();
     void noteFailedPort();
 
     State current = State::Closed;

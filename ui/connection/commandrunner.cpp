@@ -57,9 +57,9 @@ void CommandRunner::waitForAllOperations()
     pool()->waitForDone();
 }
 
-bool CommandRunner::mayTalk() const
+bool CommandRunner::linkGivenUp() const
 {
-    return !link->isGivenUp();
+    return link->isGivenUp();
 }
 
 void CommandRunner::noteCommand()

@@ -53,7 +53,6 @@ public:
     // What holds the lock for long (a running stream), for the busy box's informative text;
     // empty when nothing does.
     void setBusyActivity(const QString &text) { activity = text; }
-    QString busyActivity() const { return activity; }
 
     // Background loops (the status poll, Live View) hold no busy lock: each runs one exchange at a
     // time between actions. `stopAndWait` marks a loop off and waits for its exchange in flight;
@@ -68,7 +67,7 @@ public:
     template <typename Function, typename... Args>
     QFuture<int> start(Function &&function, Args &&...args)
     {
-        if (!mayTalk())
+        if (linkGivenUp())
             return notSent();
         noteCommand();
         return QtConcurrent::run(pool(), std::forward<Function>(function), std::forward<Args>(args)...);
@@ -78,7 +77,6 @@ public:
     // `progress` goes as soon as the operation ends, before that box.
     bool wait(const QFuture<int> &future, const QString &title, TransferProgress *progress = nullptr);
     int result() const { return commandResult; }
-    bool commandInFlight() const { return inFlight; }
 
     // Whether a background loop's failed result is news: not while an action in flight tells of
     // the same lost port, nor once the port is given up.
@@ -98,7 +96,7 @@ signals:
     void returnedToReady();
 
 private:
-    bool mayTalk() const;
+    bool linkGivenUp() const; // the connection's isGivenUp(), for start()
     QString refusal;
     void noteCommand(); // a command is about to go to the camera
     static QFuture<int> notSent();

@@ -34,7 +34,6 @@ public:
 
     // Whether the transfer ended because a block could not be written (the reason is finish()'s).
     bool writeFailed() const { return failedWrite; }
-    QString target() const { return targetPath; }
 
 private:
     QString targetPath;
