@@ -8,7 +8,9 @@ ManualBrowser::ManualBrowser(QWidget *parent)
     : QTextBrowser(parent)
 {
     setOpenExternalLinks(true);
-    // Back and Forward reload the document without doSetSource(); they restore the view's place.
+    // Every load tells of its new source, doSetSource()'s and Back and Forward's alike (those
+    // reload the document without doSetSource() and restore the view's place): the anchors are
+    // given here, once per move.
     connect(this, &QTextBrowser::sourceChanged, this, [this] {
         if (manual::anchorNames(document()).isEmpty())
             manual::addHeadingAnchors(document());
@@ -24,14 +26,13 @@ QUrl ManualBrowser::manualAddress(const QString &anchor)
 }
 
 // The browser reads a Markdown source anew on every move, even within the same document, so
-// the anchors are given after each load and the scroll to the section is done here.
+// its own scroll comes before the anchors exist; the scroll to the section is done here, after
+// the load's sourceChanged() has given them.
 void ManualBrowser::doSetSource(const QUrl &address, QTextDocument::ResourceType type)
 {
     if (type == QTextDocument::UnknownResource && address.path().endsWith(QLatin1String(".md")))
         type = QTextDocument::MarkdownResource;
     QTextBrowser::doSetSource(address, type);
-    if (manual::anchorNames(document()).isEmpty())
-        manual::addHeadingAnchors(document());
     if (address.hasFragment())
         scrollToAnchor(address.fragment());
     else
