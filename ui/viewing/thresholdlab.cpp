@@ -121,6 +121,7 @@ void ThresholdLab::build()
 
     predictedLabel = new QLabel(this);
     predictedLabel->setObjectName(QStringLiteral("labPredictedLabel"));
+    predictedLabel->setWordWrap(true); // a full count is wider than the panel at some widths
     layout->addWidget(predictedLabel);
 
     applyButton = new QPushButton(tr("Apply to Camera"), this);
