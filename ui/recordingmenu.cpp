@@ -1,8 +1,10 @@
 #include "recordingmenu.h"
 
+#include "imagefiles.h"
 #include "replaycontroller.h"
 #include "sessioncapture.h"
 #include "trackingpage.h"
+#include "windowsettings.h"
 
 #include <QAction>
 #include <QDir>
@@ -38,13 +40,20 @@ RecordingMenu::RecordingMenu(QMainWindow *window, QMenu *menu, TrackingPage *pag
     connect(page->replay(), &ReplayController::activeChanged, this, &RecordingMenu::showReplay);
 }
 
+// The file dialogs start in the folder of the file last chosen in any of the window's dialogs.
+static QString dialogFolder()
+{
+    return WindowSettings::fileDialogFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
 void RecordingMenu::chooseRecording()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getOpenFileName(window, tr("Open Recording"), folder,
-                                                      tr("Recordings (*.csv *.json *.jsonl *.ndjson);;All files (*)"));
-    if (!path.isEmpty())
-        openRecordingFile(path);
+    const QString path = askOpenImageFile(window, tr("Open Recording"), dialogFolder(),
+                                          tr("Recordings (*.csv *.json *.jsonl *.ndjson);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    WindowSettings::rememberFileDialogFolder(path);
+    openRecordingFile(path);
 }
 
 void RecordingMenu::openRecordingFile(const QString &path)
@@ -71,10 +80,12 @@ void RecordingMenu::toggleSession(bool on)
     }
     QString path = sessionFile;
     if (path.isEmpty()) {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        path = QFileDialog::getSaveFileName(window, tr("Record Session"), folder + QStringLiteral("/trakeye.session"),
+        // Asked for directly: a capture appends to a session file that is there, so nothing is
+        // to be confirmed as an overwrite.
+        path = QFileDialog::getSaveFileName(window, tr("Record Session"), dialogFolder() + QStringLiteral("/trakeye.session"),
                                             tr("Sessions (*.session);;All files (*)"), nullptr,
                                             QFileDialog::DontConfirmOverwrite);
+        WindowSettings::rememberFileDialogFolder(path);
     }
     QString error;
     if (path.isEmpty() || !capture->start(path, &error)) {

@@ -6,6 +6,7 @@
 
 #include "connectedwindow.h"
 #include "filesizelimit.h"
+#include "imagefiles.h"
 #include "mainwindowtest.h"
 #include "modalanswerer.h"
 #include "packetrecording.h"
@@ -16,6 +17,7 @@
 #include "replaycontroller.h"
 #include "sessioncapture.h"
 #include "simprocess.h"
+#include "windowsettings.h"
 #include "wiresession.h"
 
 #include <QAction>
@@ -38,6 +40,8 @@ private slots:
     void replayPositionShown_data();
     void replayPositionShown();
     void windowSessionReplayed();
+    void fileDialogsStartInLastFolder_data();
+    void fileDialogsStartInLastFolder();
 
 private:
     // Begin against a virtual camera through the port dialog.
@@ -376,6 +380,79 @@ void RecordingTest::windowSessionReplayed()
     QTRY_VERIFY_WITH_TIMEOUT((replay.output += replay.process.readAllStandardOutput()).contains(", done"), 10000);
     const QByteArray errors = replay.process.readAllStandardError();
     QVERIFY2(!errors.contains("differs"), errors.constData());
+}
+
+namespace {
+// Open Recording's dialog, played by the test: the folder it was offered, and the file it answers.
+QString offeredFolder;
+QString answeredFile;
+
+QString answerOpenDialog(QWidget *, const QString &, const QString &directory, const QString &)
+{
+    offeredFolder = directory;
+    return answeredFile;
+}
+} // namespace
+
+void RecordingTest::fileDialogsStartInLastFolder_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("answer"); // in a folder of its own
+    QTest::newRow("Open Recording") << QStringLiteral("open") << QStringLiteral("recordings/replay.csv");
+    QTest::newRow("Record Packets") << QStringLiteral("record") << QStringLiteral("packets/streams.csv");
+    QTest::newRow("Record Session") << QStringLiteral("session") << QStringLiteral("sessions/window.session");
+}
+
+// The recording dialogs start in the folder of the file last chosen in any of the window's file
+// dialogs, and the file chosen in them is the one the next dialog starts beside.
+void RecordingTest::fileDialogsStartInLastFolder()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, answer);
+    WindowSettings::keepBetweenRuns(true);
+    const auto forget = qScopeGuard([] {
+        WindowSettings::keepBetweenRuns(false);
+        setOpenImageFileAsker(nullptr);
+    });
+    const QString last = dir.filePath("last");
+    QVERIFY(QDir().mkpath(last));
+    WindowSettings::rememberFileDialogFolder(last + "/frame.png");
+    const QString file = dir.filePath(answer);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+
+    QString offered;
+    if (dialog == QLatin1String("open")) {
+        QFile recording(file);
+        QVERIFY(recording.open(QIODevice::WriteOnly));
+        recording.write(PacketEncoder(RecordingFormat::Csv, true).encode(RecordedPacket()));
+        recording.close();
+        setOpenImageFileAsker(answerOpenDialog);
+        answeredFile = file;
+        mainWindow->recordingMenu()->openRecordingAction()->trigger();
+        offered = offeredFolder;
+        QVERIFY(mainWindow->trackingPage()->replay()->isActive());
+        mainWindow->trackingPage()->replay()->close();
+    } else {
+        ModalAnswerer answerer;
+        answerer.chooseFile(file);
+        if (dialog == QLatin1String("record")) {
+            RecordControls *record = mainWindow->trackingPage()->recordControls();
+            record->button()->setChecked(true); // ticked as the page would while connected
+            QVERIFY(record->isRecording());
+            record->button()->setChecked(false);
+        } else {
+            QAction *action = mainWindow->recordingMenu()->recordSessionAction();
+            action->trigger();
+            QVERIFY(mainWindow->recordingMenu()->sessionCapture()->isRecording());
+            action->trigger();
+        }
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().kind, QStringLiteral("file"));
+        offered = QFileInfo(answerer.seen().first().current).path();
+    }
+    QCOMPARE(QDir::cleanPath(offered), last);
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(WindowSettings::fileDialogFolder(QString()), QFileInfo(file).path());
 }
 
 TRAKEYE_UI_TEST_MAIN(RecordingTest)

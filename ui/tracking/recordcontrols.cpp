@@ -1,5 +1,7 @@
 #include "recordcontrols.h"
 
+#include "windowsettings.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -49,12 +51,16 @@ void RecordControls::showState()
 
 QString RecordControls::askForFile()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // In the folder of the file last chosen in any of the window's file dialogs. The filter chosen
+    // gives a name without a suffix its suffix, so this dialog is asked for directly.
+    const QString folder =
+        WindowSettings::fileDialogFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     QString selected;
     QString name = QFileDialog::getSaveFileName(this, tr("Record Packets"), folder + QStringLiteral("/packets.csv"),
                                                 tr("CSV (*.csv);;JSON lines (*.jsonl *.json)"), &selected);
     if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
         name += selected.startsWith(QLatin1String("JSON")) ? QStringLiteral(".jsonl") : QStringLiteral(".csv");
+    WindowSettings::rememberFileDialogFolder(name);
     return name;
 }
 
