@@ -24,6 +24,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     // The names the desktop knows the program by: its window class and its desktop entry.
     QApplication::setApplicationName(QStringLiteral("trakeye-gui"));
+    QApplication::setApplicationVersion(QStringLiteral(TRAKEYE_VERSION)); // named in Record Session's files
     QApplication::setDesktopFileName(QStringLiteral(TRAKEYE_APP_ID));
     installTranslations(&application, QLocale::system());
     WindowSettings::keepBetweenRuns(true);
