@@ -6,7 +6,6 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 // The two-sided 90 % and 50 % points of a normal distribution, in standard deviations.
@@ -19,30 +18,9 @@ QString trMainWindow(const char *text)
 }
 } // namespace
 
-StatisticsDisplay::StatisticsDisplay(QCustomPlot *plot, QCPStatisticalBox *redBox, QCPStatisticalBox *greenBox,
-                                     QCPStatisticalBox *blueBox, QCPBars *histogramBars)
-    : plot(plot), boxes{redBox, greenBox, blueBox}, bars(histogramBars)
+StatisticsDisplay::StatisticsDisplay(const Parts &parts)
+    : plot(parts.plot), boxes{parts.redBox, parts.greenBox, parts.blueBox}, bars(parts.histogramBars)
 {
-}
-
-StatisticsDisplay::StatisticsDisplay(const StatisticsDisplay &other)
-    : plot(other.plot), boxes{other.boxes[0], other.boxes[1], other.boxes[2]}, bars(other.bars),
-      ticksShown(other.ticksShown), labelsStep(other.labelsStep)
-{
-}
-
-StatisticsDisplay &StatisticsDisplay::operator=(const StatisticsDisplay &other)
-{
-    if (this != &other) {
-        QObject::disconnect(relabelling);
-        relabelling = {};
-        plot = other.plot;
-        std::copy(std::begin(other.boxes), std::end(other.boxes), std::begin(boxes));
-        bars = other.bars;
-        ticksShown = other.ticksShown;
-        labelsStep = other.labelsStep;
-    }
-    return *this;
 }
 
 StatisticsDisplay::~StatisticsDisplay()

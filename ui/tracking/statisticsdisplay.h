@@ -17,11 +17,17 @@ class QCustomPlot;
 class StatisticsDisplay
 {
 public:
-    StatisticsDisplay(QCustomPlot *plot, QCPStatisticalBox *redBox, QCPStatisticalBox *greenBox,
-                      QCPStatisticalBox *blueBox, QCPBars *histogramBars);
-    // A copy follows the plot's layouts on its own once it shows a histogram.
-    StatisticsDisplay(const StatisticsDisplay &other);
-    StatisticsDisplay &operator=(const StatisticsDisplay &other);
+    // The plot and the plottables the window made on it.
+    struct Parts {
+        QCustomPlot *plot;
+        QCPStatisticalBox *redBox, *greenBox, *blueBox;
+        QCPBars *histogramBars;
+    };
+
+    explicit StatisticsDisplay(const Parts &parts);
+    // Not copied: once it shows a histogram, this one object follows the plot's layouts until it goes.
+    StatisticsDisplay(const StatisticsDisplay &) = delete;
+    StatisticsDisplay &operator=(const StatisticsDisplay &) = delete;
     ~StatisticsDisplay();
 
     // A channel's box: the normal distribution's 5 % and 95 % points as whiskers and its 25 % and

@@ -17,8 +17,8 @@ namespace {
 constexpr int rateIntervalMs = 1000;
 } // namespace
 
-StreamDisplay::StreamDisplay(QWidget *window, const TrackingView &tracking, const StatisticsDisplay &statistics,
-                             QLabel *rateLabel)
+StreamDisplay::StreamDisplay(QWidget *window, const TrackingView &tracking,
+                             const StatisticsDisplay::Parts &statistics, QLabel *rateLabel)
     : QObject(window), tracking(tracking), statistics(statistics), rateLabel(rateLabel),
       throttle(window, [this] { draw(); })
 {

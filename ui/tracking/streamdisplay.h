@@ -31,7 +31,7 @@ public:
         QPixmap *pixmap; // 160 x 120, painted in place
     };
 
-    StreamDisplay(QWidget *window, const TrackingView &tracking, const StatisticsDisplay &statistics,
+    StreamDisplay(QWidget *window, const TrackingView &tracking, const StatisticsDisplay::Parts &statistics,
                   QLabel *rateLabel);
 
     // The tracking view with this bitmap and this tracking result (either may be null).

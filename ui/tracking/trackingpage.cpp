@@ -63,7 +63,7 @@ void TrackingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Opti
     ui->colorStatisticsView->setMinimumHeight(viewHeight);
     setUpPlot();
     display = new StreamDisplay(window(), {ui->colorTrackingView, trackingScene, trackingItem, &trackingPixmap},
-                                StatisticsDisplay(ui->colorStatisticsView, redBox, greenBox, blueBox, bars),
+                                {ui->colorStatisticsView, redBox, greenBox, blueBox, bars},
                                 rateLabel);
     makePlots();
     makePlotConnections();
