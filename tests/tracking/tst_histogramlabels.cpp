@@ -2,7 +2,7 @@
 // the window the written labels never overlap, every bar and tick stays, labels are thinned no
 // more than the width asks for, and a resize or a zoom after the stream relabels the plot.
 
-#include "../ui/mainwindowtest.h"
+#include "mainwindowtest.h"
 #include "histogramlabels.h"
 #include "mainwindow.h"
 #include "streamdisplay.h"
