@@ -21,6 +21,7 @@
 #include "wiresession.h"
 
 #include <QAction>
+#include <qcustomplot.h>
 #include <QSlider>
 
 #include <cstring>
@@ -37,6 +38,8 @@ private slots:
     void recordingStops_data();
     void recordingStops();
     void replayThroughDisplays();
+    void replayHistogramBins_data();
+    void replayHistogramBins();
     void replayPositionShown_data();
     void replayPositionShown();
     void windowSessionReplayed();
@@ -272,6 +275,42 @@ void RecordingTest::replayThroughDisplays()
     QCOMPARE(mainWindow->windowTitle(), title);
     QVERIFY(mainWindow->runner()->refusalText().isEmpty());
     QVERIFY(!ui->Tracking->isEnabled()); // disconnected again
+}
+
+void RecordingTest::replayHistogramBins_data()
+{
+    QTest::addColumn<int>("bins");
+    for (int bins = 1; bins <= 64; bins *= 2)
+        QTest::addRow("%d bins", bins) << bins;
+}
+
+// A replayed histogram is drawn with as many bars as it has bins, its last bar its last value.
+void RecordingTest::replayHistogramBins()
+{
+    QFETCH(int, bins);
+    RecordedPacket histogram;
+    histogram.type = RecordedPacket::Histogram;
+    histogram.channel = 1;
+    QByteArray values;
+    for (int i = 0; i < bins; ++i)
+        values.append(char(3 * i + 2));
+    histogram.setBins(reinterpret_cast<const uint8_t *>(values.constData()), bins);
+    const QString path = dir.filePath("histogram.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(PacketEncoder(RecordingFormat::Csv, true).encode(histogram));
+    file.close();
+
+    mainWindow->recordingMenu()->openRecordingFile(path);
+    ReplayController *replay = mainWindow->trackingPage()->replay();
+    QVERIFY(replay->isActive());
+    replay->recordingPlayer()->pause();
+    replay->recordingPlayer()->seek(0);
+    replay->bar()->stepButton()->click();
+    MainWindowTest::streamDisplay(mainWindow.get())->flush();
+    QCPBars *bars = mainWindow->trackingPage()->histogramBars();
+    QCOMPARE(bars->data()->size(), bins);
+    QCOMPARE(bars->data()->at(bins - 1)->value, (3 * (bins - 1) + 2) / 255.0);
 }
 
 void RecordingTest::replayPositionShown_data()
