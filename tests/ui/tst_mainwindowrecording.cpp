@@ -42,6 +42,7 @@ private slots:
     void replayHistogramBins();
     void replayPositionShown_data();
     void replayPositionShown();
+    void heldSliderStaysPut();
     void windowSessionReplayed();
     void fileDialogsStartInLastFolder_data();
     void fileDialogsStartInLastFolder();
@@ -96,6 +97,22 @@ QString RecordingTest::trackingValues() const
 QString packetValues(const Trakeye_tracking_data_t &t)
 {
     return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8").arg(t.mx).arg(t.my).arg(t.x1).arg(t.y1).arg(t.x2).arg(t.y2).arg(t.pixels).arg(t.confidence);
+}
+
+// A CSV recording of `count` tracking packets a millisecond apart.
+bool writeTrackingRecording(const QString &path, int count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    PacketEncoder encoder(RecordingFormat::Csv, true);
+    for (int i = 0; i < count; ++i) {
+        RecordedPacket tracking;
+        tracking.elapsedUs = i * 1000;
+        tracking.tracking = {i % 160, i % 120, 1, 2, 70, 80, 100, 200};
+        file.write(encoder.encode(tracking));
+    }
+    return file.flush();
 }
 
 // Two streams in one recording: every packet shown is in the file, the last of each kind as the
@@ -327,16 +344,7 @@ void RecordingTest::replayPositionShown()
     QFETCH(bool, pause);
     const int count = 3000;
     const QString path = dir.filePath("fast.csv");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    PacketEncoder encoder(RecordingFormat::Csv, true);
-    for (int i = 0; i < count; ++i) {
-        RecordedPacket tracking;
-        tracking.elapsedUs = i * 1000;
-        tracking.tracking = {i % 160, i % 120, 1, 2, 70, 80, 100, 200};
-        file.write(encoder.encode(tracking));
-    }
-    file.close();
+    QVERIFY(writeTrackingRecording(path, count));
 
     mainWindow->recordingMenu()->openRecordingFile(path);
     ReplayController *replay = mainWindow->trackingPage()->replay();
@@ -371,6 +379,33 @@ void RecordingTest::replayPositionShown()
         QVERIFY2(where->text().startsWith(QStringLiteral("packet 10 of")), qPrintable(where->text()));
         QCOMPARE(bar->positionSlider()->value(), 10);
     }
+}
+
+// While the user holds the slider, a playing replay moves on without pulling the slider from
+// under the hand; let go, the slider shows the position again.
+void RecordingTest::heldSliderStaysPut()
+{
+    const int count = 3000;
+    const QString path = dir.filePath("held.csv");
+    QVERIFY(writeTrackingRecording(path, count));
+    mainWindow->recordingMenu()->openRecordingFile(path);
+    ReplayController *replay = mainWindow->trackingPage()->replay();
+    RecordingPlayer *player = replay->recordingPlayer();
+    ReplayBar *bar = replay->bar();
+    QVERIFY(replay->isActive());
+    QSlider *slider = bar->positionSlider();
+    slider->setSliderDown(true);
+    slider->setValue(100); // the drag seeks
+    QCOMPARE(player->position(), 100);
+    bar->speedBox()->setCurrentIndex(2); // as fast as possible
+    QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 60000);
+    QCOMPARE(player->position(), count);
+    QCOMPARE(slider->value(), 100);
+    auto *where = bar->findChild<QLabel *>(QStringLiteral("replayPositionLabel"));
+    QVERIFY2(where->text().startsWith(QStringLiteral("packet %1 of").arg(count)), qPrintable(where->text()));
+    slider->setSliderDown(false);
+    QCOMPARE(slider->value(), count);
+    QCOMPARE(player->position(), count);
 }
 
 // A window session captured from the virtual camera and replayed into the window: the same

@@ -76,6 +76,8 @@ void ReplayBar::makeConnections()
         if (value != player->position())
             player->seek(value);
     });
+    // A slider the user holds stays where the hand puts it; let go, it shows the position again.
+    connect(slider, &QSlider::sliderReleased, this, &ReplayBar::showPosition);
     connect(closeRecording, &QPushButton::clicked, this, &ReplayBar::closeRequested);
     connect(player, &RecordingPlayer::positionChanged, this, &ReplayBar::positionChanged);
     connect(player, &RecordingPlayer::playingChanged, this, &ReplayBar::showPlaying);
@@ -117,7 +119,7 @@ void ReplayBar::positionChanged()
 
 void ReplayBar::showPosition()
 {
-    {
+    if (!slider->isSliderDown()) {
         const QSignalBlocker blocker(slider);
         slider->setValue(player->position());
     }
