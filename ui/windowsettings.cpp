@@ -38,10 +38,13 @@ void saveGeometry(const QByteArray &geometry)
 
 QString fileDialogFolder(const QString &fallback)
 {
+    // A missing fallback (no Documents folder on a fresh account) would show up in the dialog as
+    // a file name to open.
+    const QString start = QFileInfo(fallback).isDir() ? fallback : QDir::homePath();
     if (!kept)
-        return fallback;
+        return start;
     const QString folder = newAppSettings()->value(folderKey).toString();
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : fallback;
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : start;
 }
 
 void rememberFileDialogFolder(const QString &fileName)

@@ -18,7 +18,7 @@ bool restoreGeometry(QWidget *window);
 void saveGeometry(const QByteArray &geometry); // as QWidget::saveGeometry() gave it
 
 // The folder the file dialogs start in: the folder of the last file chosen in any of them while
-// it still exists, else the given folder.
+// it still exists, else the given folder, else (when that does not exist) the home folder.
 QString fileDialogFolder(const QString &fallback);
 // Remembers the folder of a file the user chose (an empty name changes nothing).
 void rememberFileDialogFolder(const QString &fileName);

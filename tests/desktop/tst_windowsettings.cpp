@@ -190,6 +190,8 @@ void WindowSettingsTest::dialogFolderGone()
     WindowSettings::rememberFileDialogFolder(folder + QStringLiteral("/frame.png"));
     QCOMPARE(WindowSettings::fileDialogFolder(QDir::homePath()), folder);
     QVERIFY(QDir(folder).removeRecursively());
+    // A fallback that does not exist either (no Documents folder) gives way too.
+    QCOMPARE(WindowSettings::fileDialogFolder(files->filePath(QStringLiteral("no Documents"))), QDir::homePath());
     auto window = std::make_unique<MainWindow>();
     window->viewingPage()->open();
     QCOMPARE(offeredPaths.value(0), QDir(QDir::homePath()).filePath(ViewingPage::tr("untitled.bmp")));
