@@ -207,8 +207,11 @@ void MainWindow::scrollPagesOnSmallScreens()
         auto *content = new QWidget;
         content->setObjectName(page->objectName() + QStringLiteral("Content"));
         content->setLayout(page->layout()); // takes the layout and its widgets over from the page
-        // Below its preferred size a page's grid would overlap its groups: it scrolls instead.
-        content->setMinimumSize(content->sizeHint());
+        // Below its preferred size a page's grid would overlap its groups: it scrolls instead. The
+        // preferred height follows the page (the replay bar, say, shows later), so the content
+        // never gets lower than it; the width stays the one the page first asked for.
+        content->setMinimumWidth(content->sizeHint().width());
+        content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         auto *scroller = new QScrollArea;
         scroller->setObjectName(page->objectName() + QStringLiteral("ScrollArea"));
         scroller->setFrameShape(QFrame::NoFrame);
@@ -227,6 +230,20 @@ void MainWindow::scrollPagesOnSmallScreens()
             setTabOrder(focusChain[i], focusChain[i + 1]);
 }
 
+// How much larger the window must be for every page to show whole: the width each page first
+// asked for and the height it asks for now. Every page lies in the same place; the current one
+// has its geometry already.
+QSize MainWindow::roomMissingForPages() const
+{
+    const QSize room = pageScrollAreas.at(ui->tabWidget->currentIndex())->viewport()->size();
+    QSize missing(0, 0);
+    for (const QScrollArea *scroller : pageScrollAreas) {
+        const QWidget *content = scroller->widget();
+        missing = missing.expandedTo(QSize(content->minimumWidth(), content->sizeHint().height()) - room);
+    }
+    return missing;
+}
+
 // On first show the window grows to show the largest page whole where the screen has room for
 // it, and never beyond the screen's available area.
 void MainWindow::showEvent(QShowEvent *event)
@@ -235,12 +252,7 @@ void MainWindow::showEvent(QShowEvent *event)
     if (fittedToScreen)
         return;
     fittedToScreen = true;
-    // Every page lies in the same place; the current one has its geometry already.
-    const QSize room = pageScrollAreas.at(ui->tabWidget->currentIndex())->viewport()->size();
-    QSize needed(0, 0);
-    for (const QScrollArea *scroller : pageScrollAreas)
-        needed = needed.expandedTo(scroller->widget()->minimumSize() - room);
-    QSize wanted = size() + needed;
+    QSize wanted = size() + roomMissingForPages();
     if (const QScreen *display = screen()) {
         // Leave room for the window's frame and title bar.
         const QSize available = display->availableGeometry().size() - QSize(16, 48);

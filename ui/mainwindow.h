@@ -90,6 +90,7 @@ private:
     void showNotice(const QString &text, int milliseconds = 0);
     bool isQuiet() const;
     void scrollPagesOnSmallScreens();
+    QSize roomMissingForPages() const;
     void addKeyboardShortcuts();
     void showShortcutInToolTip(QAction *action);
     bool openPort(const QString &title, const QString &port);

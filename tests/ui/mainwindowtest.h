@@ -56,10 +56,7 @@ public:
     static bool fitAllPages(MainWindow *window)
     {
         QScrollArea *current = window->pageScrollAreas.at(window->ui->tabWidget->currentIndex());
-        QSize missing(0, 0);
-        for (QScrollArea *scroller : window->pageScrollAreas)
-            missing = missing.expandedTo(scroller->widget()->minimumSize() - current->viewport()->size());
-        window->resize(window->size() + missing);
+        window->resize(window->size() + window->roomMissingForPages());
         QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
             QCoreApplication::processEvents();

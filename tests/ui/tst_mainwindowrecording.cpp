@@ -43,6 +43,7 @@ private slots:
     void replayPositionShown_data();
     void replayPositionShown();
     void heldSliderStaysPut();
+    void replayBarScrollsOnASmallScreen();
     void windowSessionReplayed();
     void fileDialogsStartInLastFolder_data();
     void fileDialogsStartInLastFolder();
@@ -406,6 +407,25 @@ void RecordingTest::heldSliderStaysPut()
     slider->setSliderDown(false);
     QCOMPARE(slider->value(), count);
     QCOMPARE(player->position(), count);
+}
+
+// The replay bar makes the Tracking page taller: on a small screen the page scrolls to show it,
+// rather than squeezing the values above it into each other.
+void RecordingTest::replayBarScrollsOnASmallScreen()
+{
+    mainWindow->show();
+    mainWindow->resize(1100, 700);
+    ui->tabWidget->setCurrentWidget(ui->Tracking);
+    auto *content = mainWindow->findChild<QWidget *>(QStringLiteral("TrackingContent"));
+    QVERIFY(content);
+    const QString path = dir.filePath("small.csv");
+    QVERIFY(writeTrackingRecording(path, 10));
+    mainWindow->recordingMenu()->openRecordingFile(path);
+    QVERIFY(mainWindow->trackingPage()->replay()->isActive());
+    QTRY_VERIFY(mainWindow->trackingPage()->replay()->bar()->isVisible());
+    QTRY_VERIFY2(content->height() >= content->sizeHint().height(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(content->height()).arg(content->sizeHint().height())));
+    QVERIFY(ui->centroidMXValue->height() >= ui->centroidMXValue->sizeHint().height());
 }
 
 // A window session captured from the virtual camera and replayed into the window: the same
