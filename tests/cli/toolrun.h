@@ -22,9 +22,8 @@ inline QString toolPath()
 inline ToolRun runTool(const QStringList &arguments, int timeoutMs = 60000,
                        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcess process;
+    ChildProcess process;
     process.setProcessEnvironment(environment);
-    dieWithTest(process);
     process.start(toolPath(), arguments);
     ToolRun run;
     if (!process.waitForStarted(timeoutMs))

@@ -3,6 +3,7 @@
 // operations in one call, card files with CR and NUL bytes, frame pixels and streams.
 
 #include "fakecamera.h"
+#include "childprocess.h"
 #include "frameimage.h"
 #include "packetrecording.h"
 #include "portlist.h"
@@ -366,7 +367,7 @@ void CliTest::portHeldUnderAnotherName()
     fake->queueReply(trackingStream(5000, 5));
     int output[2];
     QVERIFY(::pipe(output) == 0);
-    QProcess holder;
+    ChildProcess holder;
     QVERIFY(startIntoPipe(holder, output, {"--port", link, "stream", "color"}));
     QTRY_VERIFY_WITH_TIMEOUT(fake->commands().contains("TC"), 30000);
     const QByteArray writtenBefore = fake->written(); // a streaming run sends nothing more
@@ -552,7 +553,7 @@ void CliTest::traceInLineOrder()
     // gives is printed, and each command before its reply.
     for (int i = 0; i < 3; ++i)
         fake->queueReply("ACK\r" + QByteArray::number(40 + i) + "\r:");
-    QProcess process;
+    ChildProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(toolPath(), withPort({"--trace", "call", "getInputs", ",", "getInputs", ",", "getInputs"}));
     QVERIFY(process.waitForFinished(60000));
@@ -572,7 +573,7 @@ void CliTest::traceInLineOrder()
 void CliTest::unwritableOutput()
 {
     // A result nobody could write (a full disk) is a failure, not a success.
-    QProcess process;
+    ChildProcess process;
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
     process.start(toolPath(), withPort({"version"}));
     QVERIFY(process.waitForFinished(60000));
@@ -677,7 +678,7 @@ void CliTest::progressOnTerminal()
 
     int master = -1, slave = -1;
     QVERIFY(openpty(&master, &slave, nullptr, nullptr, nullptr) == 0);
-    QProcess process;
+    ChildProcess process;
     process.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
     process.start(toolPath(), withPort({"get", "BIG.TXT"}));
     QVERIFY(process.waitForFinished(60000));
@@ -933,7 +934,7 @@ void CliTest::streamInterrupted()
         stream.append({"S 1 2 3 4 5 6 7 8 9 10 11 " + QByteArray::number(i) + "\r", 20});
     fake->queueReply(stream);
 
-    QProcess process;
+    ChildProcess process;
     process.start(toolPath(), withPort({"stream", "mean", "--format", "csv"}));
     QVERIFY(process.waitForStarted());
     QByteArray out;
@@ -962,7 +963,7 @@ void CliTest::interruptedCallKeepsResults()
     // Into a pipe the results wait in the output buffer; Ctrl-C during the next operation still
     // writes them before the tool ends by the signal.
     fake->queueReply("ACK\r1500\r:");
-    QProcess process;
+    ChildProcess process;
     process.start(toolPath(), withPort({"call", "getServoPosition", "1", ",", "getServoPosition", "2"}));
     QVERIFY(process.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(fake->commands().contains("GS 2"), 30000);
@@ -979,7 +980,7 @@ void CliTest::streamReaderGoesAway()
     fake->queueReply(trackingStream(1000, 20));
     int output[2];
     QVERIFY(::pipe(output) == 0);
-    QProcess process;
+    ChildProcess process;
     QVERIFY(startIntoPipe(process, output, withPort({"stream", "color"})));
     // Read the first line, then go away like head -1.
     QByteArray out;
@@ -1011,7 +1012,7 @@ void CliTest::streamInterruptedWithBlockedReader()
     QVERIFY(::pipe(output) == 0);
     const int room = ::fcntl(output[1], F_SETPIPE_SZ, 4096);
     QVERIFY(room > 0);
-    QProcess process;
+    ChildProcess process;
     QVERIFY(startIntoPipe(process, output, withPort({"stream", "color"})));
     // The pipe fills up, and the tool waits in its write (where the system says so). The tool
     // writes its buffered packets in blocks, and a block that fits a pipe's atomic size waits for
@@ -1071,7 +1072,7 @@ void CliTest::closedPipe()
     int output[2];
     QVERIFY(::pipe(output) == 0);
     ::close(output[0]); // nobody will ever read
-    QProcess process;
+    ChildProcess process;
     process.setChildProcessModifier([output] { ::dup2(output[1], STDOUT_FILENO); });
     process.start(toolPath(), withPort(arguments));
     QVERIFY(process.waitForStarted());
@@ -1099,7 +1100,7 @@ void CliTest::getInConstantMemory()
     fake->queueReply("ACK\r" + QByteArray::number(size) + "\r" + QByteArray(size, 'z') + ":");
     QTemporaryDir dir;
     const QString path = dir.filePath("big.bin");
-    QProcess process;
+    ChildProcess process;
     process.start(toolPath(), withPort({"get", "BIG.BIN", "--output", path}));
     QVERIFY(process.waitForStarted());
     QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
@@ -1175,7 +1176,7 @@ void CliTest::blockedTrace()
     const QString path = dir.filePath("copy.bin");
     int error[2];
     QVERIFY(::pipe(error) == 0);
-    QProcess process;
+    ChildProcess process;
     process.setChildProcessModifier([error] { ::dup2(error[1], STDERR_FILENO); });
     process.start(toolPath(), withPort({"--trace", "get", "BIG.BIN", "--output", path}));
     QVERIFY(process.waitForStarted());

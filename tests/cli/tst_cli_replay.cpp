@@ -5,6 +5,7 @@
 // names its port.
 
 #include "toolrun.h"
+#include "childprocess.h"
 #include "wiresession.h"
 
 #include <QDir>
@@ -26,7 +27,6 @@ public:
     Sim(const QProcessEnvironment &environment, const QStringList &arguments)
     {
         process.setProcessEnvironment(environment);
-        dieWithTest(process);
         process.start(QStringLiteral(TRAKEYE_SIM_PATH), arguments);
         QByteArray greeting;
         while (!greeting.contains('\n') && process.waitForReadyRead(10000))
@@ -40,7 +40,7 @@ public:
             process.waitForFinished(10000);
         }
     }
-    QProcess process;
+    ChildProcess process;
     QString link;
 };
 
@@ -186,9 +186,8 @@ void CliReplayTest::killedCapture()
     Sim sim(environment, {"--name", "killed", "--pace", "off"});
     QVERIFY(!sim.link.isEmpty());
     const QString session = dir.filePath("killed.session");
-    QProcess tool;
+    ChildProcess tool;
     tool.setProcessEnvironment(environment);
-    dieWithTest(tool);
     tool.start(toolPath(), {"--port", sim.link, "--record", session, "stream", "color"});
     QVERIFY(tool.waitForStarted());
     QByteArray out;

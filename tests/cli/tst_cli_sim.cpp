@@ -3,6 +3,7 @@
 // bars, streams and Ctrl-C, card commands.
 
 #include "frameimage.h"
+#include "childprocess.h"
 #include "profilestatus.h"
 #include "settingsprofile.h"
 #include "toolrun.h"
@@ -64,7 +65,7 @@ private:
 
     QTemporaryDir dir;
     QProcessEnvironment environment;
-    QProcess sim;
+    ChildProcess sim;
     QString link;
 };
 
@@ -96,7 +97,6 @@ void CliSimTest::initTestCase()
     environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
     sim.setProcessEnvironment(environment);
-    dieWithTest(sim);
     sim.start(simPath, {"--name", "cli-test", "--pace", "off", "--card", dir.filePath("card"),
                         "--scene", dir.filePath("scene.png")});
     QVERIFY(sim.waitForStarted());
@@ -353,7 +353,7 @@ void CliSimTest::streamCsv()
 
 void CliSimTest::streamInterrupted()
 {
-    QProcess tool;
+    ChildProcess tool;
     tool.start(toolPath(), withPort({"stream", "histogram", "1", "3", "--format", "json"}));
     QVERIFY(tool.waitForStarted());
     QByteArray out;

@@ -21,7 +21,6 @@ public:
         name = named >= 0 ? arguments.value(named + 1) : uniqueName();
         process.setProcessEnvironment(environment());
         process.setProcessChannelMode(QProcess::SeparateChannels);
-        dieWithTest(process); // an aborted test leaves no camera running
         if (qEnvironmentVariableIsSet("TRAKEYE_SIM_TRACE")) // the line, for a failing test
             process.setStandardErrorFile(QStringLiteral("%1/%2.trace").arg(qEnvironmentVariable("TRAKEYE_SIM_TRACE"), name));
         process.start(QStringLiteral(TRAKEYE_SIM_PATH),
@@ -99,7 +98,7 @@ public:
     // the full ranges, which track every pixel.
     static int trackTheBall() { return camera.setTrackingParameters(130, 255, 0, 90, 0, 90); }
 
-    QProcess process;
+    ChildProcess process;
     QByteArray output;
     QString name;
     QString device;

@@ -34,8 +34,7 @@ private slots:
 
 void TestSimCleanup::killedTestLeavesNoCamera()
 {
-    QProcess test;
-    dieWithTest(test);
+    ChildProcess test;
     test.start(QStringLiteral(SIM_HOLDER_PATH));
     QVERIFY(test.waitForStarted());
     QByteArray line;

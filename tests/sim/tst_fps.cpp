@@ -1,6 +1,7 @@
 // The virtual camera's stream frame rate (--fps): the sensor's 30 frames a second by default, a
 // slower or faster rate on request, no limit with 0; and the option's wrong values.
 #include "simprocess.h"
+#include "childprocess.h"
 #include "trakeye.h"
 
 #include <QElapsedTimer>
@@ -69,7 +70,7 @@ void TestSimFps::wrongValues_data()
 void TestSimFps::wrongValues()
 {
     QFETCH(QString, value);
-    QProcess process;
+    ChildProcess process;
     process.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--fps", value, "--name", SimProcess::uniqueName()});
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), 2);

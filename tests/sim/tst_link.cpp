@@ -2,6 +2,7 @@
 // the speed handshake, garbling at a wrong speed, the link in the runtime folder and its removal,
 // reconnecting, the paced line and control commands during a long paced reply.
 #include "portlist.h"
+#include "childprocess.h"
 #include "simprocess.h"
 #include "trakeye.h"
 
@@ -156,7 +157,7 @@ void TestSimLink::linkIsListedAndRemoved()
     qputenv("XDG_RUNTIME_DIR", saved);
     QVERIFY2(ports.contains(sim.link()), qPrintable(ports.join(", ")));
     // A second camera of the same name refuses to start and leaves the link alone.
-    QProcess twin;
+    ChildProcess twin;
     twin.setProcessEnvironment(sim.environment());
     twin.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "off", "--name", sim.name});
     QVERIFY(twin.waitForFinished(5000));
@@ -330,7 +331,7 @@ void TestSimLink::failedStartLeavesNothing()
     QTemporaryDir folder;
     SimProcess sim; // its runtime directory, and one camera of another name running there
     QVERIFY(sim.started());
-    QProcess broken;
+    ChildProcess broken;
     broken.setProcessEnvironment(sim.environment());
     broken.setWorkingDirectory(folder.path());
     const QString name = SimProcess::uniqueName();
@@ -365,7 +366,7 @@ void TestSimLink::startErrors()
     QTemporaryDir runtime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    QProcess sim;
+    ChildProcess sim;
     sim.setProcessEnvironment(environment);
     sim.start(QStringLiteral(TRAKEYE_SIM_PATH), QStringList{"--pace", "off"} + arguments);
     QVERIFY(sim.waitForFinished(10000));
@@ -396,7 +397,7 @@ void TestSimLink::deadCameraIsNotListed()
     QVERIFY2(!ports.contains(link), qPrintable(ports.join(", ")));
 
     // The name is free again: a new camera of it starts on the same lock file and is listed.
-    QProcess again;
+    ChildProcess again;
     again.setProcessEnvironment(dead.environment());
     again.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "off", "--name", dead.name});
     QByteArray started;

@@ -64,7 +64,6 @@ class Camera
 public:
     explicit Camera(const QString &name) : name(name)
     {
-        dieWithTest(process);
         process.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--name", name, "--pace", "off"});
         QDeadlineTimer deadline(10000);
         while (!output.contains("virtual camera") && !deadline.hasExpired() && process.state() != QProcess::NotRunning)
@@ -98,7 +97,7 @@ public:
 
 private:
     QString name;
-    QProcess process;
+    ChildProcess process;
     QByteArray output;
 };
 

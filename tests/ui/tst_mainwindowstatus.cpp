@@ -227,12 +227,11 @@ void StatusTest::busyRefusalPutsBoxBack()
 void StatusTest::settingsRunBetweenQueries()
 {
     connected.reset();
-    QProcess sim;
+    ChildProcess sim;
     QTemporaryDir simRuntime;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", simRuntime.path());
     sim.setProcessEnvironment(environment);
-    dieWithTest(sim);
     sim.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "real", "--name", "status-test", "--press"});
     const QString simLink = simRuntime.path() + "/trakeye-ports/status-test";
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(simLink), 20000);

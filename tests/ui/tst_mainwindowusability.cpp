@@ -72,7 +72,6 @@ QString UsabilityTest::startVirtualCamera(QProcess &sim, const QTemporaryDir &ru
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", runtime.path());
     sim.setProcessEnvironment(environment);
-    dieWithTest(sim);
     sim.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "real", "--name", name});
     const QString simLink = runtime.path() + "/trakeye-ports/" + name;
     QDeadlineTimer deadline(20000);
@@ -162,7 +161,7 @@ void UsabilityTest::cancelCommand()
 // Cancel ends it, and its progress goes with it.
 void UsabilityTest::cancelFrame()
 {
-    QProcess sim;
+    ChildProcess sim;
     QTemporaryDir simRuntime;
     const QString link = startVirtualCamera(sim, simRuntime, "frame-test");
     QVERIFY(!link.isEmpty());
@@ -268,7 +267,7 @@ void UsabilityTest::cablePulledDuringCommand()
 // disconnected display.
 void UsabilityTest::virtualCameraHangsUp()
 {
-    QProcess sim;
+    ChildProcess sim;
     QTemporaryDir simRuntime;
     const QString link = startVirtualCamera(sim, simRuntime, "hangup-test");
     QVERIFY(!link.isEmpty());
