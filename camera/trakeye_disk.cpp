@@ -35,8 +35,60 @@ bool trakeyeQuotable(const char *text)
     return true;
 }
 
+namespace {
+const char *skipSpace(const char *c)
+{
+    while (*c == ' ' || (*c >= '\t' && *c <= '\r'))
+        ++c;
+    return c;
+}
+
+// One listing line: blanks, a double quote, exactly 12 name characters, a double quote, blanks, 6
+// attribute characters (each an attribute letter or a placeholder), then the size in bytes (32
+// bits, no sign; a directory may have one too, it counts as 0) and nothing but blanks to the end.
+// Two entries run into one line (the CR between them lost on the line) fail here instead of
+// passing for the first one. The name and attribute fields are cleared first and filled once
+// they have their form; the size is set once the name and attributes are read.
+bool parseEntry(const char *line, Trakeye_directory_entry_t &entry)
+{
+    std::memset(entry.name, 0, sizeof entry.name);
+    std::memset(entry.attributes, 0, sizeof entry.attributes);
+    const char *quote = skipSpace(line);
+    if (*quote != '"')
+        return false;
+    for (int i = 1; i <= 12; ++i) {
+        if (quote[i] == 0) // the line ends inside the name
+            return false;
+    }
+    if (quote[13] != '"')
+        return false;
+    const char *attributes = skipSpace(quote + 14);
+    bool directory = false;
+    for (int i = 0; i < 6; ++i) {
+        const char c = attributes[i];
+        if (c == 0 || !std::strchr("RHSVDA_-", c))
+            return false;
+        directory = directory || c == 'D';
+    }
+    std::memcpy(entry.name, quote + 1, 12);
+    std::memcpy(entry.attributes, attributes, 6);
+    entry.size = 0;
+    const char *cursor = attributes + 6;
+    uint64_t bytes = 0;
+    if (parseUnsigned(cursor, 10, UINT32_MAX, &bytes)) {
+        if (!directory)
+            entry.size = uint32_t(bytes);
+    } else if (!directory) {
+        return false; // a file without its size, or one with a sign or beyond 32 bits
+    }
+    return *skipSpace(cursor) == 0;
+}
+} // namespace
+
 // Counts every entry of the listing and parses those inside the window [offset, offset + size)
 // into entries[0..size). The result is the total count, so a caller can fetch the rest later.
+// Every line is checked, inside the window or not: one that is not an entry ends the listing with
+// -5, since the count would be wrong too.
 int Trakeye::listDirectory(Trakeye_directory_entry_t *entries, unsigned size, unsigned offset)
 {
     const int result = commandAck("LS\r", diskTimeoutMs);
@@ -45,27 +97,14 @@ int Trakeye::listDirectory(Trakeye_directory_entry_t *entries, unsigned size, un
     try {
         awaitReplyStart(); // the card may take long to start; once it sends, no long gaps
         limitSilence(replySilenceMs);
+        Trakeye_directory_entry_t outside{};
         for (unsigned i = 0;; ++i) {
             receiveDataLine();
             if (lineIs(":"))
                 return int(i);
-            if (!entries || i < offset || i - offset >= size)
-                continue;
-            Trakeye_directory_entry_t &entry = entries[i - offset];
-            std::memset(entry.name, 0, sizeof entry.name);
-            std::memset(entry.attributes, 0, sizeof entry.attributes);
-            int fieldsEnd = 0;
-            if (std::sscanf(replyBuffer, " \"%12c\" %6c%n", entry.name, entry.attributes, &fieldsEnd) != 2)
+            const bool inside = entries && i >= offset && i - offset < size;
+            if (!parseEntry(replyBuffer, inside ? entries[i - offset] : outside))
                 return TRAKEYE_UNEXPECTED_REPLY;
-            entry.size = 0;
-            if (!std::memchr(entry.attributes, 'D', 6)) {
-                // A size that does not fit 32 bits, or one with a sign, is a wrong line.
-                const char *cursor = replyBuffer + fieldsEnd;
-                uint64_t bytes = 0;
-                if (!parseUnsigned(cursor, 10, UINT32_MAX, &bytes))
-                    return TRAKEYE_UNEXPECTED_REPLY;
-                entry.size = uint32_t(bytes);
-            }
         }
     } catch (const Failure &failure) {
         return failure.code;

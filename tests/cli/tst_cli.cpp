@@ -418,6 +418,12 @@ void CliTest::cameraFailures_data()
     QTest::newRow("card error") << QStringList{"cd", "NOWHERE"}
                                 << "ACK\r" + errorLine(1730) + "\r:"
                                 << QByteArray("trakeye: changeDirectory: The file or directory was not found\n");
+    // Two listing entries run into one line (the CR between them lost): no entry is dropped
+    // silently, the listing fails.
+    QTest::newRow("entries run together") << QStringList{"ls"}
+                                          << QByteArray("ACK\r\"A.TXT       \" -----A 12\"B.TXT       \" -----A 7\r"
+                                                        "\"C.TXT       \" -----A 3\r:")
+                                          << QByteArray("trakeye: listDirectory: The Trakeye responded unexpectedly\n");
 }
 
 void CliTest::cameraFailures()

@@ -138,8 +138,42 @@ void TestDisk::listing_data()
 
     QList<Trakeye_directory_entry_t> first = none;
     first[0] = entry("A", "-----A", 5);
-    QTest::newRow("bad line outside the window is only counted")
-        << "ACK\r" + entryLine("A", "-----A", "5") + "garbage\r:" << true << 1u << 0u << 2 << first;
+    // A line that is not an entry fails the listing inside the window or outside it: the count
+    // would be wrong too.
+    QTest::newRow("bad line outside the window")
+        << "ACK\r" + entryLine("A", "-----A", "5") + "garbage\r:" << true << 1u << 0u << -5 << first;
+    QTest::newRow("bad line with a null array") << "ACK\r" + entryLine("A", "-----A", "5") + "garbage\r:"
+                                                << false << 12u << 0u << -5 << none;
+    // The CR between two entries lost on the line: the two run into one line, which is no entry.
+    QList<Trakeye_directory_entry_t> twelve = none;
+    twelve[0] = entry("A", "-----A", 12);
+    QTest::newRow("file run into the next entry")
+        << "ACK\r" + entryLine("A", "-----A", "12").chopped(1) + entryLine("B", "-----A", "7") + ":" << true
+        << 12u << 0u << -5 << twelve;
+    QList<Trakeye_directory_entry_t> folder = none;
+    folder[0] = entry("DIR", "----D-", 0);
+    QTest::newRow("directory run into the next entry")
+        << "ACK\r" + entryLine("DIR", "----D-").chopped(1) + entryLine("B", "-----A", "7") + ":" << true << 12u
+        << 0u << -5 << folder;
+    QList<Trakeye_directory_entry_t> blank = none;
+    std::memset(blank[0].name, 0, sizeof blank[0].name);
+    std::memset(blank[0].attributes, 0, sizeof blank[0].attributes);
+    QTest::newRow("attribute that is no attribute letter")
+        << "ACK\r" + entryLine("A", "--x--A", "5") + ":" << true << 12u << 0u << -5 << blank;
+    QTest::newRow("attribute field cut short") << QByteArray("ACK\r \"A           \" --A 5\r:") << true << 12u
+                                               << 0u << -5 << blank;
+    QTest::newRow("name field of 11 characters") << QByteArray("ACK\r \"A          \" -----A 5\r:") << true
+                                                 << 12u << 0u << -5 << blank;
+    QTest::newRow("name field of 13 characters") << QByteArray("ACK\r \"A            \" -----A 5\r:") << true
+                                                 << 12u << 0u << -5 << blank;
+    QList<Trakeye_directory_entry_t> five = none;
+    five[0] = entry("A", "-----A", 5);
+    QTest::newRow("text after the size") << "ACK\r" + entryLine("A", "-----A", "5 2027-01-04") + ":" << true
+                                         << 12u << 0u << -5 << five;
+    QList<Trakeye_directory_entry_t> spaced = none;
+    spaced[0] = entry("A", "_____A", 5);
+    QTest::newRow("blanks after the size, underscores for unset attributes")
+        << "ACK\r" + entryLine("A", "_____A", "5  \t") + ":" << true << 12u << 0u << 1 << spaced;
     QList<Trakeye_directory_entry_t> cleared = first;
     std::memset(cleared[1].name, 0, sizeof cleared[1].name);
     std::memset(cleared[1].attributes, 0, sizeof cleared[1].attributes);

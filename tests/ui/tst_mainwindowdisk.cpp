@@ -62,6 +62,7 @@ private slots:
     void actions();
     void failures_data();
     void failures();
+    void entriesRunTogether();
     void busyRefusal_data();
     void busyRefusal();
     void cardInformation_data();
@@ -410,6 +411,26 @@ void DiskTest::failures()
     QCOMPARE(f.boxes(), boxesBefore);
     for (QLabel *label : allValueLabels(ui()))
         QCOMPARE(label->text(), QStringLiteral("7"));
+}
+
+void DiskTest::entriesRunTogether()
+{
+    // The CR between two entries lost on the line: the refresh fails with its one box and keeps
+    // the rows it had, instead of showing a listing without one of the entries.
+    f.list(standardListing());
+    const QStringList before = f.names();
+    QByteArray joined = DiskFixture::entryLine("A.TXT", "_____A", "12");
+    joined.chop(1);
+    f.fake->queueReply(DiskFixture::listingReply({joined + DiskFixture::entryLine("B.TXT", "_____A", "7"),
+                                                  DiskFixture::entryLine("C.TXT", "_____A", "3")}));
+    QuestionAnswerer answerer(QMessageBox::Ok);
+    ui()->LSPushButton->click();
+    QTRY_COMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().title, QStringLiteral("List Directory Error"));
+    QCOMPARE(answerer.seen.first().text, trakeyeResultText(-5));
+    QTRY_COMPARE(MainWindowTest::statusLabel(f.window.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(f.names(), before);
 }
 
 void DiskTest::busyRefusal_data()
