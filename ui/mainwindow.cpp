@@ -7,6 +7,7 @@
 #include "recordingmenu.h"
 #include "commandrunner.h"
 #include "diskpage.h"
+#include "formicons.h"
 #include "globals.h"
 #include "helpaddress.h"
 #include "helpwindow.h"
@@ -38,7 +39,9 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), ui(new Ui_MainWindow)
 {
     registerIcons();
+    useFormStyle();
     ui->setupUi(this);
+    setFormIcons(this, ui);
     ui->tabWidget->setCurrentIndex(0);
     link = new CameraConnection(this);
     commands = new CommandRunner(link, this);
