@@ -232,7 +232,12 @@
     </message>
     <message>
         <source>%1 of %2</source>
-        <translation>%1 von %2 {1 ?}</translation>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>en</source>
+        <comment>The code of the window&apos;s language: the help window shows the manual translated into it (docs/manual.&lt;code&gt;.md) where there is one</comment>
+        <translation>de</translation>
     </message>
 </context>
 <context>

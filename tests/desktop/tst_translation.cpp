@@ -1,7 +1,9 @@
 // The window's language: a German locale shows the German translation on the window's actions,
-// pages, controls and messages (and Qt's own German on standard buttons); English and languages
-// without a translation show the original texts exactly.
+// pages, controls and messages (and Qt's own German on standard buttons), and the German manual,
+// which names the controls as the German window shows them; English and languages without a
+// translation show the original texts exactly.
 
+#include "helpwindow.h"
 #include "mainwindowtest.h"
 #include "resulttext.h"
 #include "windowlanguage.h"
@@ -10,11 +12,15 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTranslator>
 
 #include <memory>
@@ -57,6 +63,9 @@ private slots:
     void germanTexts_data();
     void germanTexts();
     void everyTextTranslated();
+    void germanManualAtPageSection_data();
+    void germanManualAtPageSection();
+    void germanManualNamesGermanControls();
     void originalTexts_data();
     void originalTexts();
     void germanScreenshots();
@@ -146,6 +155,81 @@ void TranslationTest::everyTextTranslated()
     for (const auto &row : firstSeen)
         if (english.value(row.object) == QLatin1String(row.english))
             QCOMPARE(shown.value(row.object), QString::fromUtf8(row.german));
+}
+
+void TranslationTest::germanManualAtPageSection_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("Viewing") << 0 << QStringLiteral("Die Seite Ansicht");
+    QTest::newRow("Tracking") << 1 << QStringLiteral("Die Seite Verfolgung");
+    QTest::newRow("Options") << 2 << QStringLiteral("Die Seite Optionen");
+    QTest::newRow("Disk") << 3 << QStringLiteral("Die Seite Karte");
+}
+
+// F1 on the German window opens the German manual at the page's section.
+void TranslationTest::germanManualAtPageSection()
+{
+    QFETCH(int, page);
+    QFETCH(QString, heading);
+    installTranslations(qApp, QLocale(QLocale::German, QLocale::Germany));
+    MainWindow window;
+    Ui_MainWindow *ui = MainWindowTest::ui(&window);
+    ui->tabWidget->setCurrentIndex(page);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_F1);
+    auto *help = window.findChild<HelpWindow *>();
+    QVERIFY(help && help->isVisible());
+    QTextBrowser *browser = help->browser();
+    QVERIFY2(browser->source().path().endsWith(QLatin1String("/manual.de.md")), qPrintable(browser->source().toString()));
+    QTRY_COMPARE(browser->cursorForPosition(QPoint(2, 2)).block().text(), heading);
+    QCOMPARE(help->windowTitle(), QStringLiteral("TrakeyeGUI-Handbuch"));
+}
+
+namespace {
+QString manualText(const QString &name)
+{
+    QFile file(QStringLiteral(":/manual/") + name);
+    // As one line: a name may be broken over two.
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).simplified() : QString();
+}
+
+// The control's text as the manual writes it: without its mnemonic and trailing spaces.
+QString plainText(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("&(?=\\S)"))).trimmed();
+}
+} // namespace
+
+// Every control the English manual names in bold is named in the German manual as the German
+// window shows it.
+void TranslationTest::germanManualNamesGermanControls()
+{
+    const QString englishManual = manualText(QStringLiteral("manual.md"));
+    const QString germanManual = manualText(QStringLiteral("manual.de.md"));
+    QVERIFY(!englishManual.isEmpty() && !germanManual.isEmpty());
+    installTranslations(qApp, QLocale(QLocale::German, QLocale::Germany));
+    MainWindow window;
+    const QMap<QString, QString> german = windowTexts(&window);
+    // An English text may be on several controls, translated by their place.
+    QMultiMap<QString, QString> translations;
+    for (auto it = english.cbegin(); it != english.cend(); ++it)
+        translations.insert(plainText(it.value()), plainText(german.value(it.key())));
+    QStringList missing;
+    int named = 0;
+    for (const QString &text : translations.uniqueKeys()) {
+        if (text.isEmpty() || !englishManual.contains(QStringLiteral("**%1**").arg(text)))
+            continue;
+        ++named;
+        bool found = false;
+        for (const QString &translation : translations.values(text))
+            found = found || germanManual.contains(QStringLiteral("**%1**").arg(translation));
+        if (!found)
+            missing << QStringLiteral("%1 (%2)").arg(text, translations.values(text).join(QStringLiteral(" or ")));
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    QVERIFY(named > 40);
 }
 
 void TranslationTest::originalTexts_data()

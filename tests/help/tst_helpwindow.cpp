@@ -1,7 +1,9 @@
-// The help window on the real manual: it opens at each page's section, Back and Forward return
-// along the way, a click on a link of the contents goes to its section, every link inside the
+// The help window on the real manuals: it opens at each page's section in English and in German
+// (and in English for a language the manual is not translated into), Back and Forward return
+// along the way, a click on a link of the contents goes to its section, every link inside either
 // manual leads to a heading, and the search marks and steps through matches. The anchors of the
-// headings and the check for dangling links are tried on small documents of their own.
+// headings and the checks for dangling links and for a translation's sections are tried on small
+// documents of their own.
 
 #include "helpwindow.h"
 #include "manualdocument.h"
@@ -64,43 +66,55 @@ private slots:
     void backAndForwardAlongSections();
     void clickOnContentsLinkGoesToSection();
     void everyInternalLinkLeadsToHeading();
+    void everyInternalLinkLeadsToHeading_data();
     void headingAnchors_data();
     void headingAnchors();
     void danglingLinksAreFound();
+    void translationSections_data();
+    void translationSections();
     void searchStepsThroughMatches();
     void searchReportsNoMatch();
 };
 
 void HelpWindowTest::opensAtPageSection_data()
 {
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("heading");
-    QTest::newRow("Viewing") << "Viewing" << "The Viewing page";
-    QTest::newRow("Tracking") << "Tracking" << "The Tracking page";
-    QTest::newRow("Options") << "Options" << "The Options page";
-    QTest::newRow("Disk") << "Disk" << "The Disk page";
+    QTest::newRow("Viewing") << "en" << "Viewing" << "The Viewing page";
+    QTest::newRow("Tracking") << "en" << "Tracking" << "The Tracking page";
+    QTest::newRow("Options") << "en" << "Options" << "The Options page";
+    QTest::newRow("Disk") << "en" << "Disk" << "The Disk page";
+    QTest::newRow("German Viewing") << "de" << "Viewing" << "Die Seite Ansicht";
+    QTest::newRow("German Tracking") << "de" << "Tracking" << "Die Seite Verfolgung";
+    QTest::newRow("German Options") << "de" << "Options" << "Die Seite Optionen";
+    QTest::newRow("German Disk") << "de" << "Disk" << "Die Seite Karte";
+    QTest::newRow("untranslated language") << "fr" << "Tracking" << "The Tracking page";
 }
 
-// F1's section of each page: a fresh window opens the manual scrolled to the page's heading.
+// F1's section of each page: a fresh window opens the manual scrolled to the page's heading, in
+// the manual of its language.
 void HelpWindowTest::opensAtPageSection()
 {
+    QFETCH(QString, language);
     QFETCH(QString, page);
     QFETCH(QString, heading);
-    HelpWindow window;
+    HelpWindow window(language);
     const QString anchor = manual::sectionOfPage(page);
     QVERIFY(!anchor.isEmpty());
     window.showSection(anchor);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTextBrowser *browser = window.browser();
-    const QTextBlock block = headingBlock(browser->document(), anchor);
-    QVERIFY2(block.isValid(), qPrintable(anchor));
+    const QString shown = window.shownAnchor(anchor);
+    const QTextBlock block = headingBlock(browser->document(), shown);
+    QVERIFY2(block.isValid(), qPrintable(shown));
     QCOMPARE(block.text(), heading);
     QVERIFY(block.blockFormat().headingLevel() > 0);
-    QTRY_VERIFY(showsSection(browser, anchor));
+    QTRY_VERIFY(showsSection(browser, shown));
     QVERIFY(browser->verticalScrollBar()->value() > 0);
     // For a look by eye: the window at each page's section.
     QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
-    window.grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/help-%1.png").arg(page));
+    window.grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/help-%1-%2.png").arg(language, page));
 }
 
 // One window through the start and every page's section, then Back to the start and Forward again.
@@ -168,14 +182,25 @@ void HelpWindowTest::clickOnContentsLinkGoesToSection()
     QCOMPARE(browser->source().fragment(), QStringLiteral("the-disk-page"));
 }
 
+void HelpWindowTest::everyInternalLinkLeadsToHeading_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("contents"); // the heading of the list of sections
+    QTest::newRow("English") << "en" << "Contents";
+    QTest::newRow("German") << "de" << "Inhalt";
+}
+
 // Every link of the manual: one inside it leads to a heading and the browser goes there; any
 // other is a web address, which the desktop opens.
 void HelpWindowTest::everyInternalLinkLeadsToHeading()
 {
-    HelpWindow window;
+    QFETCH(QString, language);
+    QFETCH(QString, contents);
+    HelpWindow window(language);
     window.showSection();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTextBrowser *browser = window.browser();
+    QVERIFY(browser->source().path().endsWith(language == QLatin1String("en") ? "/manual.md" : "/manual.de.md"));
     const QStringList links = manual::links(browser->document());
     QVERIFY(links.size() > 10);
     QVERIFY2(manual::danglingLinks(browser->document()).isEmpty(),
@@ -190,7 +215,7 @@ void HelpWindowTest::everyInternalLinkLeadsToHeading()
     }
     // The contents list names every section of the manual.
     for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
-        if (block.blockFormat().headingLevel() == 2 && block.text() != QLatin1String("Contents"))
+        if (block.blockFormat().headingLevel() == 2 && block.text() != contents)
             QVERIFY2(links.contains('#' + manual::headingAnchor(block.text())), qPrintable(block.text()));
 }
 
@@ -232,6 +257,39 @@ void HelpWindowTest::danglingLinksAreFound()
     QCOMPARE(manual::links(&document),
              (QStringList{"#two", "#one", "#three", "https://example.org/"}));
     QCOMPARE(manual::danglingLinks(&document), QStringList{"#three"});
+}
+
+void HelpWindowTest::translationSections_data()
+{
+    const QString original = QStringLiteral("# Manual\n## One\ntext\n### Deeper\n## Two\n");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("difference"); // empty: the same sections
+    QTest::addColumn<QString>("original");
+    QTest::newRow("same sections") << "# Handbuch\n## Eins\nText\n### Tiefer\n## Zwei\n" << QString() << original;
+    QTest::newRow("section missing")
+        << "# Handbuch\n## Eins\n## Zwei\n"
+        << "section 3: \"### Deeper\" (level 3) in the original, \"## Zwei\" (level 2) in the translation" << original;
+    QTest::newRow("last section missing")
+        << "# Handbuch\n## Eins\n### Tiefer\n"
+        << "section 4: \"## Two\" (level 2) in the original, nothing in the translation" << original;
+    QTest::newRow("section added")
+        << "# Handbuch\n## Eins\n### Tiefer\n## Zwei\n## Drei\n"
+        << "section 5: nothing in the original, \"## Drei\" (level 2) in the translation" << original;
+    QTest::newRow("level differs")
+        << "# Handbuch\n## Eins\n## Tiefer\n## Zwei\n"
+        << "section 3: \"### Deeper\" (level 3) in the original, \"## Tiefer\" (level 2) in the translation" << original;
+}
+
+// A translation has the original's sections: as many headings, each at the original's level.
+void HelpWindowTest::translationSections()
+{
+    QFETCH(QString, translation);
+    QFETCH(QString, difference);
+    QFETCH(QString, original);
+    QTextDocument english, translated;
+    english.setMarkdown(original);
+    translated.setMarkdown(translation);
+    QCOMPARE(manual::sectionDifference(&english, &translated), difference);
 }
 
 // Typing marks the first match from the top; Enter steps forward, Shift+Enter back, both wrapping.

@@ -81,6 +81,8 @@ for root in "$stage" "$destdir"; do
     done
     check "$where: the manual as HTML, with its sections' anchors" \
         bash -c "grep -q 'name=\"the-disk-page\"' '$root/usr/share/doc/trakeye-gui/manual.html'"
+    check "$where: the German manual as HTML, with its sections' anchors" \
+        bash -c "grep -q 'name=\"die-seite-karte\"' '$root/usr/share/doc/trakeye-gui/manual.de.html'"
     for package in trakeye-gui trakeye-sim; do
         doc=$root/usr/share/doc/$package
         check "$where: $package's copyright file is DEP-5 and GPL-3.0-or-later" \

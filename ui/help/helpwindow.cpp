@@ -1,8 +1,10 @@
 #include "helpwindow.h"
 
 #include "manualbrowser.h"
+#include "manualdocument.h"
 
 #include <QAction>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,7 +16,15 @@
 #include <QVBoxLayout>
 
 HelpWindow::HelpWindow(QWidget *parent)
+    : HelpWindow(tr("en", "The code of the window's language: the help window shows the manual translated into it "
+                          "(docs/manual.<code>.md) where there is one"),
+                 parent)
+{
+}
+
+HelpWindow::HelpWindow(const QString &language, QWidget *parent)
     : QWidget(parent, Qt::Window),
+      language(language),
       manualBrowser(new ManualBrowser),
       searchField(new QLineEdit),
       searchStatus(new QLabel),
@@ -100,13 +110,42 @@ void HelpWindow::showSection(const QString &anchor)
     show();
     raise();
     activateWindow();
-    const QUrl address = ManualBrowser::manualAddress(anchor);
+    const QString shown = shownAnchor(anchor);
+    const QUrl address = ManualBrowser::manualAddress(language, shown);
     if (manualBrowser->source() != address)
         manualBrowser->setSource(address, QTextDocument::MarkdownResource);
-    else if (anchor.isEmpty()) // the same address again still goes back to its section
+    else if (shown.isEmpty()) // the same address again still goes back to its section
         manualBrowser->verticalScrollBar()->setValue(0);
     else
-        manualBrowser->scrollToAnchor(anchor);
+        manualBrowser->scrollToAnchor(shown);
+}
+
+namespace {
+QStringList sectionAnchors(const QUrl &manualAddress)
+{
+    QFile file(QLatin1Char(':') + manualAddress.path());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QTextDocument document;
+    document.setMarkdown(QString::fromUtf8(file.readAll()));
+    manual::addHeadingAnchors(&document);
+    return manual::anchorNames(&document);
+}
+} // namespace
+
+QString HelpWindow::shownAnchor(const QString &anchor)
+{
+    const QUrl english = ManualBrowser::manualAddress(QStringLiteral("en"));
+    const QUrl shown = ManualBrowser::manualAddress(language);
+    if (anchor.isEmpty() || shown == english)
+        return anchor;
+    if (englishAnchors.isEmpty()) {
+        englishAnchors = sectionAnchors(english);
+        translatedAnchors = sectionAnchors(shown);
+    }
+    // The build checks that both manuals have the same sections in the same order.
+    const qsizetype index = englishAnchors.indexOf(anchor);
+    return index < 0 ? QString() : translatedAnchors.value(index);
 }
 
 // Enter in the search field finds the next match, Shift+Enter the previous one.

@@ -2,6 +2,7 @@
 
 #include "manualdocument.h"
 
+#include <QFile>
 #include <QScrollBar>
 
 ManualBrowser::ManualBrowser(QWidget *parent)
@@ -17,9 +18,12 @@ ManualBrowser::ManualBrowser(QWidget *parent)
     });
 }
 
-QUrl ManualBrowser::manualAddress(const QString &anchor)
+QUrl ManualBrowser::manualAddress(const QString &language, const QString &anchor)
 {
-    QUrl address(QStringLiteral("qrc:/manual/manual.md"));
+    // docs/manual.md, and its translations beside it as manual.<language>.md.
+    const QString translation = QStringLiteral("/manual/manual.%1.md").arg(language);
+    QUrl address(QFile::exists(QLatin1Char(':') + translation) ? QStringLiteral("qrc:") + translation
+                                                                 : QStringLiteral("qrc:/manual/manual.md"));
     if (!anchor.isEmpty())
         address.setFragment(anchor);
     return address;

@@ -15,8 +15,9 @@ class ManualBrowser : public QTextBrowser
 public:
     explicit ManualBrowser(QWidget *parent = nullptr);
 
-    // The manual in the program's resources.
-    static QUrl manualAddress(const QString &anchor = QString());
+    // The manual in the program's resources in the language ("en", "de"), the English one for a
+    // language it has no translation in.
+    static QUrl manualAddress(const QString &language, const QString &anchor = QString());
 
 protected:
     void doSetSource(const QUrl &address, QTextDocument::ResourceType type) override;

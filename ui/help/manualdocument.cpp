@@ -5,6 +5,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace manual {
 
 QString headingAnchor(const QString &heading)
@@ -83,6 +85,40 @@ QStringList danglingLinks(const QTextDocument *document)
         if (href.startsWith(QLatin1Char('#')) && !anchors.contains(href.mid(1)))
             dangling << href;
     return dangling;
+}
+
+namespace {
+struct Heading {
+    int level;
+    QString text;
+};
+
+QList<Heading> headings(const QTextDocument *document)
+{
+    QList<Heading> list;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        if (block.blockFormat().headingLevel() > 0 && !block.text().trimmed().isEmpty())
+            list.append({block.blockFormat().headingLevel(), block.text().trimmed()});
+    return list;
+}
+
+QString headingLine(const Heading &heading)
+{
+    return QStringLiteral("\"%1 %2\" (level %3)").arg(QString(heading.level, QLatin1Char('#')), heading.text).arg(heading.level);
+}
+} // namespace
+
+QString sectionDifference(const QTextDocument *original, const QTextDocument *translation)
+{
+    const QList<Heading> theirs = headings(original), ours = headings(translation);
+    for (qsizetype i = 0; i < std::max(theirs.size(), ours.size()); ++i) {
+        if (i < theirs.size() && i < ours.size() && theirs[i].level == ours[i].level)
+            continue;
+        const QString left = i < theirs.size() ? headingLine(theirs[i]) : QStringLiteral("nothing");
+        const QString right = i < ours.size() ? headingLine(ours[i]) : QStringLiteral("nothing");
+        return QStringLiteral("section %1: %2 in the original, %3 in the translation").arg(i + 1).arg(left, right);
+    }
+    return QString();
 }
 
 } // namespace manual

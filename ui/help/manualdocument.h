@@ -27,6 +27,11 @@ QStringList links(const QTextDocument *document);
 // The links into the document ("#anchor") whose anchor does not exist.
 QStringList danglingLinks(const QTextDocument *document);
 
+// A translation of the manual has the original's sections: as many headings, each at the level
+// of the original's heading in the same place. Empty when it has; otherwise the first difference,
+// for a message ("section 12: "### Reconnecting" (level 3) against ...").
+QString sectionDifference(const QTextDocument *original, const QTextDocument *translation);
+
 } // namespace manual
 
 #endif // MANUALDOCUMENT_H
