@@ -95,11 +95,14 @@ void TestPacketHistory::pointsSumUpEveryPacket_data()
     QTest::addColumn<double>("from");
     QTest::addColumn<double>("to");
     QTest::addColumn<int>("columns");
-    QTest::newRow("few: every packet") << 300 << 0 << 0.0 << 1e9 << 500;
-    QTest::newRow("many: columns") << 100000 << 0 << 0.0 << 1e9 << 700;
-    QTest::newRow("a span inside") << 100000 << 0 << 1234.5 << 5678.9 << 333;
-    QTest::newRow("after drops, blocks cut at the front") << 50000 << 12345 << 0.0 << 1e9 << 100;
-    QTest::newRow("one column") << 9000 << 77 << 10.0 << 8000.0 << 1;
+    QTest::addColumn<bool>("bursts"); // packets come in bursts of 1000 with gaps between, not evenly
+    QTest::newRow("few: every packet") << 300 << 0 << 0.0 << 1e9 << 500 << false;
+    QTest::newRow("many: columns") << 100000 << 0 << 0.0 << 1e5 << 700 << false;
+    QTest::newRow("a span inside") << 100000 << 0 << 1234.5 << 5678.9 << 333 << false;
+    QTest::newRow("after drops, blocks cut at the front") << 50000 << 12345 << 0.0 << 7e4 << 100 << false;
+    QTest::newRow("one column") << 9000 << 77 << 10.0 << 8000.0 << 1 << false;
+    QTest::newRow("bursts: empty and single-packet columns") << 30000 << 0 << 0.0 << 320.0 << 1000 << true;
+    QTest::newRow("a span ending past the newest") << 20000 << 0 << 5000.0 << 3e4 << 640 << false;
 }
 
 void TestPacketHistory::pointsSumUpEveryPacket()
@@ -109,11 +112,12 @@ void TestPacketHistory::pointsSumUpEveryPacket()
     QFETCH(double, from);
     QFETCH(double, to);
     QFETCH(int, columns);
+    QFETCH(bool, bursts);
     PacketHistory history(1e9, packets);
     QRandomGenerator random(42);
     QVector<double> times, values;
     for (int i = 0; i < packets + dropped; ++i) {
-        const double t = i + random.bounded(0.5);
+        const double t = bursts ? (i / 1000) * 10 + (i % 1000) * 0.001 : i + random.bounded(0.5);
         const int v = random.bounded(-1000, 1000);
         history.addTracking(t, tracking(0, v));
         times << t;
@@ -129,23 +133,32 @@ void TestPacketHistory::pointsSumUpEveryPacket()
     // What the plot must show: the packets inside, with the one just outside each end.
     const qsizetype begin = std::lower_bound(times.begin(), times.end(), from) - times.begin();
     const qsizetype end = std::upper_bound(times.begin(), times.end(), to) - times.begin();
-    const qsizetype inside = end - begin;
     QCOMPARE(low, *std::min_element(values.begin() + begin, values.begin() + end));
     QCOMPARE(high, *std::max_element(values.begin() + begin, values.begin() + end));
-    const int before = begin > 0, after = end < times.size();
-    QCOMPARE(points.size(), (inside <= 2 * columns ? inside : 2 * columns) + before + after);
-    if (before)
-        QCOMPARE(points.first(), QPointF(times[begin - 1], values[begin - 1]));
-    if (after)
-        QCOMPARE(points.last(), QPointF(times[end], values[end]));
-    if (inside <= 2 * columns)
-        return;
-    for (int c = 0; c < columns; ++c) {
-        const qsizetype a = begin + inside * c / columns, b = begin + inside * (c + 1) / columns;
-        const QPointF lowest = points[before + 2 * c], highest = points[before + 2 * c + 1];
-        QCOMPARE(lowest, QPointF(times[a], *std::min_element(values.begin() + a, values.begin() + b)));
-        QCOMPARE(highest, QPointF(times[b - 1], *std::max_element(values.begin() + a, values.begin() + b)));
+    QVector<QPointF> expected;
+    if (begin > 0)
+        expected << QPointF(times[begin - 1], values[begin - 1]);
+    if (end - begin <= 2 * columns) {
+        for (qsizetype i = begin; i < end; ++i)
+            expected << QPointF(times[i], values[i]);
+    } else {
+        // Each column's stretch of time, its packets' lowest and highest value.
+        qsizetype a = begin;
+        for (int c = 0; c < columns; ++c) {
+            qsizetype b = a;
+            while (b < end && (c + 1 == columns || times[b] < from + (to - from) * (c + 1) / columns))
+                ++b;
+            if (b - a == 1)
+                expected << QPointF(times[a], values[a]);
+            else if (b > a)
+                expected << QPointF(times[a], *std::min_element(values.begin() + a, values.begin() + b))
+                         << QPointF(times[b - 1], *std::max_element(values.begin() + a, values.begin() + b));
+            a = b;
+        }
     }
+    if (end < times.size())
+        expected << QPointF(times[end], values[end]);
+    QCOMPARE(points, expected);
 }
 
 QTEST_APPLESS_MAIN(TestPacketHistory)

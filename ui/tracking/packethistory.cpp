@@ -2,6 +2,24 @@
 
 #include <algorithm>
 
+namespace {
+// The first number in [low, high) whose packet is not before `seconds`: at it or later, or with
+// `after`, later only.
+template <typename Samples>
+qint64 search(const Samples &samples, qint64 low, qint64 high, double seconds, bool after = false)
+{
+    while (low < high) {
+        const qint64 middle = low + (high - low) / 2;
+        const double t = samples[middle].seconds;
+        if (t < seconds || (after && t == seconds))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+} // namespace
+
 PacketHistory::PacketHistory(double seconds, qsizetype packets) : seconds(seconds), packets(packets) {}
 
 void PacketHistory::addTracking(double time, const Trakeye_tracking_data_t &data)
@@ -16,8 +34,13 @@ void PacketHistory::addStatistics(double time, const Trakeye_statistics_data_t &
 
 void PacketHistory::clear()
 {
-    for (Store &store : kinds)
-        store = Store();
+    for (Store &store : kinds) {
+        store.samples.clear();
+        for (auto &blocks : store.blocks)
+            blocks.clear();
+    }
+    for (Columns &cache : columnCache)
+        cache = Columns();
     newest = 0;
 }
 
@@ -26,7 +49,7 @@ double PacketHistory::firstSeconds() const
     double first = newest;
     for (const Store &store : kinds)
         if (!store.samples.empty())
-            first = std::min(first, store.samples.front().seconds);
+            first = std::min(first, store.samples[store.samples.first()].seconds);
     return first;
 }
 
@@ -41,18 +64,18 @@ void PacketHistory::add(Kind kind, double time, const std::array<int32_t, 4> &va
     if (isEmpty())
         newest = time;
     newest = std::max(newest, time);
-    store.samples.push_back({newest, values});
-    const qint64 number = store.first + qint64(store.samples.size()) - 1;
+    const qint64 number = store.samples.end();
+    store.samples.push({newest, values});
     for (int level = 0; level < levels; ++level) {
         const qint64 block = number >> (blockShift * (level + 1));
-        std::deque<Extent> &blocks = store.blocks[level];
+        auto &blocks = store.blocks[level];
         if (blocks.empty())
-            store.firstBlock[level] = block;
-        if (block >= store.firstBlock[level] + qint64(blocks.size())) {
-            blocks.push_back({values, values});
+            blocks.startAt(block);
+        if (block == blocks.end()) {
+            blocks.push({values, values});
             continue;
         }
-        Extent &extent = blocks.back();
+        Extent &extent = blocks.newest();
         for (int f = 0; f < 4; ++f) {
             extent.low[f] = std::min(extent.low[f], values[f]);
             extent.high[f] = std::max(extent.high[f], values[f]);
@@ -61,111 +84,153 @@ void PacketHistory::add(Kind kind, double time, const std::array<int32_t, 4> &va
 
     while (size() > packets) {
         const Store &t = kinds[Tracking], &s = kinds[Statistics];
-        dropFront(s.samples.empty() || (!t.samples.empty() && t.samples.front().seconds <= s.samples.front().seconds)
+        dropFront(s.samples.empty()
+                          || (!t.samples.empty() && t.samples[t.samples.first()].seconds <= s.samples[s.samples.first()].seconds)
                       ? Tracking
                       : Statistics);
     }
-    for (int k = 0; k < KindCount; ++k)
-        while (!kinds[k].samples.empty() && kinds[k].samples.front().seconds < newest - seconds)
+    for (int k = 0; k < KindCount; ++k) {
+        const auto &samples = kinds[k].samples;
+        while (!samples.empty() && samples[samples.first()].seconds < newest - seconds)
             dropFront(Kind(k));
+    }
 }
 
 void PacketHistory::dropFront(Kind kind)
 {
     Store &store = kinds[kind];
-    store.samples.pop_front();
-    ++store.first;
+    store.samples.pop();
     for (int level = 0; level < levels; ++level) {
         const int shift = blockShift * (level + 1);
-        while (!store.blocks[level].empty() && (store.firstBlock[level] + 1) << shift <= store.first) {
-            store.blocks[level].pop_front();
-            ++store.firstBlock[level];
-        }
+        auto &blocks = store.blocks[level];
+        while (!blocks.empty() && (blocks.first() + 1) << shift <= store.samples.first())
+            blocks.pop();
     }
 }
 
 qsizetype PacketHistory::lowerBound(Kind kind, double time) const
 {
-    const std::deque<Sample> &samples = kinds[kind].samples;
-    return qsizetype(std::lower_bound(samples.begin(), samples.end(), time,
-                                      [](const Sample &s, double t) { return s.seconds < t; })
-                     - samples.begin());
+    const auto &samples = kinds[kind].samples;
+    return qsizetype(search(samples, samples.first(), samples.end(), time) - samples.first());
 }
 
 const PacketHistory::Sample *PacketHistory::at(Kind kind, double time) const
 {
-    const std::deque<Sample> &samples = kinds[kind].samples;
-    const auto after =
-        std::upper_bound(samples.begin(), samples.end(), time, [](double t, const Sample &s) { return t < s.seconds; });
-    return after == samples.begin() ? nullptr : &*(after - 1);
+    const auto &samples = kinds[kind].samples;
+    const qint64 after = search(samples, samples.first(), samples.end(), time, true);
+    return after == samples.first() ? nullptr : &samples[after - 1];
 }
 
-void PacketHistory::extent(const Store &store, int field, qint64 from, qint64 to, int level, int32_t *low,
-                           int32_t *high) const
+// From the packets at the ends up to the first whole block, then from blocks up to the first
+// whole block of the next level, and so on: at most 14 entries a level.
+void PacketHistory::extent(const Store &store, int field, qint64 from, qint64 to, int32_t *low, int32_t *high)
 {
-    if (from >= to)
-        return;
-    if (level < 0) {
-        for (qint64 i = from; i < to; ++i) {
-            const int32_t v = store.samples[size_t(i - store.first)].values[size_t(field)];
-            *low = std::min(*low, v);
-            *high = std::max(*high, v);
+    constexpr qint64 part = (qint64(1) << blockShift) - 1;
+    const size_t f = size_t(field);
+    auto take = [&](int32_t lowest, int32_t highest) {
+        *low = std::min(*low, lowest);
+        *high = std::max(*high, highest);
+    };
+    while (from < to && (from & part)) {
+        const int32_t v = store.samples[from++].values[f];
+        take(v, v);
+    }
+    while (to > from && (to & part)) {
+        const int32_t v = store.samples[--to].values[f];
+        take(v, v);
+    }
+    from >>= blockShift;
+    to >>= blockShift;
+    for (int level = 0; level < levels && from < to; ++level) {
+        const auto &blocks = store.blocks[level];
+        const bool top = level == levels - 1;
+        while (from < to && (top || (from & part))) {
+            const Extent &e = blocks[from++];
+            take(e.low[f], e.high[f]);
         }
-        return;
+        while (to > from && (to & part)) {
+            const Extent &e = blocks[--to];
+            take(e.low[f], e.high[f]);
+        }
+        from >>= blockShift;
+        to >>= blockShift;
     }
-    const int shift = blockShift * (level + 1);
-    const qint64 firstWhole = (from + (qint64(1) << shift) - 1) >> shift, endWhole = to >> shift;
-    if (firstWhole >= endWhole) {
-        extent(store, field, from, to, level - 1, low, high);
-        return;
+}
+
+// Galloping from `from`: a column's end is found in about twice the logarithm of its packets.
+qint64 PacketHistory::firstFrom(const Store &store, qint64 from, double time)
+{
+    const qint64 end = store.samples.end();
+    qint64 low = from, high = from, step = 1;
+    while (high < end && store.samples[high].seconds < time) {
+        low = high + 1;
+        high = low + step;
+        step *= 2;
     }
-    extent(store, field, from, firstWhole << shift, level - 1, low, high);
-    for (qint64 b = firstWhole; b < endWhole; ++b) {
-        const Extent &e = store.blocks[level][size_t(b - store.firstBlock[level])];
-        *low = std::min(*low, e.low[size_t(field)]);
-        *high = std::max(*high, e.high[size_t(field)]);
-    }
-    extent(store, field, endWhole << shift, to, level - 1, low, high);
+    return search(store.samples, low, std::min(high, end), time);
+}
+
+const QVector<qint64> &PacketHistory::columnStarts(Kind kind, double from, double to, int columns, qint64 begin,
+                                                   qint64 end) const
+{
+    const Store &store = kinds[kind];
+    Columns &cache = columnCache[kind];
+    if (cache.from == from && cache.to == to && cache.count == columns && cache.first == store.samples.first()
+        && cache.end == store.samples.end())
+        return cache.starts;
+    cache = {from, to, columns, store.samples.first(), store.samples.end(), {}};
+    cache.starts.resize(columns + 1);
+    qint64 a = begin;
+    cache.starts[0] = a;
+    for (int c = 1; c < columns; ++c)
+        cache.starts[c] = a = std::min(end, firstFrom(store, a, from + (to - from) * c / columns));
+    cache.starts[columns] = end;
+    return cache.starts;
 }
 
 void PacketHistory::points(Series series, double from, double to, int columns, QVector<QPointF> *out, double *low,
                            double *high) const
 {
     out->clear();
-    const Kind kind = kindOf(series);
-    const int field = fieldOf(series);
-    const Store &store = kinds[kind];
-    const qsizetype begin = lowerBound(kind, from);
-    const auto endIt = std::upper_bound(store.samples.begin(), store.samples.end(), to,
-                                        [](double t, const Sample &s) { return t < s.seconds; });
-    const qsizetype end = qsizetype(endIt - store.samples.begin());
-    const qsizetype inside = end - begin;
+    const Store &store = kinds[kindOf(series)];
+    const size_t field = size_t(fieldOf(series));
+    const auto &samples = store.samples;
+    const qint64 begin = search(samples, samples.first(), samples.end(), from);
+    const qint64 end = search(samples, begin, samples.end(), to, true);
+    const qint64 inside = end - begin;
     int32_t lowest = INT32_MAX, highest = INT32_MIN;
-    auto point = [&](qsizetype i) {
-        const Sample &s = store.samples[size_t(i)];
-        out->append(QPointF(s.seconds, s.values[size_t(field)]));
+    auto point = [&](qint64 i) {
+        const Sample &s = samples[i];
+        out->append(QPointF(s.seconds, s.values[field]));
     };
-    if (begin > 0)
+    if (begin > samples.first())
         point(begin - 1);
     columns = std::max(columns, 1);
-    if (inside <= 2 * qsizetype(columns)) {
-        for (qsizetype i = begin; i < end; ++i) {
+    if (inside <= 2 * qint64(columns)) {
+        for (qint64 i = begin; i < end; ++i) {
             point(i);
-            lowest = std::min(lowest, store.samples[size_t(i)].values[size_t(field)]);
-            highest = std::max(highest, store.samples[size_t(i)].values[size_t(field)]);
+            lowest = std::min(lowest, samples[i].values[field]);
+            highest = std::max(highest, samples[i].values[field]);
         }
     } else {
+        const QVector<qint64> &starts = columnStarts(kindOf(series), from, to, columns, begin, end);
         for (int c = 0; c < columns; ++c) {
-            const qsizetype a = begin + inside * c / columns, b = begin + inside * (c + 1) / columns;
+            const qint64 a = starts[c], b = starts[c + 1];
+            if (b == a)
+                continue;
             int32_t groupLow = INT32_MAX, groupHigh = INT32_MIN;
-            extent(store, field, store.first + a, store.first + b, levels - 1, &groupLow, &groupHigh);
-            out->append(QPointF(store.samples[size_t(a)].seconds, groupLow));
-            out->append(QPointF(store.samples[size_t(b - 1)].seconds, groupHigh));
+            extent(store, int(field), a, b, &groupLow, &groupHigh);
+            if (b - a == 1) {
+                point(a);
+            } else {
+                out->append(QPointF(samples[a].seconds, groupLow));
+                out->append(QPointF(samples[b - 1].seconds, groupHigh));
+            }
             lowest = std::min(lowest, groupLow);
             highest = std::max(highest, groupHigh);
         }
     }
-    if (end < qsizetype(store.samples.size()))
+    if (end < samples.end())
         point(end);
     if (low && inside > 0)
         *low = std::min(*low, double(lowest));

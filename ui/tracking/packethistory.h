@@ -5,10 +5,12 @@
 // at most two million packets of both kinds together, dropping the oldest first.
 //
 // The plot asks for a series over a span of time as at most two points a screen column (the
-// lowest and the highest value of each column's packets), whatever the number of packets kept.
-// Each kind keeps, beside its packets, the lowest and highest values of every block of 64 and of
-// 4096 packets, so a column is summed up from a few blocks instead of every packet in it.
+// lowest and the highest value of the packets in the column's stretch of time). Each kind keeps,
+// beside its packets, the lowest and highest values of every block of 8, 64, 512... packets,
+// updated as packets arrive, so a column is summed up from at most 14 entries a level instead of
+// every packet in it: a drawing costs what the plot's width asks, not what the history holds.
 
+#include "chunkedqueue.h"
 #include "trakeye_records.h"
 
 #include <QPointF>
@@ -16,7 +18,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 
 class PacketHistory
 {
@@ -47,16 +48,22 @@ public:
         double seconds;
         std::array<int32_t, 4> values; // tracking: x, y, pixels, confidence; statistics: the three means
     };
-    const Sample &sample(Kind kind, qsizetype index) const { return kinds[kind].samples[size_t(index)]; }
+    const Sample &sample(Kind kind, qsizetype index) const
+    {
+        return kinds[kind].samples[kinds[kind].samples.first() + index];
+    }
     // The index of the first packet of that kind at `seconds` or later (count() if none).
     qsizetype lowerBound(Kind kind, double seconds) const;
     // The newest packet of that kind at `seconds` or before, or null.
     const Sample *at(Kind kind, double seconds) const;
 
     // The series between two times as plot points: every packet when there are at most two a
-    // column, else each of `columns` groups as its lowest and highest value. The packet just
-    // outside each end is included, so the line runs to the plot's edges. `low` and `high` (may be
-    // null) are widened to take in the lowest and highest value of the packets inside the span.
+    // column, else the span cut into `columns` equal stretches of time, column c from
+    // from + (to - from) * c / columns on (the last one up to `to` included), and each column's
+    // packets as their lowest value at the first one's time and their highest at the last one's
+    // (one point for a single packet, none for a column without one). The packet just outside
+    // each end is included, so the line runs to the plot's edges. `low` and `high` (may be null)
+    // are widened to take in the lowest and highest value of the packets inside the span.
     void points(Series series, double from, double to, int columns, QVector<QPointF> *out, double *low = nullptr,
                 double *high = nullptr) const;
 
@@ -64,22 +71,36 @@ private:
     struct Extent {
         std::array<int32_t, 4> low, high;
     };
-    static constexpr int blockShift = 6; // 64 packets a block, 64 blocks a block of the next level
-    static constexpr int levels = 2;
+    // 8 packets a block of the lowest level, 8 blocks a block of the next; the top level's
+    // blocks of 8^7 packets hold the whole bound.
+    static constexpr int blockShift = 3;
+    static constexpr int levels = 7;
     struct Store {
-        std::deque<Sample> samples;
-        qint64 first = 0; // the number of this kind's packets dropped from the front so far
-        std::deque<Extent> blocks[levels];
-        qint64 firstBlock[levels] = {};
+        // Numbered from the kind's first packet since the last clear; block b of level l holds
+        // packets b * 8^(l + 1) to (b + 1) * 8^(l + 1) - 1.
+        ChunkedQueue<Sample, 12> samples;
+        ChunkedQueue<Extent, 8> blocks[levels];
     };
 
     void add(Kind kind, double seconds, const std::array<int32_t, 4> &values);
     void dropFront(Kind kind);
-    // The lowest and highest value of one field over the packets [from, to) (absolute numbers).
-    void extent(const Store &store, int field, qint64 from, qint64 to, int level, int32_t *low, int32_t *high) const;
+    // The lowest and highest value of one field over the packets [from, to) (their numbers).
+    static void extent(const Store &store, int field, qint64 from, qint64 to, int32_t *low, int32_t *high);
+    // The number of the first packet at `seconds` or later, searched onwards from `from`.
+    static qint64 firstFrom(const Store &store, qint64 from, double seconds);
+    // Where each column's packets start, for one span and kind; the series of a kind drawn one
+    // after the other share them.
+    struct Columns {
+        double from = 0, to = 0;
+        int count = 0;
+        qint64 first = -1, end = -1; // the store's packets when they were found
+        QVector<qint64> starts;      // count + 1 numbers, the last one the end of the span
+    };
+    const QVector<qint64> &columnStarts(Kind kind, double from, double to, int columns, qint64 begin, qint64 end) const;
 
     double seconds;
     qsizetype packets;
     Store kinds[KindCount];
+    mutable Columns columnCache[KindCount];
     double newest = 0;
 };
