@@ -114,6 +114,8 @@ private:
     void dump(bool frame, int h, int v);
     QByteArray bitmapPacket(const Bitmap &bitmap) const;
     Image frameAt(int width, int height);
+    // Writes which target each tracking pixel of the present view shows (see Scene::targets()).
+    QString writeTruth(const QString &file);
 
     // --- Card (camera_card.cpp) ---
     bool cardCommand(const QByteArray &name, const Arguments &args);

@@ -34,6 +34,40 @@ Image VirtualCamera::frameAt(int width, int height)
                         options.still);
 }
 
+// The true pixels of the scene's targets in the view the camera tracks now, 160 x 120 at the
+// tracking image's sample points: an indexed PNG whose index is the target's number (0 the wall),
+// with a colour table so it can be looked at too. The answer names each target's pixel count.
+QString VirtualCamera::writeTruth(const QString &file)
+{
+    const int dx = (servos[0].pulse - 1500) * 320 / 750;
+    const int dy = (servos[1].pulse - 1500) * 240 / 750;
+    std::vector<uint8_t> labels;
+    if (!scene.targets(options.still ? 0.0 : now(), dx, dy, sensor.mirror, sensor.flip, 160, 120, &labels))
+        return QStringLiteral("truth: a scene of pictures holds no known targets");
+    const QStringList names = Scene::targetNames();
+    QImage picture(160, 120, QImage::Format_Indexed8);
+    QList<QRgb> colours{qRgb(0, 0, 0), qRgb(230, 50, 40), qRgb(40, 170, 60), qRgb(40, 80, 200),
+                        qRgb(220, 200, 40), qRgb(160, 60, 170)};
+    while (colours.size() < names.size() + 1)
+        colours << qRgb(255, 255, 255);
+    picture.setColorTable(colours);
+    std::vector<int> counts(size_t(names.size() + 1), 0);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const uint8_t label = labels[size_t(y * 160 + x)];
+            picture.setPixel(x, y, label);
+            ++counts[label];
+        }
+    if (!picture.save(file, "PNG"))
+        return QStringLiteral("truth: cannot write %1").arg(file);
+    QStringList shown;
+    for (int i = 0; i < names.size(); ++i)
+        if (counts[size_t(i + 1)] > 0)
+            shown << QStringLiteral("%1 %2 (%3)").arg(i + 1).arg(names[i]).arg(counts[size_t(i + 1)]);
+    return QStringLiteral("truth %1: %2").arg(file, shown.isEmpty() ? QStringLiteral("no target in view")
+                                                                     : shown.join(QStringLiteral(", ")));
+}
+
 // The camera tracks the pixels it would send: the sensor's picture in RGB 5-6-5, read back the way
 // the host expands it.
 Image VirtualCamera::trackingImage()

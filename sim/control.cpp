@@ -30,6 +30,7 @@ const ControlWord kWords[] = {
     {"err", 1, "err CODE           answer the next card command with ERR code CODE (-10..-27)"},
     {"longline", 0, "longline           answer the next command with an over-long line"},
     {"hangup", 1, "hangup N           pull the cable after N more bytes from the camera"},
+    {"truth", 1, "truth FILE         write which target each tracking pixel shows (indexed PNG)"},
     {"help", 0, "help               list these commands"},
 };
 
@@ -169,6 +170,8 @@ void VirtualCamera::control(const QStringList &w)
         errorNextCard = w[1].toInt();
     } else if (word == "longline") {
         longLineNext = true;
+    } else if (word == "truth") {
+        say(writeTruth(w[1]));
     } else if (word == "help") {
         say(controlHelp().join('\n'));
     }

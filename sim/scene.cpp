@@ -24,15 +24,21 @@ inline uint32_t hash(uint32_t x, uint32_t y)
 struct Card {
     int x1, y1, x2, y2;
     float r, g, b;
+    const char *name;
 };
 
 // Coloured cards pinned to the wall, some outside the centre view.
 const Card kCards[] = {
-    {70, 60, 170, 140, 40, 150, 60},
-    {470, 310, 590, 410, 40, 70, 175},
-    {-230, 120, -110, 220, 205, 185, 40},
-    {760, 20, 860, 120, 150, 60, 160},
+    {70, 60, 170, 140, 40, 150, 60, "green card"},
+    {470, 310, 590, 410, 40, 70, 175, "blue card"},
+    {-230, 120, -110, 220, 205, 185, 40, "yellow card"},
+    {760, 20, 860, 120, 150, 60, 160, "purple card"},
 };
+
+bool inCard(const Card &card, int wx, int wy)
+{
+    return wx >= card.x1 && wx <= card.x2 && wy >= card.y1 && wy <= card.y2;
+}
 
 inline uint8_t clampByte(float v)
 {
@@ -89,18 +95,65 @@ void Scene::ballCentre(double t, double *x, double *y)
     *y = 240 + 140 * std::sin(0.31 * t + 0.7) + 25 * std::sin(0.97 * t);
 }
 
+void Scene::samplePoints(int width, int height, bool mirror, bool flip, std::vector<int> *xs,
+                         std::vector<int> *ys) const
+{
+    xs->resize(size_t(width));
+    ys->resize(size_t(height));
+    const int blockW = kWidth / width, blockH = kHeight / height;
+    for (int i = 0; i < width; ++i) {
+        const int x = i * kWidth / width + blockW / 2;
+        (*xs)[size_t(i)] = mirror ? kWidth - 1 - x : x;
+    }
+    for (int j = 0; j < height; ++j) {
+        const int y = j * kHeight / height + blockH / 2;
+        (*ys)[size_t(j)] = flip ? kHeight - 1 - y : y;
+    }
+}
+
+QStringList Scene::targetNames()
+{
+    QStringList names{QStringLiteral("ball")};
+    for (const Card &card : kCards)
+        names << QString::fromLatin1(card.name);
+    return names;
+}
+
+bool Scene::targets(double t, int dx, int dy, bool mirror, bool flip, int width, int height,
+                    std::vector<uint8_t> *labels) const
+{
+    if (!pictures.isEmpty())
+        return false;
+    std::vector<int> xs, ys;
+    samplePoints(width, height, mirror, flip, &xs, &ys);
+    double bx, by;
+    ballCentre(t, &bx, &by);
+    // The same tests renderWorld() paints by: the ball in front, then the first card that holds
+    // the point.
+    labels->assign(size_t(width) * size_t(height), 0);
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i) {
+            const int wx = xs[size_t(i)] + dx, wy = ys[size_t(j)] + dy;
+            const float ddx = float(wx) - float(bx), ddy = float(wy) - float(by);
+            uint8_t label = 0;
+            if (ddx * ddx + ddy * ddy < float(kBallRadius) * float(kBallRadius)) {
+                label = 1;
+            } else {
+                for (size_t c = 0; c < std::size(kCards); ++c)
+                    if (inCard(kCards[c], wx, wy)) {
+                        label = uint8_t(2 + c);
+                        break;
+                    }
+            }
+            (*labels)[size_t(j) * size_t(width) + size_t(i)] = label;
+        }
+    return true;
+}
+
 void Scene::sample(double t, int dx, int dy, bool mirror, bool flip, Image *out) const
 {
-    std::vector<int> xs(size_t(out->width)), ys(size_t(out->height));
-    const int blockW = kWidth / out->width, blockH = kHeight / out->height;
-    for (int i = 0; i < out->width; ++i) {
-        const int x = i * kWidth / out->width + blockW / 2;
-        xs[size_t(i)] = mirror ? kWidth - 1 - x : x;
-    }
-    for (int j = 0; j < out->height; ++j) {
-        const int y = j * kHeight / out->height + blockH / 2;
-        ys[size_t(j)] = flip ? kHeight - 1 - y : y;
-    }
+    std::vector<int> xs, ys;
+    samplePoints(out->width, out->height, mirror, flip, &xs, &ys);
     if (pictures.isEmpty())
         renderWorld(t, dx, dy, xs.data(), ys.data(), out);
     else
@@ -170,7 +223,7 @@ void Scene::renderWorld(double t, int dx, int dy, const int *xs, const int *ys, 
                     r = 158 + tint; g = 146 + tint; b = 124 + tint * 0.5f;
                 }
                 for (const Card &card : kCards)
-                    if (wx >= card.x1 && wx <= card.x2 && wy >= card.y1 && wy <= card.y2) {
+                    if (inCard(card, wx, wy)) {
                         r = card.r; g = card.g; b = card.b;
                         break;
                     }

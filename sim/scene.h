@@ -12,6 +12,10 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
 
 namespace sim {
 
@@ -37,7 +41,16 @@ public:
     // view's columns or rows.
     void sample(double t, int dx, int dy, bool mirror, bool flip, Image *out) const;
 
+    // The rendered world's targets: the ball, then the cards. Their number is what targets()
+    // writes for their pixels (0 is the wall); a scene of pictures holds none.
+    static QStringList targetNames();
+    // Which target each pixel of a width x height view shows, at the points sample() reads, so it
+    // matches the frame pixel for pixel: false for a scene of pictures, whose targets are unknown.
+    bool targets(double t, int dx, int dy, bool mirror, bool flip, int width, int height,
+                 std::vector<uint8_t> *labels) const;
+
 private:
+    void samplePoints(int width, int height, bool mirror, bool flip, std::vector<int> *xs, std::vector<int> *ys) const;
     void renderWorld(double t, int dx, int dy, const int *xs, const int *ys, Image *out) const;
     void samplePicture(double t, int dx, int dy, const int *xs, const int *ys, Image *out) const;
 

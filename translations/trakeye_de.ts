@@ -2220,12 +2220,48 @@
         <translation>Vorhergesagt: %1 von %2 Verfolgungspixeln</translation>
     </message>
     <message>
-        <source>Agreement: apply to compare with the camera</source>
-        <translation>Übereinstimmung: zum Vergleich mit der Kamera senden</translation>
+        <source>Fit</source>
+        <translation>Anpassen</translation>
     </message>
     <message>
-        <source>Agreement: %1 % of the bitmap (both %2, predicted only %3, camera only %4)</source>
-        <translation>Übereinstimmung: %1 % der Bitmap (beide %2, nur vorhergesagt %3, nur Kamera %4)</translation>
+        <source>Find the ranges that best pick out the object in a selection drawn loosely around it</source>
+        <translation>Die Bereiche finden, die das locker umrahmte Objekt der Auswahl am besten herausgreifen</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Go back to the ranges before the last Fit, From Selection, Pick or change of colour space (%1)</source>
+        <translation>Zu den Bereichen vor dem letzten Anpassen, Aus Auswahl, Aufnehmen oder Farbraumwechsel zurückkehren (%1)</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Put the colour space and the six thresholds on the clipboard as text</source>
+        <translation>Den Farbraum und die sechs Schwellen als Text in die Zwischenablage legen</translation>
+    </message>
+    <message>
+        <source>Fit: nothing in the selection stands out from its surroundings</source>
+        <translation>Anpassen: Nichts in der Auswahl hebt sich von seiner Umgebung ab</translation>
+    </message>
+    <message>
+        <source>Fit: %1 tracking pixels judged the object; the ranges overlap them by %2 %</source>
+        <translation>Anpassen: %1 Tracking-Pixel als Objekt erkannt; die Bereiche überdecken sie zu %2 %</translation>
+    </message>
+    <message>
+        <source>Overlap: apply to compare with the camera</source>
+        <translation>Überdeckung: zum Vergleich mit der Kamera anwenden</translation>
+    </message>
+    <message>
+        <source>Overlap: %1 % of the tracked pixels (both %2, predicted only %3, camera only %4)</source>
+        <translation>Überdeckung: %1 % der verfolgten Pixel (beide %2, nur Vorhersage %3, nur Kamera %4)</translation>
+    </message>
+    <message>
+        <source>The whole bitmap agrees on %1 % of its pixels</source>
+        <translation>Die ganze Bitmap stimmt in %1 % ihrer Pixel überein</translation>
     </message>
 </context>
 <context>
@@ -2490,6 +2526,34 @@
     <message>
         <source>Live View %1</source>
         <translation>Live-Ansicht %1</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>Anpassen</translation>
+    </message>
+    <message>
+        <source>Fit the picture to the view (the wheel zooms about the pointer; drag with the middle button, or hold Space, to pan)</source>
+        <translation>Das Bild in die Ansicht einpassen (das Mausrad zoomt um den Zeiger; Ziehen mit der mittleren Taste oder mit gedrückter Leertaste verschiebt)</translation>
+    </message>
+    <message>
+        <source>1:1</source>
+        <translation>1:1</translation>
+    </message>
+    <message>
+        <source>One frame pixel on one screen pixel</source>
+        <translation>Ein Bildpixel auf einem Bildschirmpixel</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Selection %1 x %2 pixels</source>
+        <translation>Auswahl %1 x %2 Pixel</translation>
+    </message>
+    <message>
+        <source>%1 s per frame</source>
+        <translation>%1 s pro Bild</translation>
     </message>
 </context>
 </TS>

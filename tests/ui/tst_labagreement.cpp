@@ -1,7 +1,7 @@
 // The threshold lab against the virtual camera, through the client library: a frame as received,
 // ranges seeded from a selection over the ball, sent to the camera, and the camera's bitmap
-// compared with the lab's prediction. On the still scene they agree on every bitmap pixel; on the
-// moving scene on at least 95 % of them.
+// compared with the lab's prediction. On the still scene the tracked pixels overlap fully; on the
+// moving scene the two agree on at least 95 % of the bitmap.
 
 #include "frameimage.h"
 #include "globals.h"
@@ -62,7 +62,7 @@ void LabAgreementTest::agreement_data()
     QTest::addColumn<bool>("yCbCr");
     QTest::addColumn<int>("noiseFilter");
     QTest::addColumn<bool>("inverted");
-    QTest::addColumn<double>("least"); // per cent of the bitmap agreeing
+    QTest::addColumn<double>("least"); // per cent: the overlap (still), the bitmap agreeing (moving)
     QTest::newRow("still 160 x 120") << true << 2 << false << 0 << false << 100.0;
     QTest::newRow("still 640 x 480") << true << 0 << false << 0 << false << 100.0;
     QTest::newRow("still 160 x 120, noise filter") << true << 2 << false << 3 << false << 100.0;
@@ -116,8 +116,11 @@ void LabAgreementTest::agreement()
     lab.showCameraBitmap(bitmap);
     QVERIFY(lab.agreement().has_value());
     const BitmapAgreement a = *lab.agreement();
-    QVERIFY2(a.percent() >= least, qPrintable(QStringLiteral("%1 %: both %2, predicted only %3, camera only %4")
-                                                  .arg(a.percent()).arg(a.both).arg(a.predictedOnly).arg(a.cameraOnly)));
+    // The still scene is bounded by the overlap of the tracked pixels; the moving one by the share
+    // of the whole bitmap, as its ball moves between the frame and the bitmap.
+    const double figure = still ? a.overlapPercent() : a.wholeBitmapPercent();
+    QVERIFY2(figure >= least, qPrintable(QStringLiteral("%1 %: both %2, predicted only %3, camera only %4")
+                                             .arg(figure).arg(a.both).arg(a.predictedOnly).arg(a.cameraOnly)));
     // The ball (or, inverted, the wall) is tracked by the camera; on the still scene by both. (The
     // moving ball may have moved off its place in the frame by the time of the bitmap, on a slow
     // machine: only the share of agreeing pixels is bounded there.)

@@ -146,7 +146,7 @@ void LabWindowTest::applyAgreesOnStillScene()
     QCOMPARE(last.lastNoiseFilter, 1);
     QVERIFY(lab->agreement().has_value());
     const BitmapAgreement agreement = *lab->agreement();
-    QCOMPARE(agreement.percent(), 100.0);
+    QCOMPARE(agreement.overlapPercent(), 100.0);
     QVERIFY(agreement.both > 5);
     QVERIFY(overlays->diffItem()->isVisible());
     QVERIFY(!overlays->maskItem()->isVisible());
@@ -160,7 +160,7 @@ void LabWindowTest::applyAgreesOnStillScene()
     screenshot(QStringLiteral("viewing-lab-widened"));
     lab->findChild<QPushButton *>(QStringLiteral("labApplyButton"))->click();
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
-    QCOMPARE(lab->agreement()->percent(), 100.0);
+    QCOMPARE(lab->agreement()->overlapPercent(), 100.0);
     QCOMPARE(ui->greenMaxSpinBox->value(), 255);
     screenshot(QStringLiteral("viewing-lab-diff"));
 }
@@ -176,8 +176,9 @@ void LabWindowTest::applyOnMovingScene()
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     QVERIFY(lab->agreement().has_value());
     const BitmapAgreement a = *lab->agreement();
-    QVERIFY2(a.percent() >= 95.0, qPrintable(QStringLiteral("%1 %: both %2, predicted only %3, camera only %4")
-                                                 .arg(a.percent()).arg(a.both).arg(a.predictedOnly).arg(a.cameraOnly)));
+    QVERIFY2(a.wholeBitmapPercent() >= 95.0,
+             qPrintable(QStringLiteral("%1 %: both %2, predicted only %3, camera only %4")
+                            .arg(a.wholeBitmapPercent()).arg(a.both).arg(a.predictedOnly).arg(a.cameraOnly)));
 }
 
 // With Pick held, a click on the picture widens the ranges to the pixel's colour and leaves the
@@ -243,7 +244,7 @@ void LabWindowTest::liveViewCycles()
     // After the page has handled each bitmap: the lab's agreement of that cycle.
     QList<double> agreements;
     connect(live, &LiveView::bitmapReceived, this, [&] {
-        agreements << (lab->agreement() ? lab->agreement()->percent() : -1.0);
+        agreements << (lab->agreement() ? lab->agreement()->wholeBitmapPercent() : -1.0);
     });
     ModalAnswerer answerer;
     mainWindow->activateWindow();

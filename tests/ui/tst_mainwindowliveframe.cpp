@@ -88,6 +88,12 @@ void LiveFrameTest::pacedFrameBuildsOnScreen()
     ui->sfHResComboBox->setCurrentIndex(2);
     ui->sfVResComboBox->setCurrentIndex(1);
     const int width = 160, height = 240;
+    // A complete earlier frame of the same size: the new one builds over it.
+    QImage earlier(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            earlier.setPixel(x, y, qRgb(x, 255 - y, 90));
+    MainWindowTest::imageLayers(mainWindow.get())->showFrame(QPixmap::fromImage(earlier));
 
     TransferProgress *progress = MainWindowTest::transferProgress(mainWindow.get());
     LiveFrame *live = MainWindowTest::imageLayers(mainWindow.get())->liveFrame();
@@ -100,7 +106,7 @@ void LiveFrameTest::pacedFrameBuildsOnScreen()
         sample.progressText = progress->progressBar()->text();
         sample.timeLeft = progress->timeLeftLabel()->text();
         sample.drawn = live->drawnColumns();
-        sample.picture = live->image().copy();
+        sample.picture = live->image().convertToFormat(QImage::Format_RGB32);
         sample.cameraColumns = camera.progressDone.load();
         samples.append(sample);
         if (!halfShot && sample.drawn >= width / 2) {
@@ -139,16 +145,14 @@ void LiveFrameTest::pacedFrameBuildsOnScreen()
             ++withTime;
         }
 
-        // The picture so far: the camera's columns, as the final picture has them, and dark grey
-        // where nothing has come yet. It never runs ahead of the camera.
+        // The picture so far: the camera's columns, as the final picture has them, and the earlier
+        // frame where nothing has come yet, never a blank. It never runs ahead of the camera.
         QVERIFY(uint64_t(sample.drawn) <= sample.cameraColumns);
         if (sample.drawn > 0 && sample.drawn < width) {
             ++partial;
             QCOMPARE(sample.picture.copy(0, 0, sample.drawn, height), final.copy(0, 0, sample.drawn, height));
-            const QImage rest = sample.picture.copy(sample.drawn, 0, width - sample.drawn, height);
-            QImage grey(rest.size(), QImage::Format_RGB32);
-            grey.fill(qRgb(64, 64, 64));
-            QCOMPARE(rest, grey);
+            QCOMPARE(sample.picture.copy(sample.drawn, 0, width - sample.drawn, height),
+                     earlier.copy(sample.drawn, 0, width - sample.drawn, height));
         }
     }
     QVERIFY2(visible >= samples.size() - 2, qPrintable(QStringLiteral("%1 of %2").arg(visible).arg(samples.size())));

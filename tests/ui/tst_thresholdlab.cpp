@@ -1,12 +1,16 @@
 // The threshold lab on its own, on pictures made here: every change predicts at once, the ranges
-// stay in order, From Selection measures as Track Selection does, Pick widens, the histograms
-// count the selection or the frame, and a camera bitmap is compared until the rule changes.
+// stay in order, From Selection measures as Track Selection does, Pick widens, Fit finds a block
+// in a loose selection, a change of colour space converts the ranges, Undo goes back and Copy
+// writes the thresholds, the histograms count the selection or the frame, and a camera bitmap is
+// compared (by the overlap of the tracked pixels) until the rule changes.
 
 #include "laboverlays.h"
 #include "thresholdlab.h"
 #include "trackselection.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -52,6 +56,10 @@ private slots:
     void fromSelection_data();
     void fromSelection();
     void pickWidens();
+    void fit_data();
+    void fit();
+    void colourSpaceConverts();
+    void undoAndCopy();
     void histograms();
     void frameWithSelection();
     void agreementUntilChange();
@@ -158,6 +166,126 @@ void ThresholdLabTest::pickWidens()
     QVERIFY(!lab.picking());
     QCOMPARE(picking.size(), 2);
     QCOMPARE(picking.last().at(0).toBool(), false);
+}
+
+void ThresholdLabTest::fit_data()
+{
+    QTest::addColumn<QRect>("selection");
+    QTest::addColumn<int>("noiseFilter");
+    QTest::addColumn<bool>("found");
+    // The block is frame pixels (200..279, 120..199), both shades.
+    QTest::newRow("loose around the block") << QRect(160, 80, 160, 160) << 0 << true;
+    QTest::newRow("loose, noise filter") << QRect(160, 80, 160, 160) << 3 << true;
+    // Cut by the selection, the block goes on outside it: its colours are the background's.
+    QTest::newRow("cutting the block") << QRect(230, 150, 100, 100) << 0 << false;
+    QTest::newRow("plain wall") << QRect(10, 10, 100, 100) << 0 << false;
+}
+
+// Fit covers the object and nothing else, leaves an ordinary state of the ranges (inverted off,
+// the noise filter kept) and can be undone; a selection with nothing unlike its surroundings
+// changes nothing and says so.
+void ThresholdLabTest::fit()
+{
+    QFETCH(QRect, selection);
+    QFETCH(int, noiseFilter);
+    QFETCH(bool, found);
+    ThresholdLab lab;
+    lab.setFrame(picture(), ColourSpace::Rgb, selection);
+    box(lab, "labNoiseFilterSpinBox")->setValue(noiseFilter);
+    lab.findChild<QCheckBox *>(QStringLiteral("labInvertedCheckBox"))->setChecked(true);
+    const TrackingRule before = lab.rule();
+    auto *fitButton = lab.findChild<QPushButton *>(QStringLiteral("labFitButton"));
+    QVERIFY(fitButton->isEnabled());
+    fitButton->click();
+    auto *fitLabel = lab.findChild<QLabel *>(QStringLiteral("labFitLabel"));
+    QVERIFY(!fitLabel->text().isEmpty());
+    if (!found) {
+        QVERIFY(!lab.lastFit());
+        QCOMPARE(lab.rule(), before);
+        QVERIFY(!lab.canUndo());
+        return;
+    }
+    QVERIFY(lab.lastFit());
+    QVERIFY(!lab.rule().inverted);
+    QCOMPARE(lab.rule().noiseFilter, noiseFilter);
+    // The object and the tracked pixels: the block, in tracking pixels (50..69, 30..49).
+    std::vector<uint8_t> block(size_t(kTrackingWidth * kTrackingHeight), 0);
+    for (int y = 30; y < 50; ++y)
+        for (int x = 50; x < 70; ++x)
+            block[size_t(y * kTrackingWidth + x)] = 1;
+    QCOMPARE(lab.lastFit()->object, block);
+    QCOMPARE(lab.prediction().mask, block);
+    QCOMPARE(lab.lastFit()->overlap, 1.0);
+    QVERIFY(lab.canUndo());
+    lab.findChild<QPushButton *>(QStringLiteral("labUndoButton"))->click();
+    QCOMPARE(lab.rule(), before);
+    QVERIFY(lab.lastFit()); // the fit stays known; its label goes
+    QVERIFY(fitLabel->isHidden());
+}
+
+// Switching the colour space takes the ranges to the box of their colours in the new space, so
+// the same pixels stay tracked, in both directions; each switch is undone on its own.
+void ThresholdLabTest::colourSpaceConverts()
+{
+    ThresholdLab lab;
+    lab.setFrame(picture(), ColourSpace::Rgb);
+    TrackingRule rule;
+    rule.thresholds = {185, 215, 25, 45, 25, 55}; // both shades of red, no grey
+    lab.setRule(rule, ColourSpace::Rgb);
+    QCOMPARE(lab.prediction().pixels, 20 * 20);
+    auto *space = lab.findChild<QComboBox *>(QStringLiteral("labColourSpaceComboBox"));
+    space->setCurrentIndex(1);
+    QCOMPARE(lab.colourSpace(), ColourSpace::YCbCr);
+    QCOMPARE(lab.prediction().pixels, 20 * 20);
+    const std::array<int, 6> yCbCr = lab.rule().thresholds;
+    QVERIFY2(yCbCr[0] > 128 && yCbCr[5] < 128, "red: a high Cr and a low Cb");
+    space->setCurrentIndex(0);
+    QCOMPARE(lab.prediction().pixels, 20 * 20);
+    const std::array<int, 6> back = lab.rule().thresholds;
+    for (int i = 0; i < 6; i += 2)
+        QVERIFY(back[size_t(i)] <= rule.thresholds[size_t(i)] && back[size_t(i + 1)] >= rule.thresholds[size_t(i + 1)]);
+    lab.undo();
+    QCOMPARE(lab.colourSpace(), ColourSpace::YCbCr);
+    QCOMPARE(lab.rule().thresholds, yCbCr);
+    lab.undo();
+    QCOMPARE(lab.colourSpace(), ColourSpace::Rgb);
+    QCOMPARE(lab.rule().thresholds, rule.thresholds);
+    QVERIFY(!lab.canUndo());
+}
+
+// Undo steps back through Pick and From Selection one at a time; its button is Ctrl+Z and is
+// enabled only with something to undo; a new start forgets the steps. Copy writes the colour
+// space and the six numbers in the camera's order.
+void ThresholdLabTest::undoAndCopy()
+{
+    ThresholdLab lab;
+    lab.setFrame(picture(), ColourSpace::Rgb, QRect(210, 130, 20, 20));
+    auto *undo = lab.findChild<QPushButton *>(QStringLiteral("labUndoButton"));
+    QCOMPARE(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    TrackingRule rule;
+    rule.thresholds = {200, 205, 35, 45, 25, 35};
+    lab.startAt(rule, ColourSpace::Rgb);
+    QVERIFY(!undo->isEnabled());
+    lab.pick(QPoint(260, 180));
+    lab.pick(QPoint(210, 130));
+    lab.findChild<QPushButton *>(QStringLiteral("labFromSelectionButton"))->click();
+    QCOMPARE(lab.rule().thresholds, (std::array<int, 6>{190, 190, 30, 30, 50, 50})); // one colour
+    QVERIFY(undo->isEnabled());
+    lab.findChild<QPushButton *>(QStringLiteral("labCopyButton"))->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("RGB 190 190 30 30 50 50"));
+    undo->click();
+    QCOMPARE(lab.rule().thresholds, (std::array<int, 6>{190, 210, 30, 45, 25, 50}));
+    undo->click();
+    QCOMPARE(lab.rule().thresholds, (std::array<int, 6>{200, 210, 35, 45, 25, 35}));
+    undo->click();
+    QCOMPARE(lab.rule().thresholds, rule.thresholds);
+    QVERIFY(!undo->isEnabled());
+    lab.pick(QPoint(260, 180));
+    lab.setColourSpace(ColourSpace::YCbCr);
+    QVERIFY(QGuiApplication::clipboard()->text() != lab.thresholdText());
+    QVERIFY(lab.thresholdText().startsWith(QStringLiteral("YCbCr ")));
+    lab.startAt(rule, ColourSpace::Rgb);
+    QVERIFY(!undo->isEnabled());
 }
 
 void ThresholdLabTest::histograms()

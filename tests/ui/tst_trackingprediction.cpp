@@ -207,8 +207,12 @@ void TrackingPredictionTest::agreement()
     QCOMPARE(a.predictedOnly, 1);
     QCOMPARE(a.cameraOnly, 2);
     QCOMPARE(a.neither, 4800 - 4);
-    QCOMPARE(a.percent(), 100.0 * 4797 / 4800);
-    QCOMPARE(compareBitmaps(camera, camera).percent(), 100.0);
+    // The overlap counts the tracked pixels only: 1 of 4, where the whole bitmap agrees on 99.9 %.
+    QCOMPARE(a.overlapPercent(), 25.0);
+    QCOMPARE(a.wholeBitmapPercent(), 100.0 * 4797 / 4800);
+    QCOMPARE(compareBitmaps(camera, camera).overlapPercent(), 100.0);
+    const Trakeye_image_data_t empty = {};
+    QCOMPARE(compareBitmaps(empty, empty).overlapPercent(), 100.0); // nothing tracked: nothing missed
 }
 
 void TrackingPredictionTest::overlays()

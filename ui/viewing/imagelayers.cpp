@@ -4,6 +4,7 @@
 #include "liveframe.h"
 #include "myqgraphicsscene.h"
 #include "ui_mainwindow.h"
+#include "viewnavigator.h"
 
 #include <QBitmap>
 #include <QGraphicsPixmapItem>
@@ -17,7 +18,8 @@ ImageLayers::ImageLayers(Ui_MainWindow *form, MyQGraphicsScene *imageScene, QGra
                          QGraphicsPixmapItem *bitmapLayer, QGraphicsRectItem *selectionLayer,
                          QPainterPath *lastSelectionArea, QObject *parent)
     : QObject(parent), ui(form), scene(imageScene), frameItem(frameLayer), bitmapItem(bitmapLayer),
-      selectionItem(selectionLayer), lastArea(lastSelectionArea), live(new LiveFrame(this))
+      selectionItem(selectionLayer), lastArea(lastSelectionArea), live(new LiveFrame(this)),
+      navigation(new ViewNavigator(form->imageView, this))
 {
     // The selection's outline stays one screen pixel wide however far a small frame is enlarged,
     // so it never hides the pixels at the selection's edge.
@@ -30,8 +32,7 @@ ImageLayers::~ImageLayers() = default;
 
 void ImageLayers::fitTo(const QRectF &rectangle)
 {
-    scene->setSceneRect(rectangle);
-    ui->imageView->fitInView(scene->sceneRect(), Qt::KeepAspectRatio);
+    navigation->showSceneRect(rectangle);
 }
 
 // The bitmap's transform becomes a pure scale from its own size to the frame's.
@@ -49,6 +50,7 @@ void ImageLayers::setSelection(const QRect &rectangle, bool enabled)
     selectionItem->setRect(rectangle);
     ui->trackSelectionButton->setEnabled(enabled);
     ui->clearSelectionButton->setEnabled(enabled);
+    emit selectionChanged(selectedRegion());
 }
 
 void ImageLayers::showFrame(const QPixmap &picture)
@@ -158,7 +160,7 @@ void ImageLayers::startLiveFrame(const uint16_t *buffer, int width, int height, 
     sceneRectBeforeLive = scene->sceneRect();
     bitmapTransformBeforeLive = bitmapItem->transform();
     layersChangedDuringLive = false;
-    live->start(frameItem, buffer, width, height, columns, total);
+    live->start(frameItem, buffer, width, height, columns, total, frame);
     if (!bitmapItem->pixmap().isNull())
         scaleBitmapTo(QSizeF(width, height));
     fitTo(QRectF(0, 0, width, height));

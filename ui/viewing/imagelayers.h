@@ -2,9 +2,10 @@
 // ImageLayers: the state and logic of the Viewing page's picture. Three layers share one scene:
 // the frame at the bottom (one scene unit is one frame pixel, its top-left pixel at 0, 0), the
 // 80 x 60 tracking bitmap over it (scaled to the frame when there is one) and the selection
-// rectangle on top. Every change of a layer's picture fits the scene rectangle and the view to
-// that layer. The window owns the scene and its items; this class changes them and the controls
-// whose enabling follows the layers.
+// rectangle on top. Every change of a layer's picture fits the scene rectangle to that layer, and
+// the view to it unless the user has zoomed into a picture of the same size (ViewNavigator). The
+// window owns the scene and its items; this class changes them and the controls whose enabling
+// follows the layers.
 
 #include "trakeye_records.h"
 
@@ -17,6 +18,7 @@
 #include <cstdint>
 
 class LiveFrame;
+class ViewNavigator;
 class MyQGraphicsScene;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
@@ -68,6 +70,7 @@ public:
                         const std::atomic<uint64_t> *total);
     void finishLiveFrame(bool keep);
     LiveFrame *liveFrame() const { return live; }
+    ViewNavigator *navigator() const { return navigation; }
 
     // "x 123, y 45: R 200 G 96 B 40" for the frame pixel at a scene position (the frame being
     // received while it arrives); empty outside the picture or when there is none.
@@ -75,6 +78,10 @@ public:
 
     // The see-through overlay of a tracking bitmap: tracked pixels pure blue, the others transparent.
     static QPixmap bitmapOverlay(const Trakeye_image_data_t &bitmap);
+
+signals:
+    // The selected rectangle in frame pixels changed (empty: none).
+    void selectionChanged(const QRect &region);
 
 private:
     void fitTo(const QRectF &rectangle);
@@ -90,6 +97,7 @@ private:
     QImage frame; // frameItem's picture as an image, for the pixel read-out and the statistics
     QDateTime frameShown, bitmapShown;
     LiveFrame *live = nullptr;
+    ViewNavigator *navigation = nullptr;
     QRectF sceneRectBeforeLive;
     QTransform bitmapTransformBeforeLive;
     bool layersChangedDuringLive = false;

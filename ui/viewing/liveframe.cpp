@@ -6,7 +6,6 @@
 
 namespace {
 constexpr int drawIntervalMs = 33;
-const QRgb notYetReceived = qRgb(64, 64, 64);
 }
 
 LiveFrame::LiveFrame(QObject *parent) : QObject(parent)
@@ -19,7 +18,8 @@ LiveFrame::LiveFrame(QObject *parent) : QObject(parent)
 LiveFrame::~LiveFrame() = default;
 
 void LiveFrame::start(QGraphicsItem *layer, const uint16_t *buffer, int frameWidth, int frameHeight,
-                      const std::atomic<uint64_t> *columns, const std::atomic<uint64_t> *total)
+                      const std::atomic<uint64_t> *columns, const std::atomic<uint64_t> *total,
+                      const QImage &previous)
 {
     stop();
     pixels = buffer;
@@ -31,8 +31,15 @@ void LiveFrame::start(QGraphicsItem *layer, const uint16_t *buffer, int frameWid
     width = frameWidth;
     height = frameHeight;
     drawn = 0;
-    picture = QImage(width, height, QImage::Format_RGB32);
-    picture.fill(notYetReceived);
+    if (previous.isNull()) {
+        picture = QImage(width, height, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+    } else {
+        picture = previous.size() == QSize(width, height)
+                      ? previous.convertToFormat(QImage::Format_ARGB32)
+                      : previous.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32);
+    }
     item = new QGraphicsPixmapItem(QPixmap::fromImage(picture), layer);
     timer.start();
 }

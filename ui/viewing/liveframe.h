@@ -3,7 +3,9 @@
 // column and publishes the count of complete columns (stored with release order after each
 // column's pixels); a GUI timer of about 30 Hz converts the columns below that count (read with
 // acquire order, so their pixels are complete) into a picture shown over the frame layer, so the
-// new picture builds from left to right. The columns not yet received are dark grey.
+// new picture builds from left to right over the previous frame (scaled to the new size when it
+// had another one): the picture never flickers through a blank. Without a previous frame the
+// columns not yet received are transparent.
 
 #include "trakeye_records.h"
 
@@ -28,9 +30,10 @@ public:
     // Starts drawing `buffer` (width x height RGB565 values, row after row) as a child of `layer`,
     // so it sits over the layer's own picture and under the layers above it. `columns` counts the
     // complete columns of `total`; what the two counters hold from an earlier transfer is ignored
-    // until they change.
+    // until they change. `previous` (null: none) is what the columns not yet received show.
     void start(QGraphicsItem *layer, const uint16_t *buffer, int width, int height,
-               const std::atomic<uint64_t> *columns, const std::atomic<uint64_t> *total);
+               const std::atomic<uint64_t> *columns, const std::atomic<uint64_t> *total,
+               const QImage &previous = QImage());
     // Stops drawing and removes the picture.
     void stop();
 

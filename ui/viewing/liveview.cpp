@@ -51,6 +51,7 @@ void LiveView::start()
     running = true;
     bitmapNext = false;
     meter.reset();
+    meter.add(clock.elapsed()); // the first cycle's rate is known once it ends
     emit runningChanged(true);
     emit rateChanged(0);
     if (inFlight == Step::None) // else the transfer still in flight from before goes on into the loop

@@ -5,6 +5,8 @@
 #include "trackselection.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -101,6 +103,15 @@ void ThresholdLab::build()
     layout->addLayout(filters);
 
     auto *seeding = new QHBoxLayout;
+    fitButton = new QPushButton(tr("Fit"), this);
+    fitButton->setObjectName(QStringLiteral("labFitButton"));
+    fitButton->setToolTip(tr("Find the ranges that best pick out the object in a selection drawn loosely around it"));
+    undoButton = new QPushButton(tr("Undo"), this);
+    undoButton->setObjectName(QStringLiteral("labUndoButton"));
+    undoButton->setShortcut(QKeySequence::Undo); // while the lab is shown
+    undoButton->setToolTip(tr("Go back to the ranges before the last Fit, From Selection, Pick or change of colour space (%1)")
+                               .arg(undoButton->shortcut().toString(QKeySequence::NativeText)));
+    auto *statistics = new QHBoxLayout;
     confidenceBox = new QSpinBox(this);
     confidenceBox->setObjectName(QStringLiteral("labConfidenceSpinBox"));
     confidenceBox->setRange(0, 99);
@@ -114,25 +125,46 @@ void ThresholdLab::build()
     pickButton->setObjectName(QStringLiteral("labPickButton"));
     pickButton->setCheckable(true);
     pickButton->setToolTip(tr("While held, a click on the picture widens the ranges to take in the pixel's colour"));
-    seeding->addWidget(confidenceBox);
-    seeding->addWidget(fromSelectionButton, 1);
+    seeding->addWidget(fitButton, 1);
     seeding->addWidget(pickButton, 1);
+    seeding->addWidget(undoButton, 1);
     layout->addLayout(seeding);
+    statistics->addWidget(confidenceBox);
+    statistics->addWidget(fromSelectionButton, 1);
+    layout->addLayout(statistics);
 
     predictedLabel = new QLabel(this);
     predictedLabel->setObjectName(QStringLiteral("labPredictedLabel"));
     predictedLabel->setWordWrap(true); // a full count is wider than the panel at some widths
     layout->addWidget(predictedLabel);
+    fitLabel = new QLabel(this);
+    fitLabel->setObjectName(QStringLiteral("labFitLabel"));
+    fitLabel->setWordWrap(true);
+    fitLabel->hide();
+    layout->addWidget(fitLabel);
 
+    auto *applying = new QHBoxLayout;
     applyButton = new QPushButton(tr("Apply to Camera"), this);
     applyButton->setObjectName(QStringLiteral("labApplyButton"));
     applyButton->setToolTip(tr("Send the ranges and filters to the camera, then fetch its bitmap and compare"));
-    layout->addWidget(applyButton);
+    copyButton = new QPushButton(tr("Copy"), this);
+    copyButton->setObjectName(QStringLiteral("labCopyButton"));
+    copyButton->setToolTip(tr("Put the colour space and the six thresholds on the clipboard as text"));
+    applying->addWidget(applyButton, 1);
+    applying->addWidget(copyButton);
+    layout->addLayout(applying);
 
     agreementLabel = new QLabel(this);
     agreementLabel->setObjectName(QStringLiteral("labAgreementLabel"));
     agreementLabel->setWordWrap(true);
     layout->addWidget(agreementLabel);
+    wholeBitmapLabel = new QLabel(this);
+    wholeBitmapLabel->setObjectName(QStringLiteral("labWholeBitmapLabel"));
+    wholeBitmapLabel->setWordWrap(true);
+    QFont small = wholeBitmapLabel->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    wholeBitmapLabel->setFont(small);
+    layout->addWidget(wholeBitmapLabel);
     const DiffColours colours;
     legendLabel = new QLabel(tr("%1 both %2 predicted only %3 camera only")
                                  .arg(swatch(colours.both), swatch(colours.predictedOnly), swatch(colours.cameraOnly)),
@@ -145,6 +177,9 @@ void ThresholdLab::build()
     connect(noiseBox, &QSpinBox::valueChanged, this, &ThresholdLab::ruleChanged);
     connect(invertedBox, &QCheckBox::toggled, this, &ThresholdLab::ruleChanged);
     connect(fromSelectionButton, &QPushButton::clicked, this, &ThresholdLab::seedFromSelection);
+    connect(fitButton, &QPushButton::clicked, this, &ThresholdLab::fit);
+    connect(undoButton, &QPushButton::clicked, this, &ThresholdLab::undo);
+    connect(copyButton, &QPushButton::clicked, this, &ThresholdLab::copyThresholds);
     connect(pickButton, &QPushButton::toggled, this, &ThresholdLab::pickingChanged);
     connect(applyButton, &QPushButton::clicked, this, &ThresholdLab::applyRequested);
 }
@@ -155,6 +190,9 @@ void ThresholdLab::setFrame(const QImage &picture, ColourSpace space, const QRec
     frameSpace = space;
     selection = region.intersected(frame.rect());
     sampled = trackingImage(frame, frameSpace, colourSpace());
+    sampledRgb = trackingImage(frame, frameSpace, ColourSpace::Rgb);
+    fitted.reset();
+    fitLabel->hide();
     updateHistograms();
     predict();
     updateEnabling();
@@ -175,13 +213,13 @@ void ThresholdLab::setTrackingWindow(const std::array<int, 4> &trackingWindow)
     predict();
 }
 
-void ThresholdLab::setRule(const TrackingRule &rule, ColourSpace space)
+void ThresholdLab::setRule(const TrackingRule &rule, ColourSpace ruleSpace)
 {
     {
         const QSignalBlocker blockSpace(spaceBox), blockNoise(noiseBox), blockInverted(invertedBox);
-        spaceBox->setCurrentIndex(space == ColourSpace::Rgb ? 0 : 1);
-        for (int c = 0; c < 3; ++c)
-            ranges[c]->setRange(rule.thresholds[size_t(2 * c)], rule.thresholds[size_t(2 * c + 1)]);
+        spaceBox->setCurrentIndex(ruleSpace == ColourSpace::Rgb ? 0 : 1);
+        space = ruleSpace;
+        setRanges(rule.thresholds);
         noiseBox->setValue(rule.noiseFilter);
         invertedBox->setChecked(rule.inverted);
         window = rule.window;
@@ -189,9 +227,56 @@ void ThresholdLab::setRule(const TrackingRule &rule, ColourSpace space)
     colourSpaceChanged();
 }
 
-void ThresholdLab::setColourSpace(ColourSpace space)
+void ThresholdLab::startAt(const TrackingRule &rule, ColourSpace ruleSpace)
 {
-    spaceBox->setCurrentIndex(space == ColourSpace::Rgb ? 0 : 1); // a change predicts again
+    history.clear();
+    setRule(rule, ruleSpace);
+    fitted.reset();
+    fitLabel->hide();
+    updateEnabling();
+}
+
+void ThresholdLab::setColourSpace(ColourSpace newSpace)
+{
+    spaceBox->setCurrentIndex(newSpace == ColourSpace::Rgb ? 0 : 1); // a change converts and predicts
+}
+
+void ThresholdLab::setRanges(const std::array<int, 6> &thresholds)
+{
+    for (int c = 0; c < 3; ++c)
+        ranges[c]->setRange(thresholds[size_t(2 * c)], thresholds[size_t(2 * c + 1)]);
+}
+
+void ThresholdLab::remember()
+{
+    history.push_back({rule(), space});
+    updateEnabling();
+}
+
+void ThresholdLab::undo()
+{
+    if (history.empty())
+        return;
+    const State previous = history.back();
+    history.pop_back();
+    setRule(previous.rule, previous.space);
+    fitLabel->hide();
+    updateEnabling();
+}
+
+QString ThresholdLab::thresholdText() const
+{
+    const std::array<int, 6> t = rule().thresholds;
+    QStringList numbers;
+    for (int v : t)
+        numbers << QString::number(v);
+    return QStringLiteral("%1 %2").arg(space == ColourSpace::Rgb ? QStringLiteral("RGB") : QStringLiteral("YCbCr"),
+                                       numbers.join(QLatin1Char(' ')));
+}
+
+void ThresholdLab::copyThresholds() const
+{
+    QGuiApplication::clipboard()->setText(thresholdText());
 }
 
 TrackingRule ThresholdLab::rule() const
@@ -245,15 +330,42 @@ void ThresholdLab::seedFromSelection()
                                                 confidenceBox->value());
     if (!thresholds)
         return;
-    for (int c = 0; c < 3; ++c)
-        ranges[c]->setRange((*thresholds)[size_t(2 * c)], (*thresholds)[size_t(2 * c + 1)]);
+    remember();
+    setRanges(*thresholds);
+    fitLabel->hide();
     ruleChanged();
+}
+
+bool ThresholdLab::fit()
+{
+    if (frame.isNull() || selection.isEmpty())
+        return false;
+    const auto result = fitThresholds(sampled, sampledRgb, trackingRegion(selection, frame.size()), rule());
+    fitLabel->show();
+    if (!result) {
+        fitLabel->setText(tr("Fit: nothing in the selection stands out from its surroundings"));
+        return false;
+    }
+    remember();
+    fitted = result;
+    {
+        const QSignalBlocker block(invertedBox);
+        invertedBox->setChecked(false); // Fit tracks the colours inside its ranges
+    }
+    setRanges(result->thresholds);
+    ruleChanged();
+    fitLabel->setText(tr("Fit: %1 tracking pixels judged the object; the ranges overlap them by %2 %")
+                          .arg(QLocale().toString(result->objectPixels))
+                          .arg(QLocale().toString(100 * result->overlap, 'f', 1)));
+    return true;
 }
 
 void ThresholdLab::pick(const QPoint &position)
 {
     if (frame.isNull() || !frame.rect().contains(position))
         return;
+    remember();
+    fitLabel->hide();
     const std::array<int, 3> v = pixelChannels(frame.pixel(position), frameSpace, colourSpace());
     for (int c = 0; c < 3; ++c)
         ranges[c]->setRange(std::min(ranges[c]->minimum(), v[size_t(c)]), std::max(ranges[c]->maximum(), v[size_t(c)]));
@@ -285,12 +397,18 @@ void ThresholdLab::ruleChanged()
 
 void ThresholdLab::colourSpaceChanged()
 {
-    const ColourSpace space = colourSpace();
-    for (int c = 0; c < 3; ++c) {
-        ranges[c]->setName(channelName(space, c));
-        histograms[c]->setColour(channelColour(space, c));
+    const ColourSpace chosen = colourSpace();
+    // The ranges follow the colours they held into the new space.
+    if (chosen != space) {
+        remember();
+        setRanges(convertedRanges(rule().thresholds, space, chosen));
+        space = chosen;
     }
-    sampled = trackingImage(frame, frameSpace, space);
+    for (int c = 0; c < 3; ++c) {
+        ranges[c]->setName(channelName(chosen, c));
+        histograms[c]->setColour(channelColour(chosen, c));
+    }
+    sampled = trackingImage(frame, frameSpace, chosen);
     updateHistograms();
     predict();
 }
@@ -323,19 +441,25 @@ void ThresholdLab::updateHistograms()
 void ThresholdLab::updateEnabling()
 {
     fromSelectionButton->setEnabled(!frame.isNull() && !selection.isEmpty());
+    fitButton->setEnabled(!frame.isNull() && !selection.isEmpty());
+    undoButton->setEnabled(!history.empty());
     pickButton->setEnabled(!frame.isNull() || pickButton->isChecked());
 }
 
 void ThresholdLab::showAgreement()
 {
     legendLabel->setVisible(agreed.has_value());
+    wholeBitmapLabel->setVisible(agreed.has_value());
     if (!agreed) {
-        agreementLabel->setText(tr("Agreement: apply to compare with the camera"));
+        agreementLabel->setText(tr("Overlap: apply to compare with the camera"));
         return;
     }
-    agreementLabel->setText(tr("Agreement: %1 % of the bitmap (both %2, predicted only %3, camera only %4)")
-                                .arg(QLocale().toString(agreed->percent(), 'f', 1))
-                                .arg(agreed->both)
-                                .arg(agreed->predictedOnly)
-                                .arg(agreed->cameraOnly));
+    const QLocale locale;
+    agreementLabel->setText(tr("Overlap: %1 % of the tracked pixels (both %2, predicted only %3, camera only %4)")
+                                .arg(locale.toString(agreed->overlapPercent(), 'f', 1))
+                                .arg(locale.toString(agreed->both))
+                                .arg(locale.toString(agreed->predictedOnly))
+                                .arg(locale.toString(agreed->cameraOnly)));
+    wholeBitmapLabel->setText(tr("The whole bitmap agrees on %1 % of its pixels")
+                                  .arg(locale.toString(agreed->wholeBitmapPercent(), 'f', 1)));
 }

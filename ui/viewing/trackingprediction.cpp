@@ -38,6 +38,29 @@ std::array<int, 3> pixelChannels(QRgb pixel, ColourSpace from, ColourSpace to)
     return to == ColourSpace::YCbCr ? toYCbCr(a, b, c) : toRgb(a, b, c);
 }
 
+std::array<int, 6> convertedRanges(const std::array<int, 6> &t, ColourSpace from, ColourSpace to)
+{
+    if (from == to)
+        return t;
+    // The conversions are linear but for their rounding and clamping: the corners bound the box,
+    // and the grid catches what clamping moves inside it.
+    constexpr int steps = 4;
+    std::array<int, 6> box = {255, 0, 255, 0, 255, 0};
+    for (int i = 0; i <= steps; ++i)
+        for (int j = 0; j <= steps; ++j)
+            for (int k = 0; k <= steps; ++k) {
+                const int a = t[0] + (t[1] - t[0]) * i / steps;
+                const int b = t[2] + (t[3] - t[2]) * j / steps;
+                const int c = t[4] + (t[5] - t[4]) * k / steps;
+                const std::array<int, 3> v = pixelChannels(qRgb(a, b, c), from, to);
+                for (int n = 0; n < 3; ++n) {
+                    box[size_t(2 * n)] = std::min(box[size_t(2 * n)], v[size_t(n)]);
+                    box[size_t(2 * n + 1)] = std::max(box[size_t(2 * n + 1)], v[size_t(n)]);
+                }
+            }
+    return box;
+}
+
 TrackingImage trackingImage(const QImage &frame, ColourSpace frameSpace, ColourSpace space)
 {
     TrackingImage image;

@@ -64,6 +64,11 @@ struct TrackingPrediction {
 // Cr, Y, Cb; the reverse direction is its approximate inverse).
 std::array<int, 3> pixelChannels(QRgb pixel, ColourSpace from, ColourSpace to);
 
+// The ranges (min, max of each channel) in `to` that hold the colours of the given ranges once
+// taken to `to`: the box around the converted colours of the box's corners and of a grid through
+// it. The same ranges when the spaces are the same.
+std::array<int, 6> convertedRanges(const std::array<int, 6> &thresholds, ColourSpace from, ColourSpace to);
+
 // The tracking image of a frame whose pixels are in `frameSpace`, in the colour space `space`.
 TrackingImage trackingImage(const QImage &frame, ColourSpace frameSpace, ColourSpace space);
 
@@ -72,11 +77,16 @@ TrackingPrediction predictTracking(const TrackingImage &image, const TrackingRul
 // The bitmap a 160 x 120 mask gives: each bit set when any of its 2 x 2 mask pixels is.
 Trakeye_image_data_t reduceToBitmap(const std::vector<uint8_t> &mask);
 
-// The camera's bitmap against the predicted one, pixel by pixel.
+// The camera's bitmap against the predicted one, pixel by pixel. The figure that counts is the
+// overlap of the tracked pixels, both / (both + predicted only + camera only): the pixels neither
+// side tracks say nothing about the rule, and on a small target they would hide any miss. Two
+// empty bitmaps agree fully.
 struct BitmapAgreement {
     int both = 0, predictedOnly = 0, cameraOnly = 0, neither = 0;
-    int agreeing() const { return both + neither; }
-    double percent() const { return 100.0 * agreeing() / (kBitmapWidth * kBitmapHeight); }
+    int tracked() const { return both + predictedOnly + cameraOnly; }
+    double overlapPercent() const { return tracked() > 0 ? 100.0 * both / tracked() : 100.0; }
+    // The share of the whole bitmap on which the two agree, tracked or not.
+    double wholeBitmapPercent() const { return 100.0 * (both + neither) / (kBitmapWidth * kBitmapHeight); }
 };
 BitmapAgreement compareBitmaps(const Trakeye_image_data_t &predicted, const Trakeye_image_data_t &camera);
 

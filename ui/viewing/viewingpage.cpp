@@ -19,11 +19,15 @@
 #include "trackselection.h"
 #include "transferprogress.h"
 #include "ui_mainwindow.h"
+#include "viewnavigator.h"
 #include "windowsettings.h"
 #include "wrappers.h"
 
 #include <QDir>
 #include <QGraphicsPixmapItem>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPushButton>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -86,6 +90,7 @@ void ViewingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Optio
     connect(scene, &QGraphicsScene::selectionChanged, this, &ViewingPage::changedSelection);
     connect(scene, &MyQGraphicsScene::pointerMoved, this, &ViewingPage::showPixelUnderMouse);
     connect(scene, &MyQGraphicsScene::pointerLeft, pixelLabel, &QLabel::clear);
+    setUpNavigation();
     setUpLabAndLiveView();
 }
 
@@ -123,7 +128,7 @@ void ViewingPage::resetControls(bool keepPictures)
 
 void ViewingPage::fitView()
 {
-    ui->imageView->fitInView(scene->sceneRect(), Qt::KeepAspectRatio);
+    layers->navigator()->refit();
 }
 
 void ViewingPage::dumpBitmap()
@@ -317,6 +322,42 @@ void ViewingPage::setThresholdBoxes(const std::array<int, 6> &thresholds)
                                 ui->greenMaxSpinBox, ui->blueMinSpinBox, ui->blueMaxSpinBox};
     for (int i = 0; i < 6; ++i)
         boxes[i]->setValue(thresholds[size_t(i)]);
+}
+
+// Fit and 1:1 at the foot of the page's controls; the selection's size beside the pixel read-out.
+void ViewingPage::setUpNavigation()
+{
+    auto *row = new QWidget(this);
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    auto *fitButton = new QPushButton(tr("Fit"), row);
+    fitButton->setObjectName(QStringLiteral("viewFitButton"));
+    fitButton->setToolTip(tr("Fit the picture to the view (the wheel zooms about the pointer; drag with the middle "
+                             "button, or hold Space, to pan)"));
+    auto *actualSizeButton = new QPushButton(tr("1:1"), row);
+    actualSizeButton->setObjectName(QStringLiteral("viewActualSizeButton"));
+    actualSizeButton->setToolTip(tr("One frame pixel on one screen pixel"));
+    auto *scaleLabel = new QLabel(row);
+    scaleLabel->setObjectName(QStringLiteral("viewScaleLabel"));
+    rowLayout->addWidget(fitButton);
+    rowLayout->addWidget(actualSizeButton);
+    rowLayout->addWidget(scaleLabel, 1);
+    ui->imageControlLayout->addWidget(row);
+
+    selectionSize = new QLabel;
+    selectionSize->setObjectName(QStringLiteral("selectionSizeLabel"));
+    ui->StatusBar->addWidget(selectionSize);
+
+    ViewNavigator *navigator = layers->navigator();
+    connect(fitButton, &QPushButton::clicked, navigator, &ViewNavigator::fit);
+    connect(actualSizeButton, &QPushButton::clicked, navigator, &ViewNavigator::actualSize);
+    connect(navigator, &ViewNavigator::scaleChanged, scaleLabel, [scaleLabel](double scale) {
+        scaleLabel->setText(tr("%1 %").arg(QLocale().toString(100 * scale, 'f', 0)));
+    });
+    connect(layers, &ImageLayers::selectionChanged, selectionSize, [this](const QRect &region) {
+        selectionSize->setText(region.isEmpty() ? QString()
+                                                : tr("Selection %1 x %2 pixels").arg(region.width()).arg(region.height()));
+    });
 }
 
 void ViewingPage::showPixelUnderMouse(const QPointF &scenePosition)

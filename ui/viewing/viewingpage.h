@@ -89,6 +89,7 @@ public:
     void applyLab();
 
 private:
+    void setUpNavigation();
     void showPixelUnderMouse(const QPointF &scenePosition);
     void dump(const QString &title, const QFuture<int> &command);
     bool fetchBitmap(Trakeye_image_data_t *bitmap);
@@ -97,6 +98,7 @@ private:
     // The lab and Live View (viewingpage_lab.cpp)
     void setUpLabAndLiveView();
     void showFrameInLab(ColourSpace space);
+    void startLabAtCamera();
     void syncLabWithCamera();
     bool labMatchesCamera() const;
     void showLiveRate(double framesPerSecond);
@@ -127,4 +129,5 @@ private:
     QPushButton *liveButton = nullptr;
     QLabel *liveRate = nullptr;   // beside the toggle
     QLabel *liveStatus = nullptr; // in the status bar
+    QLabel *selectionSize = nullptr; // in the status bar, beside the pixel read-out
 };

@@ -64,10 +64,12 @@ void ViewingPage::setUpLabAndLiveView()
     connect(labButton, &QPushButton::toggled, this, [this](bool on) {
         lab->setVisible(on);
         overlays->setVisible(on);
-        if (on)
+        if (on) {
+            startLabAtCamera();
             showFrameInLab(labFrameSpace);
-        else
+        } else {
             lab->stopPicking();
+        }
     });
     connect(liveButton, &QPushButton::toggled, this, &ViewingPage::toggleLiveView);
     connect(ui->sfHResComboBox, &QComboBox::currentIndexChanged, live,
@@ -109,6 +111,20 @@ void ViewingPage::showFrameInLab(ColourSpace space)
         lab->setFrame(layers->frameImage(), space, layers->selectedRegion());
     }
     setPicking(lab->picking());
+}
+
+// The lab opens where the camera is: its thresholds, filters, window and colour space.
+void ViewingPage::startLabAtCamera()
+{
+    const RememberedSettings &last = optionsPage->remembered();
+    TrackingRule rule;
+    for (int i = 0; i < 6; ++i)
+        rule.thresholds[size_t(i)] = last.lastTrackingParameters[i];
+    rule.noiseFilter = last.lastNoiseFilter;
+    rule.inverted = last.lastInvertedFilterOn;
+    const int *w = last.lastTrackingWindow;
+    rule.window = {w[0], w[1], w[2], w[3]};
+    lab->startAt(rule, ui->ctCheckBox->isChecked() ? ColourSpace::YCbCr : ColourSpace::Rgb);
 }
 
 void ViewingPage::syncLabWithCamera()
@@ -194,9 +210,12 @@ void ViewingPage::showLiveRunning(bool running)
 
 void ViewingPage::showLiveRate(double framesPerSecond)
 {
-    const QString rate = framesPerSecond > 0
-                             ? tr("%1 frames/s").arg(QLocale().toString(framesPerSecond, 'f', 1))
-                             : QString();
+    // A large frame takes many seconds on the line: its rate reads as seconds a frame.
+    QString rate;
+    if (framesPerSecond >= 1)
+        rate = tr("%1 frames/s").arg(QLocale().toString(framesPerSecond, 'f', 1));
+    else if (framesPerSecond > 0)
+        rate = tr("%1 s per frame").arg(QLocale().toString(1 / framesPerSecond, 'f', 0));
     liveRate->setText(live->isRunning() ? rate : QString());
     liveStatus->setText(rate.isEmpty() ? tr("Live View") : tr("Live View %1").arg(rate));
 }
