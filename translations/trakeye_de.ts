@@ -1790,10 +1790,6 @@
         <translation>Aufzeichnen</translation>
     </message>
     <message>
-        <source>Records every packet of the streams to a file (CSV or JSON lines) until unticked</source>
-        <translation>Zeichnet jedes Paket der Datenströme in einer Datei auf (CSV oder JSON-Zeilen), bis es abgewählt wird</translation>
-    </message>
-    <message>
         <source>Not recording</source>
         <translation>Keine Aufzeichnung</translation>
     </message>
@@ -1806,20 +1802,32 @@
         <translation> (angehalten)</translation>
     </message>
     <message>
-        <source>Record Packets</source>
-        <translation>Pakete aufzeichnen</translation>
-    </message>
-    <message>
-        <source>CSV (*.csv);;JSON lines (*.jsonl *.json)</source>
-        <translation>CSV (*.csv);;JSON-Zeilen (*.jsonl *.json)</translation>
-    </message>
-    <message>
         <source>Cannot record to %1: %2</source>
         <translation>Aufzeichnung in %1 nicht möglich: %2</translation>
     </message>
     <message>
         <source>The recording to %1 stopped: %2. What was recorded until then is kept.</source>
         <translation>Die Aufzeichnung in %1 wurde beendet: %2. Was bis dahin aufgezeichnet wurde, bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>Records every packet of the streams to a new file, named after the time it starts, until unticked; the arrow chooses the file and its format</source>
+        <translation>Zeichnet jedes Paket der Datenströme in einer neuen Datei auf, benannt nach ihrem Beginn, bis es abgewählt wird; der Pfeil wählt die Datei und ihr Format</translation>
+    </message>
+    <message>
+        <source>Record to…</source>
+        <translation>Aufzeichnen in …</translation>
+    </message>
+    <message>
+        <source>Asks for the file and its format (CSV or JSON lines) and records into it</source>
+        <translation>Fragt nach der Datei und ihrem Format (CSV oder JSON-Zeilen) und zeichnet darin auf</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv);;JSON lines (*.jsonl *.json *.ndjson)</source>
+        <translation>CSV (*.csv);;JSON-Zeilen (*.jsonl *.json *.ndjson)</translation>
+    </message>
+    <message>
+        <source>Record To</source>
+        <translation>Aufzeichnen in</translation>
     </message>
 </context>
 <context>
@@ -1830,7 +1838,7 @@
     </message>
     <message>
         <source>Plays a recording of packets on the Tracking page, without a camera</source>
-        <translation>Spielt eine Paketaufzeichnung auf der Seite Tracking ab, ohne Kamera</translation>
+        <translation>Spielt eine Paketaufzeichnung auf der Seite Verfolgung ab, ohne Kamera</translation>
     </message>
     <message>
         <source>Record &amp;Session...</source>
@@ -1871,6 +1879,33 @@
     <message>
         <source>The session recording to %1 stopped: %2. What was recorded until then is kept.</source>
         <translation>Die Sitzungsaufzeichnung in %1 wurde beendet: %2. Was bis dahin aufgezeichnet wurde, bleibt erhalten.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingNotice</name>
+    <message>
+        <source>1 packet</source>
+        <translation>1 Paket</translation>
+    </message>
+    <message>
+        <source>%1 packets</source>
+        <translation>%1 Pakete</translation>
+    </message>
+    <message>
+        <source>Recorded %1 to %2</source>
+        <translation>%1 aufgezeichnet in %2</translation>
+    </message>
+    <message>
+        <source>Recorded the session (%1) to %2</source>
+        <translation>Sitzung (%1) aufgezeichnet in %2</translation>
+    </message>
+    <message>
+        <source>Recording %1: %2, %3</source>
+        <translation>Aufzeichnung %1: %2, %3</translation>
+    </message>
+    <message>
+        <source>Recording the session to %1: %2, %3</source>
+        <translation>Sitzungsaufzeichnung in %1: %2, %3</translation>
     </message>
 </context>
 <context>

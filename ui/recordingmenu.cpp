@@ -1,6 +1,8 @@
 #include "recordingmenu.h"
 
 #include "imagefiles.h"
+#include "recordcontrols.h"
+#include "recordingnotice.h"
 #include "replaycontroller.h"
 #include "sessioncapture.h"
 #include "trackingpage.h"
@@ -14,11 +16,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabWidget>
 
 RecordingMenu::RecordingMenu(QMainWindow *window, QMenu *menu, TrackingPage *page,
                              std::function<void(const QString &)> notice)
-    : QObject(window), window(window), page(page), notice(std::move(notice))
+    : QObject(window), window(window), page(page), showNotice(std::move(notice))
 {
     openRecording = new QAction(tr("Open &Recording..."), this);
     openRecording->setObjectName(QStringLiteral("actionOpen_Recording"));
@@ -33,10 +36,13 @@ RecordingMenu::RecordingMenu(QMainWindow *window, QMenu *menu, TrackingPage *pag
     menu->insertAction(before, recordSession);
 
     capture = new SessionCapture(this);
+    recordingNotice = new RecordingNotice(page->recordControls(), capture);
+    window->statusBar()->addWidget(recordingNotice, 1);
     baseTitle = window->windowTitle();
     connect(openRecording, &QAction::triggered, this, &RecordingMenu::chooseRecording);
     connect(recordSession, &QAction::toggled, this, &RecordingMenu::toggleSession);
     connect(capture, &SessionCapture::stopped, this, &RecordingMenu::sessionStopped);
+    connect(page->recordControls(), &RecordControls::recordingChanged, recordingNotice, &RecordingNotice::update);
     connect(page->replay(), &ReplayController::activeChanged, this, &RecordingMenu::showReplay);
 }
 
@@ -68,13 +74,14 @@ void RecordingMenu::showReplay(bool active, const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     window->setWindowTitle(active ? tr("%1 - Replay of %2").arg(baseTitle, name) : baseTitle);
-    notice(active ? tr("Replaying %1: camera actions are refused until it is closed").arg(name) : QString());
+    showNotice(active ? tr("Replaying %1: camera actions are refused until it is closed").arg(name) : QString());
 }
 
 void RecordingMenu::toggleSession(bool on)
 {
     if (!on) {
         capture->stop();
+        recordingNotice->update();
         sessionFile.clear();
         return;
     }
@@ -97,6 +104,7 @@ void RecordingMenu::toggleSession(bool on)
         return;
     }
     sessionFile = path;
+    recordingNotice->update();
 }
 
 void RecordingMenu::sessionStopped(const QString &reason)
@@ -105,6 +113,7 @@ void RecordingMenu::sessionStopped(const QString &reason)
         const QSignalBlocker blocker(recordSession);
         recordSession->setChecked(false);
     }
+    recordingNotice->update();
     QMessageBox::warning(window, tr("Record Session"),
                          tr("The session recording to %1 stopped: %2. What was recorded until then is kept.")
                              .arg(QDir::toNativeSeparators(sessionFile), reason));

@@ -2,7 +2,8 @@
 // RecordingMenu: the File menu's recording items. Open Recording... plays a packet recording on
 // the Tracking page (ReplayController), with the replay named in the window's title and the
 // status bar; Record Session... (a toggle) captures the bytes on the wire to a session file
-// (SessionCapture) until it is unticked.
+// (SessionCapture) until it is unticked. The status bar's RecordingNotice tells of it and of the
+// Tracking page's Record while they run, and where their files went.
 
 #include <QObject>
 
@@ -11,6 +12,7 @@
 class QAction;
 class QMainWindow;
 class QMenu;
+class RecordingNotice;
 class SessionCapture;
 class TrackingPage;
 
@@ -26,6 +28,7 @@ public:
     QAction *openRecordingAction() const { return openRecording; }
     QAction *recordSessionAction() const { return recordSession; }
     SessionCapture *sessionCapture() const { return capture; }
+    RecordingNotice *notice() const { return recordingNotice; }
 
     void openRecordingFile(const QString &path); // as Open Recording... with this file chosen
     // Record Session... with this file, without asking (the next tick asks again when empty).
@@ -39,10 +42,11 @@ private:
 
     QMainWindow *window;
     TrackingPage *page;
-    std::function<void(const QString &)> notice;
+    std::function<void(const QString &)> showNotice;
     QAction *openRecording;
     QAction *recordSession;
     SessionCapture *capture;
+    RecordingNotice *recordingNotice;
     QString sessionFile;
     QString baseTitle;
 };

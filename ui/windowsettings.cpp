@@ -12,6 +12,7 @@ bool kept = false;
 
 const char geometryKey[] = "window/geometry";
 const char folderKey[] = "window/fileDialogFolder";
+const char recordingKey[] = "tracking/lastRecording";
 
 } // namespace
 
@@ -51,6 +52,17 @@ void rememberFileDialogFolder(const QString &fileName)
 {
     if (kept && !fileName.isEmpty())
         newAppSettings()->setValue(folderKey, QFileInfo(fileName).absolutePath());
+}
+
+QString lastRecording()
+{
+    return kept ? newAppSettings()->value(recordingKey).toString() : QString();
+}
+
+void rememberLastRecording(const QString &fileName)
+{
+    if (kept && !fileName.isEmpty())
+        newAppSettings()->setValue(recordingKey, QFileInfo(fileName).absoluteFilePath());
 }
 
 } // namespace WindowSettings

@@ -1,6 +1,6 @@
 #pragma once
-// What the window keeps between runs: its size and position, and the folder of the file last
-// chosen in its file dialogs, in the program's settings file ($XDG_CONFIG_HOME/TrakeyeGUI/
+// What the window keeps between runs: its size and position, the folder of the file last chosen
+// in its file dialogs and the last packet recording, in the program's settings file ($XDG_CONFIG_HOME/TrakeyeGUI/
 // TrakeyeGUI.ini). The program turns this memory on in main(); until then (as in the window's
 // tests) nothing is read or written, so every window starts as on a first run.
 
@@ -22,5 +22,10 @@ void saveGeometry(const QByteArray &geometry); // as QWidget::saveGeometry() gav
 QString fileDialogFolder(const QString &fallback);
 // Remembers the folder of a file the user chose (an empty name changes nothing).
 void rememberFileDialogFolder(const QString &fileName);
+
+// The Tracking page's last packet recording, whose folder and format the next one takes (empty
+// when nothing is kept).
+QString lastRecording();
+void rememberLastRecording(const QString &fileName);
 
 } // namespace WindowSettings

@@ -1,5 +1,7 @@
 // Recording and replay in the window: the Record toggle's file read back against what the
-// Tracking page showed; a recording stopped by a removed folder or a full disk, with one message;
+// Tracking page showed; a new dated file for each recording, in the folder and format of Record
+// to…, kept for the next run; the status bar's notice while recordings run and where their files
+// went; a recording stopped by a removed folder or a full disk, with one message;
 // a recording played back through the displays with pause, step and the camera actions refused;
 // a window session captured with File > Record Session... and replayed into the window by the
 // virtual camera.
@@ -11,6 +13,7 @@
 #include "modalanswerer.h"
 #include "packetrecording.h"
 #include "recordcontrols.h"
+#include "recordingnotice.h"
 #include "recordingmenu.h"
 #include "recordingplayer.h"
 #include "replaybar.h"
@@ -22,6 +25,7 @@
 
 #include <QAction>
 #include <qcustomplot.h>
+#include <QRegularExpression>
 #include <QSlider>
 
 #include <cstring>
@@ -35,6 +39,8 @@ private slots:
     void init();
     void cleanup();
     void recordStreamsReadBack();
+    void newFilePerRecording();
+    void noticeWhileRecording();
     void recordingStops_data();
     void recordingStops();
     void replayThroughDisplays();
@@ -126,8 +132,7 @@ void RecordingTest::recordStreamsReadBack()
     RecordControls *record = mainWindow->trackingPage()->recordControls();
     QCOMPARE(record->button()->objectName(), QStringLiteral("recordButton"));
     const QString path = dir.filePath("streams.csv");
-    record->setFileName(path);
-    record->button()->click();
+    QVERIFY(record->recordTo(path));
     QVERIFY(record->isRecording());
     StreamDisplay *display = MainWindowTest::streamDisplay(mainWindow.get());
 
@@ -162,6 +167,130 @@ void RecordingTest::recordStreamsReadBack()
                                       .arg(shown).arg(QLocale().formattedDataSize(QFileInfo(path).size())));
 }
 
+// Waits until the stream has shown `count` more packets; false when they do not come.
+static bool streamPackets(StreamDisplay *display, quint64 count)
+{
+    const quint64 until = display->packetsShown() + count;
+    QDeadlineTimer deadline(20000);
+    while (display->packetsShown() < until && !deadline.hasExpired())
+        QTest::qWait(10);
+    return display->packetsShown() >= until;
+}
+
+// Record to… chooses the file and the format; every tick after it starts a new file, named after
+// its start, in that folder and format, with the packets from its own start. The next run of the
+// program records there too.
+void RecordingTest::newFilePerRecording()
+{
+    WindowSettings::keepBetweenRuns(true);
+    const auto forget = qScopeGuard([] { WindowSettings::keepBetweenRuns(false); });
+    SimProcess sim({"--fps", "60"});
+    connectTo(sim);
+    RecordControls *record = mainWindow->trackingPage()->recordControls();
+    QCOMPARE(record->recordToAction()->objectName(), QStringLiteral("actionRecord_To"));
+    StreamDisplay *display = MainWindowTest::streamDisplay(mainWindow.get());
+    const QString folder = dir.filePath("chosen");
+    QVERIFY(QDir().mkpath(folder));
+    ui->TCStartPushButton->click();
+
+    ModalAnswerer answerer;
+    answerer.chooseFile(folder + "/first"); // no suffix: the filter chosen (CSV) gives one
+    record->recordToAction()->trigger();
+    QCOMPARE(answerer.seen().size(), 1);
+    answerer.clear();
+    QVERIFY(record->isRecording());
+    QVERIFY(record->button()->isChecked());
+    QCOMPARE(record->recording().fileName(), folder + "/first.csv");
+    QVERIFY(streamPackets(display, 5));
+    record->button()->click();
+    QVERIFY(!record->isRecording());
+
+    QStringList files{folder + "/first.csv"};
+    QList<quint64> counts{record->recording().packets()};
+    for (int i = 0; i < 2; ++i) { // twice within a second or two: names of their own all the same
+        record->button()->click();
+        QVERIFY(record->isRecording());
+        files << record->recording().fileName();
+        QVERIFY(streamPackets(display, 5));
+        record->button()->click();
+        counts << record->recording().packets();
+    }
+    ui->TCStopPushButton->click();
+    QVERIFY2(answerer.seen().isEmpty(), "no dialog after Record to…");
+    QCOMPARE(QSet<QString>(files.begin(), files.end()).size(), 3);
+    const QRegularExpression dated(QStringLiteral("^packets-\\d{8}-\\d{6}(-\\d+)?\\.csv$"));
+    for (int i = 0; i < files.size(); ++i) {
+        QCOMPARE(QFileInfo(files[i]).path(), folder);
+        if (i > 0)
+            QVERIFY2(dated.match(QFileInfo(files[i]).fileName()).hasMatch(), qPrintable(files[i]));
+        const Recording recording = readRecording(files[i]);
+        QVERIFY2(recording.error.isEmpty(), qPrintable(recording.error));
+        QCOMPARE(quint64(recording.packets.size()), counts[i]);
+        QVERIFY(counts[i] >= 5);
+        // Each file's times start at its own start, not at the first recording's.
+        QVERIFY2(recording.packets.at(0).elapsedUs < 2000000, qPrintable(QString::number(recording.packets.at(0).elapsedUs)));
+    }
+
+    // JSON lines chosen: the next recordings are JSON lines, in the next run too.
+    answerer.chooseFile(folder + "/second.jsonl");
+    record->recordToAction()->trigger();
+    QVERIFY(record->isRecording());
+    record->button()->click();
+    mainWindow = std::make_unique<MainWindow>();
+    const QString next = mainWindow->trackingPage()->recordControls()->nextFileName();
+    QCOMPARE(QFileInfo(next).path(), folder);
+    QCOMPARE(QFileInfo(next).suffix(), QStringLiteral("jsonl"));
+}
+
+// While a recording or a session recording runs, the status bar says so with the time it has run
+// and what it holds; once each stops, where its file went.
+void RecordingTest::noticeWhileRecording()
+{
+    mainWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+    auto *notice = mainWindow->findChild<RecordingNotice *>(QStringLiteral("recordingNotice"));
+    QVERIFY(notice);
+    QVERIFY(notice->isHidden());
+    const int windowWidth = mainWindow->width();
+
+    RecordControls *record = mainWindow->trackingPage()->recordControls();
+    const QString packets = dir.filePath("notice.csv");
+    QVERIFY(record->recordTo(packets));
+    RecordedPacket packet;
+    packet.tracking = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (int i = 0; i < 3; ++i)
+        record->record(packet);
+    // The elapsed times as m:ss, which a loaded machine may show a second later.
+    const auto shown = [notice] { return QString(notice->fullText()).replace(QRegularExpression("\\b\\d:\\d\\d\\b"), "m:ss"); };
+    QTRY_COMPARE(shown(), QStringLiteral("Recording notice.csv: m:ss, 3 packets"));
+    QVERIFY(notice->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(notice->fullText().startsWith(QLatin1String("Recording notice.csv: 0:01")), 10000);
+
+    const QString session = dir.filePath("notice.session");
+    mainWindow->recordingMenu()->setSessionFile(session);
+    mainWindow->recordingMenu()->recordSessionAction()->trigger();
+    QVERIFY(mainWindow->recordingMenu()->sessionCapture()->isRecording());
+    const QString bytes = QLocale().formattedDataSize(qint64(mainWindow->recordingMenu()->sessionCapture()->bytes()));
+    QCOMPARE(shown(), QStringLiteral("Recording notice.csv: m:ss, 3 packets  |  Recording the session to "
+                                     "notice.session: m:ss, %1").arg(bytes));
+    QCOMPARE(mainWindow->width(), windowWidth); // however long the text
+
+    record->button()->setChecked(false); // unticked, as the page would while connected
+    QCOMPARE(shown(), QStringLiteral("Recording the session to notice.session: m:ss, %1").arg(bytes));
+    mainWindow->recordingMenu()->recordSessionAction()->trigger();
+    QVERIFY(!mainWindow->recordingMenu()->sessionCapture()->isRecording());
+    QCOMPARE(notice->fullText(), QStringLiteral("Recorded the session (%1) to %2").arg(bytes, session));
+    QCOMPARE(notice->toolTip(), notice->fullText());
+
+    // A stop alone says where the packets went.
+    QVERIFY(record->recordTo(packets));
+    record->record(packet);
+    record->button()->setChecked(false); // unticked, as the page would while connected
+    QCOMPARE(notice->fullText(), QStringLiteral("Recorded 1 packet to %1").arg(packets));
+    QVERIFY(notice->isVisible());
+    QCOMPARE(RecordingNotice::elapsedText(3723000), QStringLiteral("1:02:03"));
+}
+
 void RecordingTest::recordingStops_data()
 {
     QTest::addColumn<bool>("fullDisk");
@@ -179,14 +308,13 @@ void RecordingTest::recordingStops()
     SimProcess sim; // the page (and its toggle) works while connected
     connectTo(sim);
     RecordControls *record = mainWindow->trackingPage()->recordControls();
-    record->setFileName(path);
     std::optional<FileSizeLimit> limit;
     if (fullDisk) {
         limit.emplace(30000);
         QVERIFY(limit->isActive());
     }
     ModalAnswerer answerer;
-    record->button()->click();
+    QVERIFY(record->recordTo(path));
     QVERIFY(record->isRecording());
     RecordedPacket packet;
     packet.tracking = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -531,7 +659,7 @@ void RecordingTest::fileDialogsStartInLastFolder()
         answerer.chooseFile(file);
         if (dialog == QLatin1String("record")) {
             RecordControls *record = mainWindow->trackingPage()->recordControls();
-            record->button()->setChecked(true); // ticked as the page would while connected
+            record->recordToAction()->trigger();
             QVERIFY(record->isRecording());
             record->button()->setChecked(false);
         } else {

@@ -15,29 +15,18 @@ StreamRecorder::~StreamRecorder()
     writer.close();
 }
 
-void StreamRecorder::setFileName(const QString &name)
+bool StreamRecorder::start(const QString &name, QString *error)
 {
-    if (name == path)
-        return;
     stop();
-    path = name;
-    created = false;
-    encoder.reset();
-    packetCount = byteCount = 0;
-}
-
-bool StreamRecorder::start(QString *error)
-{
-    if (recording)
-        return true;
-    if (!writer.open(path, created, error))
+    if (!writer.open(name, false, error))
         return false;
-    if (!encoder) {
-        RecordingFormat format = RecordingFormat::Csv;
-        recordingFormatForPath(path, &format);
-        encoder = std::make_unique<PacketEncoder>(format, true);
-    }
-    created = true;
+    RecordingFormat format = RecordingFormat::Csv;
+    if (!recordingFormatForPath(name, &format))
+        format = RecordingFormat::Csv;
+    encoder = std::make_unique<PacketEncoder>(format, true);
+    path = name;
+    packetCount = byteCount = 0;
+    clock.start();
     recording = true;
     return true;
 }
@@ -47,7 +36,15 @@ void StreamRecorder::stop()
     if (!recording)
         return;
     recording = false;
+    stoppedAtMs = clock.elapsed();
     writer.close();
+}
+
+qint64 StreamRecorder::elapsedMs() const
+{
+    if (recording)
+        return clock.elapsed();
+    return clock.isValid() ? stoppedAtMs : 0;
 }
 
 void StreamRecorder::record(const RecordedPacket &packet)

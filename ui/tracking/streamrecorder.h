@@ -2,13 +2,14 @@
 // StreamRecorder: the Record toggle's file. Every packet handed to it becomes a line of a packet
 // recording (packetrecording.h) in the format its file's suffix asks for; the line is made on the
 // caller's thread (a few microseconds) and written by a FileWriter thread, so the window never
-// waits for the disk. The file is chosen once; recording again after a stop appends to it, and the
-// elapsed times go on from the first start. A write failure (a full disk, the folder removed)
-// stops the recording and is told once by stopped().
+// waits for the disk. Each start begins a file of its own, with the elapsed times from zero. A
+// write failure (a full disk, the folder removed) stops the recording and is told once by
+// stopped().
 
 #include "filewriter.h"
 #include "packetrecording.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -22,19 +23,19 @@ public:
     explicit StreamRecorder(QObject *parent = nullptr);
     ~StreamRecorder() override;
 
-    // The file for this session (none recorded yet): its suffix gives the format, .csv or JSON
-    // lines (.json, .jsonl, .ndjson); any other suffix gets CSV.
-    void setFileName(const QString &path);
-    QString fileName() const { return path; }
-
-    // Opens the file (created the first time, appended to later). False with the reason.
-    bool start(QString *error);
+    // Records into the file from now on, replacing what it held (a recording running ends first).
+    // Its suffix gives the format: .csv, or JSON lines for .json, .jsonl and .ndjson; any other
+    // suffix gets CSV. False with the reason when it cannot be opened.
+    bool start(const QString &path, QString *error);
     void stop();
     bool isRecording() const { return recording; }
     void record(const RecordedPacket &packet); // a no-op while not recording
 
+    // The file of the recording running or last run, and what went into it.
+    QString fileName() const { return path; }
     quint64 packets() const { return packetCount; }
     quint64 bytes() const { return byteCount; }
+    qint64 elapsedMs() const; // since it started, until it stopped
 
 signals:
     // The recording stopped by itself; `reason` says why (on the GUI thread, once).
@@ -47,7 +48,8 @@ private:
     FileWriter writer;
     std::unique_ptr<PacketEncoder> encoder;
     bool recording = false;
-    bool created = false;
+    QElapsedTimer clock;
+    qint64 stoppedAtMs = 0;
     quint64 packetCount = 0;
     quint64 byteCount = 0;
 };
