@@ -203,6 +203,14 @@
         <source>Gain preset:</source>
         <translation>Verstärkungsvorgabe:</translation>
     </message>
+    <message>
+        <source>Save as Preset</source>
+        <translation>Als Vorgabe speichern</translation>
+    </message>
+    <message>
+        <source>Keep the gains under the name:</source>
+        <translation>Die Verstärkungen unter diesem Namen behalten:</translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>
@@ -2353,6 +2361,18 @@
         <source>%1 is running: press its Stop button on the Tracking page to end it.</source>
         <translation>%1 läuft: Beenden Sie es mit seiner Schaltfläche „Anhalten“ auf der Seite Verfolgung.</translation>
     </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Pan</source>
+        <translation>Schwenken</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <translation>Neigen</translation>
+    </message>
 </context>
 <context>
     <name>TransferProgress</name>
@@ -2448,10 +2468,6 @@
         <translation> umgekehrt</translation>
     </message>
     <message>
-        <source>did not settle</source>
-        <translation>nicht eingeschwungen</translation>
-    </message>
-    <message>
         <source>overshoot %1 %</source>
         <translation>Überschwingen %1 %</translation>
     </message>
@@ -2466,6 +2482,140 @@
     <message>
         <source>steady-state error %1 px</source>
         <translation>bleibende Abweichung %1 px</translation>
+    </message>
+    <message>
+        <source>Suggest Gains</source>
+        <translation>Verstärkungen vorschlagen</translation>
+    </message>
+    <message>
+        <source>Runs step tests of the axis with other gains and suggests the gains that settle fastest without overshooting by more than 10 %</source>
+        <translation>Führt Sprungtests der Achse mit anderen Verstärkungen aus und schlägt die Verstärkungen vor, die am schnellsten einschwingen, ohne um mehr als 10 % überzuschwingen</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>at most </source>
+        <translation>höchstens </translation>
+    </message>
+    <message>
+        <source>How long the search may run its step tests</source>
+        <translation>Wie lange die Suche ihre Sprungtests laufen lassen darf</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
+    </message>
+    <message>
+        <source>Applies the suggested gains through the Options page</source>
+        <translation>Wendet die vorgeschlagenen Verstärkungen über die Seite Optionen an</translation>
+    </message>
+    <message>
+        <source>Save as Preset</source>
+        <translation>Als Vorgabe speichern</translation>
+    </message>
+    <message>
+        <source>Keeps the suggested gains, with the other axis&apos;s gains of the Options page, as a gain preset</source>
+        <translation>Behält die vorgeschlagenen Verstärkungen, mit denen der anderen Achse von der Seite Optionen, als Verstärkungsvorgabe</translation>
+    </message>
+    <message>
+        <source>Cancel Search</source>
+        <translation>Suche abbrechen</translation>
+    </message>
+    <message>
+        <source>Searching: the first run tries the gains the camera has now.</source>
+        <translation>Suche läuft: Der erste Lauf probiert die Verstärkungen, die die Kamera jetzt hat.</translation>
+    </message>
+    <message>
+        <source>P %1 D %2</source>
+        <translation>P %1 D %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>Searching: %n run(s), %1 of %2 s.</source>
+        <translation>
+            <numerusform>Suche läuft: %n Lauf, %1 von %2 s.</numerusform>
+            <numerusform>Suche läuft: %n Läufe, %1 von %2 s.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Best so far: %1, settling in %2 s.</source>
+        <translation>Bisher am besten: %1, eingeschwungen in %2 s.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n run(s) in %1 s</source>
+        <translation>
+            <numerusform>%n Lauf in %1 s</numerusform>
+            <numerusform>%n Läufe in %1 s</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Search cancelled after %1.</source>
+        <translation>Suche nach %1 abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Search stopped at its time limit after %1.</source>
+        <translation>Suche nach %1 an ihrer Zeitgrenze beendet.</translation>
+    </message>
+    <message>
+        <source>Search done: %1.</source>
+        <translation>Suche fertig: %1.</translation>
+    </message>
+    <message>
+        <source>No gains tried settled with an overshoot of at most 10 % and at most 2 px off the centre. If the error grows, tick Reverse PD Control.</source>
+        <translation>Keine der probierten Verstärkungen schwang mit höchstens 10 % Überschwingen und höchstens 2 px neben der Mitte ein. Wenn die Abweichung wächst, PD-Regelung umkehren ankreuzen.</translation>
+    </message>
+    <message>
+        <source>Suggested: %1.</source>
+        <translation>Vorschlag: %1.</translation>
+    </message>
+    <message>
+        <source>These are the gains the camera had.</source>
+        <translation>Das sind die Verstärkungen, die die Kamera hatte.</translation>
+    </message>
+    <message>
+        <source>%1 % faster than %2 (%3 s).</source>
+        <translation>%1 % schneller als %2 (%3 s).</translation>
+    </message>
+    <message>
+        <source>%1 did not meet the limits.</source>
+        <translation>%1 hielt die Grenzen nicht ein.</translation>
+    </message>
+    <message>
+        <source>The search stopped after %1: a step test failed.</source>
+        <translation>Die Suche endete nach %1: Ein Sprungtest schlug fehl.</translation>
+    </message>
+    <message>
+        <source>Nothing to search: %1</source>
+        <translation>Nichts zu suchen: %1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s gains could not be put back to %1: the port no longer allows it. Reconnecting applies %1 again.</source>
+        <translation>Die Verstärkungen der Kamera ließen sich nicht auf %1 zurücksetzen: Der Anschluss lässt es nicht mehr zu. Neu verbinden wendet %1 wieder an.</translation>
+    </message>
+    <message>
+        <source>The camera has %1 again until you apply the suggestion.</source>
+        <translation>Die Kamera hat wieder %1, bis Sie den Vorschlag anwenden.</translation>
+    </message>
+    <message>
+        <source>The camera has its gains %1 again.</source>
+        <translation>Die Kamera hat wieder ihre Verstärkungen %1.</translation>
+    </message>
+    <message>
+        <source>nothing to measure: the target fills the frame, so its centre is the frame&apos;s whatever the servo does. Narrow the thresholds to the target.</source>
+        <translation>nichts zu messen: Das Ziel füllt das Bild, also ist seine Mitte die des Bildes, was der Servo auch tut. Die Schwellen enger um das Ziel legen.</translation>
+    </message>
+    <message>
+        <source>nothing to measure: the error never left the %1 px band around the centre. Park the servo further off, or check that it turns the camera.</source>
+        <translation>nichts zu messen: Die Abweichung verließ nie das Band von %1 px um die Mitte. Den Servo weiter weg parken oder prüfen, ob er die Kamera dreht.</translation>
+    </message>
+    <message>
+        <source>did not settle (lost the target after %1 s)</source>
+        <translation>nicht eingeschwungen (Ziel nach %1 s verloren)</translation>
+    </message>
+    <message>
+        <source>did not settle (still %1 px off after %2 s)</source>
+        <translation>nicht eingeschwungen (nach %2 s noch %1 px daneben)</translation>
     </message>
 </context>
 <context>

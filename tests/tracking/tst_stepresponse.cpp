@@ -79,39 +79,49 @@ void TestStepResponse::figures_data()
     QTest::addColumn<double>("settling");
     QTest::addColumn<double>("final");
     QTest::addColumn<bool>("known"); // false: the other figures of a run that never settled are what they are
+    QTest::addColumn<bool>("noStep");
+    QTest::addColumn<double>("endOff"); // the furthest from the centre over the last half second
 
     // Past zero by 5 of the 20 pixels; the last sample outside 2 px is -3 at 0.5 s. Rise from 18
     // (0.025 s, between 20 and 12) to 2 (0.225 s, between 4 and -4).
     QVector<double> under{20, 12, 4, -4, -5, -3, -1, 0.5, 1, 0.5};
     under.append(QVector<double>(11, 0));
-    QTest::newRow("underdamped") << series(under) << true << 25.0 << 0.2 << 0.6 << 0.0 << true;
+    QTest::newRow("underdamped") << series(under) << true << 25.0 << 0.2 << 0.6 << 0.0 << true << false
+                                << 0.0;
 
     // 20 e^(-t / 0.3): no overshoot; within 2 px from 0.3 ln 10 = 0.69 s, so from the sample at
     // 0.7 s; 10 % to 90 % from 0.3 ln(20/18) = 0.032 s to 0.69 s (between samples: a little later).
     QTest::newRow("overdamped") << sampled(3, [](double t) { return 20 * std::exp(-t / 0.3); }) << true << 0.0
-                                << 0.66 << 0.7 << 0.0 << true;
+                                << 0.66 << 0.7 << 0.0 << true << false << 0.0;
 
     // Comes to rest 3 px off the centre: that is the steady-state error, and the step is 17 px
     // (10 % at 18.3 px, 0.019 s; 90 % at 4.7 px, 0.252 s).
     QTest::newRow("steady-state error") << series({20, 11, 6, 3.5, 3, 3, 3, 3, 3, 3, 3}) << true << 0.0 << 0.233
-                                        << 0.3 << 3.0 << true;
+                                        << 0.3 << 3.0 << true << false << 3.0;
 
     // Grows 20 % a sample: no final value to settle at (nor one worth comparing).
     QTest::newRow("growing") << sampled(5, [](double t) { return 20 * std::pow(1.2, t * 10); }) << false << none
-                             << none << none << 0.0 << false;
+                             << none << none << 0.0 << false << false
+                             << 20 * std::pow(1.2, 50);
 
     // Driven away and held at the servo's end, 75 px off: at rest, but not settled.
     QVector<double> away{-22, -33, -47, -67};
     away.append(QVector<double>(20, -75));
-    QTest::newRow("held away") << series(away) << false << none << none << none << -75.0 << true;
+    QTest::newRow("held away") << series(away) << false << none << none << none << -75.0 << true << false << 75.0;
 
     // Swings 10 px either way about the centre for good: 100 % past it; 10 % to 90 % from 0.052 s
     // to 0.234 s (between samples).
     QTest::newRow("oscillating") << sampled(5, [](double t) { return 10 * std::cos(2 * M_PI * t); }) << false
-                                 << 100.0 << 0.182 << none << 0.0 << true;
+                                 << 100.0 << 0.182 << none << 0.0 << true << false << 10.0;
 
-    // A step within the tolerance has no overshoot or rise, but it settles at once.
-    QTest::newRow("no step") << series({1.5, 1, 1, 1, 1, 1, 1, 1}) << true << none << none << 0.0 << 1.0 << true;
+    // An error that never left the band around the centre: nothing to measure, and no settling
+    // time of 0 s.
+    QTest::newRow("no step") << series({1.5, 1, 1, 1, 1, 1, 1, 1}) << false << none << none << none << 1.0 << true
+                             << true << 1.0;
+    // A loop that does nothing: the error stays where the park put it, within its own band but
+    // far from the centre. It did not settle, and is still that far off.
+    QTest::newRow("never moved") << series(QVector<double>(20, 21)) << false << none << none << none << 21.0 << true
+                                 << false << 21.0;
 }
 
 void TestStepResponse::figures()
@@ -123,9 +133,14 @@ void TestStepResponse::figures()
     QFETCH(double, settling);
     QFETCH(double, final);
     QFETCH(bool, known);
+    QFETCH(bool, noStep);
+    QFETCH(double, endOff);
 
     const StepFigures f = stepFigures(samples);
     QCOMPARE(f.settled, settled);
+    QCOMPARE(f.noStep, noStep);
+    QCOMPARE(f.recordedSeconds, samples.last().seconds);
+    compareFigure(f.endOffPixels, endOff, std::max(0.01, 0.01 * endOff), "end off");
     compareFigure(f.settlingSeconds, settling, 1e-9, "settling");
     if (!known)
         return;

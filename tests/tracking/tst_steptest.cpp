@@ -1,89 +1,18 @@
 // A step test's sequence against a stand-in for the pages: the order of its steps, its ends
-// (settled, the time limit, Cancel at a step or while recording, a failed step, a stream that
-// stops by itself) and that the camera is put back every time.
+// (settled, the time limit, nothing to measure, Cancel at a step or while recording, a failed
+// step, a stream that stops by itself), that the camera is put back every time, and a series of
+// runs with their own gains that puts it back once.
+#include "fakesteplink.h"
 #include "steptest.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <cmath>
-#include <functional>
 
 Q_DECLARE_METATYPE(StepTest::Result)
 
 namespace {
-// Plays the pages: each step is logged; tracking packets come every 33 ms from `error(t)`.
-class FakeLink : public StepTestLink
-{
-public:
-    QStringList calls;
-    QString failAt;                  // the step that fails
-    std::function<void()> duringPark; // runs inside park's wait, as a click would
-    std::function<double(double)> error = [](double t) { return 21 * std::exp(-t / 0.1); };
-    double stopStreamAfter = -1; // seconds, as a pulled cable would
-    StepTest *test = nullptr;
-
-    FakeLink()
-    {
-        packets.setInterval(33);
-        QObject::connect(&packets, &QTimer::timeout, [this] {
-            const double t = 0.033 * sent++; // the frames' times
-            if (stopStreamAfter >= 0 && t >= stopStreamAfter) {
-                streaming = false;
-                packets.stop();
-                return;
-            }
-            Trakeye_tracking_data_t data{};
-            data.mx = int(std::lround(80 + error(t)));
-            data.my = 60;
-            data.pixels = 100;
-            test->trackingPacket(t, data);
-        });
-    }
-    bool step(const QString &name)
-    {
-        calls << name;
-        return name != failAt;
-    }
-    bool prepare(int axis) override { return step(QStringLiteral("prepare %1").arg(axis)); }
-    bool park(int axis, int pulse) override
-    {
-        if (duringPark)
-            duringPark();
-        return step(QStringLiteral("park %1 %2").arg(axis).arg(pulse));
-    }
-    bool applyGains(int, int *p, int *d, bool *reversed) override
-    {
-        *p = 400;
-        *d = 100;
-        *reversed = false;
-        return step(QStringLiteral("gains"));
-    }
-    bool automaticOn(int) override { return step(QStringLiteral("automatic")); }
-    bool startTracking() override
-    {
-        if (!step(QStringLiteral("stream")))
-            return false;
-        streaming = true;
-        sent = 0;
-        packets.start();
-        return true;
-    }
-    bool trackingRuns() const override { return streaming; }
-    void stopTracking() override
-    {
-        step(QStringLiteral("stop"));
-        streaming = false;
-        packets.stop();
-    }
-    void restore() override { step(QStringLiteral("restore")); }
-
-private:
-    bool streaming = false;
-    QTimer packets;
-    int sent = 0;
-};
-
 const QStringList fullRun{"prepare 0", "park 0 1700", "gains", "automatic", "stream", "stop", "restore"};
 } // namespace
 
@@ -95,11 +24,14 @@ private slots:
     void timeLimit();
     void ends_data();
     void ends();
+    void nothingToMeasure_data();
+    void nothingToMeasure();
+    void series();
 };
 
 void TestStepTest::settles()
 {
-    FakeLink link;
+    FakeStepLink link;
     StepTest test(&link);
     link.test = &test;
     QSignalSpy finished(&test, &StepTest::finished);
@@ -117,7 +49,7 @@ void TestStepTest::settles()
 
 void TestStepTest::timeLimit()
 {
-    FakeLink link;
+    FakeStepLink link;
     link.error = [](double t) { return 10 * std::cos(2 * M_PI * t); }; // swings for good
     StepTest test(&link);
     link.test = &test;
@@ -161,7 +93,7 @@ void TestStepTest::ends()
     QFETCH(int, cancelAfterMs);
     QFETCH(double, streamStops);
     QFETCH(QStringList, calls);
-    FakeLink link;
+    FakeStepLink link;
     link.error = [](double) { return 21.0; }; // never settles by itself within the test
     link.failAt = failAt;
     link.stopStreamAfter = streamStops;
@@ -180,6 +112,66 @@ void TestStepTest::ends()
     QCOMPARE(link.calls, calls);
     QCOMPARE(finished.size(), 0); // no figures for a run that did not run its course
     QCOMPARE(running.size(), failAt == QLatin1String("prepare 0") ? 0 : 2);
+}
+
+void TestStepTest::nothingToMeasure_data()
+{
+    QTest::addColumn<bool>("fillsFrame");
+    QTest::addColumn<double>("error");
+    QTest::newRow("the target fills the frame") << true << 0.0;
+    QTest::newRow("the error never leaves the band") << false << 1.0;
+}
+
+// Half a second tells: the run ends then, with the figures saying why there is nothing to read.
+void TestStepTest::nothingToMeasure()
+{
+    QFETCH(bool, fillsFrame);
+    QFETCH(double, error);
+    FakeStepLink link;
+    link.fillFrame = fillsFrame;
+    link.error = [error](double) { return error; };
+    StepTest test(&link);
+    link.test = &test;
+    QSignalSpy finished(&test, &StepTest::finished);
+    test.start(0, 200);
+    QTRY_VERIFY_WITH_TIMEOUT(!test.isRunning(), 10000);
+    QCOMPARE(link.calls, fullRun);
+    QCOMPARE(finished.size(), 1);
+    const auto result = finished[0][0].value<StepTest::Result>();
+    QCOMPARE(result.end, StepTest::End::NothingToMeasure);
+    QCOMPARE(result.fillsFrame, fillsFrame);
+    QVERIFY(!result.figures.settled);
+    QVERIFY(!measuredStep(result));
+    QVERIFY2(result.samples.last().seconds < StepTest::longestSeconds - 1, "it waited for the time limit");
+}
+
+void TestStepTest::series()
+{
+    FakeStepLink link;
+    // Gains of 0 leave the error where the park put it; others bring it back.
+    link.error = [&link](double t) { return link.applied.proportional == 0 ? 21 : 21 * std::exp(-t / 0.1); };
+    StepTest test(&link);
+    link.test = &test;
+    QSignalSpy finished(&test, &StepTest::finished);
+    QSignalSpy ended(&test, &StepTest::ended);
+    QVERIFY(test.beginSeries(0));
+    test.start(0, 200); // a single test waits for the series to end
+    QVERIFY(!test.isRunning());
+    test.runTrial(200, {600, 0}, 5);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+    test.runTrial(-200, {0, 0}, 0.6); // never settles: the run's own limit ends it
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 10000);
+    QVERIFY(test.endSeries());
+    QCOMPARE(link.calls, QStringList({"prepare 0", "park 0 1700", "gains 600 0", "automatic", "stream", "stop",
+                                      "park 0 1300", "gains 0 0", "automatic", "stream", "stop", "restore"}));
+    QCOMPARE(ended[0][0].value<StepTest::End>(), StepTest::End::Settled);
+    QCOMPARE(ended[1][0].value<StepTest::End>(), StepTest::End::TimedOut);
+    QCOMPARE(finished.size(), 2);
+    const auto stuck = finished[1][0].value<StepTest::Result>();
+    QCOMPARE(stuck.proportional, 0);
+    QVERIFY(stuck.samples.last().seconds < 1.5);
+    QCOMPARE(link.applied, PdGains({400, 100})); // the restore put the user's gains back
+    QVERIFY(!test.endSeries());                  // once
 }
 
 QTEST_MAIN(TestStepTest)

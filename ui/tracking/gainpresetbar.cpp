@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,4 +78,16 @@ void GainPresetBar::remove()
     GainPresets::remove(presetName());
     nameBox->setCurrentText(QString());
     fill();
+}
+
+void GainPresetBar::saveAs(const ServoGains &gains, const QString &name)
+{
+    bool ok = false;
+    const QString chosen = QInputDialog::getText(this, tr("Save as Preset"), tr("Keep the gains under the name:"),
+                                                 QLineEdit::Normal, name, &ok)
+                               .trimmed();
+    if (ok && GainPresets::save(chosen, gains)) {
+        fill();
+        nameBox->setCurrentText(chosen);
+    }
 }

@@ -24,6 +24,8 @@ public:
     void save();
     void apply();
     void remove();
+    // Asks for a name (proposing `name`) and keeps `gains` under it.
+    void saveAs(const ServoGains &gains, const QString &name);
 
 signals:
     void applyRequested(const ServoGains &gains);

@@ -29,16 +29,20 @@ StepFigures stepFigures(const QVector<StepSample> &samples, const StepCriteria &
     StepFigures figures;
     if (samples.isEmpty()) {
         figures.finalError = figures.overshootPercent = figures.riseSeconds = figures.settlingSeconds = notApplicable;
+        figures.endOffPixels = notApplicable;
         return figures;
     }
     const double start = samples.first().seconds, end = samples.last().seconds;
+    figures.recordedSeconds = end - start;
 
     // The final value: the mean over the last hold time (at least the last sample).
     double sum = 0;
     int count = 0;
     for (int i = int(samples.size()) - 1; i >= 0 && (count == 0 || samples[i].seconds >= end - criteria.holdSeconds);
-         --i, ++count)
+         --i, ++count) {
         sum += samples[i].error;
+        figures.endOffPixels = std::max(figures.endOffPixels, std::abs(samples[i].error));
+    }
     const double final = sum / count;
     figures.finalError = final;
 
@@ -49,7 +53,11 @@ StepFigures stepFigures(const QVector<StepSample> &samples, const StepCriteria &
             last = i;
     const double settledAt = last + 1 < samples.size() ? samples[last + 1].seconds : end;
     const bool drivenAway = std::abs(final) > std::abs(samples.first().error) + criteria.tolerance;
-    figures.settled = last + 1 < samples.size() && end - settledAt >= criteria.holdSeconds && !drivenAway;
+    // Nothing came out of the band, and the band is at the goal: the error had nowhere to go. (An
+    // error that stays where the park put it, far from the goal, did not settle.)
+    figures.noStep = last < 0 && std::abs(final) <= criteria.tolerance;
+    figures.settled =
+        last >= 0 && last + 1 < samples.size() && end - settledAt >= criteria.holdSeconds && !drivenAway;
     figures.settlingSeconds = figures.settled ? settledAt - start : notApplicable;
 
     const double first = samples.first().error, step = final - first;

@@ -4,6 +4,12 @@
 
 namespace {
 constexpr int tickMs = 50;
+
+// The tracked region spans the whole 160 x 120 tracking image.
+bool spansImage(const Trakeye_tracking_data_t &data)
+{
+    return data.x1 <= 0 && data.y1 <= 0 && data.x2 >= 2 * trackingCentre[0] - 1 && data.y2 >= 2 * trackingCentre[1] - 1;
+}
 } // namespace
 
 StepTest::StepTest(StepTestLink *link, QObject *parent) : QObject(parent), link(link)
@@ -14,22 +20,54 @@ StepTest::StepTest(StepTestLink *link, QObject *parent) : QObject(parent), link(
 
 void StepTest::start(int axis, int offset)
 {
-    if (running || !link->prepare(axis))
+    if (running || series || !link->prepare(axis))
         return;
+    this->axis = axis;
+    run(offset, std::nullopt, longestSeconds);
+}
+
+bool StepTest::beginSeries(int axis)
+{
+    if (running || series || !link->prepare(axis))
+        return false;
+    this->axis = axis;
+    series = true;
+    return true;
+}
+
+void StepTest::runTrial(int offset, const PdGains &gains, double seconds)
+{
+    if (series && !running)
+        run(offset, gains, std::min(seconds, longestSeconds));
+}
+
+bool StepTest::endSeries()
+{
+    if (!series || running)
+        return false;
+    series = false;
+    return link->restore();
+}
+
+void StepTest::run(int offset, const std::optional<PdGains> &trial, double seconds)
+{
     running = true;
     cancelRequested = false;
     result = Result();
     result.axis = axis;
+    limitSeconds = seconds;
     emit runningChanged(true);
     // Each step is an action with its own nested wait, in which a Cancel may come.
-    const bool started = link->park(axis, std::clamp(centrePulse + offset, 750, 2250)) && !cancelRequested
-                         && link->applyGains(axis, &result.proportional, &result.derivative, &result.reversed)
-                         && !cancelRequested && link->automaticOn(axis) && !cancelRequested && link->startTracking();
+    const bool started =
+        link->park(axis, std::clamp(centrePulse + offset, 750, 2250)) && !cancelRequested
+        && link->applyGains(axis, trial, &result.proportional, &result.derivative, &result.reversed)
+        && !cancelRequested && link->automaticOn(axis) && !cancelRequested && link->startTracking();
     if (!started || cancelRequested) {
         finish(cancelRequested ? End::Cancelled : End::Failed);
         return;
     }
     firstSeconds = -1;
+    packets = fullFramePackets = 0;
     lostAtEnd = false;
     recording = true;
     clock.start();
@@ -52,8 +90,11 @@ void StepTest::trackingPacket(double seconds, const Trakeye_tracking_data_t &dat
     if (firstSeconds < 0)
         firstSeconds = seconds;
     lostAtEnd = data.pixels == 0;
-    if (!lostAtEnd)
-        result.samples.append({seconds - firstSeconds, double(trackingError(data, result.axis))});
+    if (lostAtEnd)
+        return;
+    result.samples.append({seconds - firstSeconds, double(trackingError(data, axis))});
+    ++packets;
+    fullFramePackets += spansImage(data);
 }
 
 // Runs from the timer, never from inside the page's packet handler: stopping the stream waits for
@@ -64,10 +105,21 @@ void StepTest::check()
         finish(End::Failed); // the stream stopped by itself: a failed read or a pulled cable
         return;
     }
-    const double recorded = result.samples.isEmpty() ? 0 : result.samples.last().seconds;
-    if (!lostAtEnd && recorded > 0 && stepFigures(result.samples).settled)
-        finish(End::Settled);
-    else if (clock.elapsed() >= longestSeconds * 1000)
+    if (!lostAtEnd && !result.samples.isEmpty()) {
+        const double recorded = result.samples.last().seconds;
+        const StepFigures figures = stepFigures(result.samples);
+        if (recorded > 0 && figures.settled) {
+            finish(End::Settled);
+            return;
+        }
+        // Half a second of an error that never moved, or of a target that fills the frame, is
+        // enough to tell that this run cannot measure anything.
+        if (recorded >= StepCriteria().holdSeconds && (figures.noStep || 2 * fullFramePackets > packets)) {
+            finish(End::NothingToMeasure);
+            return;
+        }
+    }
+    if (clock.elapsed() >= limitSeconds * 1000)
         finish(End::TimedOut);
 }
 
@@ -80,14 +132,20 @@ void StepTest::finish(End end)
     recording = false;
     if (link->trackingRuns())
         link->stopTracking();
-    link->restore();
-    result.end = end;
+    if (!series)
+        link->restore();
     result.figures = stepFigures(result.samples);
+    result.fillsFrame = 2 * fullFramePackets > packets;
+    result.targetLost = lostAtEnd;
     if (lostAtEnd)
-        result.figures.settled = false; // the target went out of sight
+        result.figures.settled = false;
+    if ((end == End::Settled || end == End::TimedOut) && !measuredStep(result))
+        end = End::NothingToMeasure;
+    result.end = end;
     running = false;
     finishing = false;
     emit runningChanged(false);
-    if ((end == End::Settled || end == End::TimedOut) && !result.samples.isEmpty())
+    if (end != End::Cancelled && end != End::Failed && !result.samples.isEmpty())
         emit finished(result);
+    emit ended(end);
 }

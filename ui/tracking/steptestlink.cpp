@@ -82,10 +82,20 @@ bool PageStepLink::park(int axis, int pulse)
     return setAutomatic(axis, false) && runStepCommand(runner, cameraSetServoPosition, axis, 1, pulse) >= 0;
 }
 
-bool PageStepLink::applyGains(int axis, int *proportional, int *derivative, bool *reversed)
+bool PageStepLink::applyGains(int axis, const std::optional<PdGains> &trial, int *proportional, int *derivative,
+                              bool *reversed)
 {
     if (!mayGoOn())
         return false;
+    *reversed = (axis == 0 ? ui->APReversedCheckBox : ui->ATReversedCheckBox)->isChecked();
+    if (trial) {
+        saved.trialGains = true;
+        *proportional = trial->proportional;
+        *derivative = trial->derivative;
+        return runStepCommand(runner, axis == 0 ? cameraAutomaticPanParameters : cameraAutomaticTiltParameters,
+                              trial->proportional, trial->derivative)
+               >= 0;
+    }
     if (axis == 0)
         optionsPage->automaticPanApply();
     else
@@ -94,7 +104,6 @@ bool PageStepLink::applyGains(int axis, int *proportional, int *derivative, bool
     const int *gains = axis == 0 ? last.lastPanGains : last.lastTiltGains;
     *proportional = gains[0];
     *derivative = gains[1];
-    *reversed = (axis == 0 ? ui->APReversedCheckBox : ui->ATReversedCheckBox)->isChecked();
     const QSpinBox *p = axis == 0 ? ui->APPGainSpinBox : ui->ATPGainSpinBox;
     const QSpinBox *d = axis == 0 ? ui->APDGainSpinBox : ui->ATDGainSpinBox;
     return mayGoOn() && runner->result() >= 0 && gains[0] == p->value() && gains[1] == d->value();
@@ -137,18 +146,28 @@ void PageStepLink::stopTracking()
     trackingPage->idleCamera();
 }
 
-void PageStepLink::restore()
+bool PageStepLink::restore()
 {
     if (!saved.noted) {
         if (saved.stream && mayGoOn())
             (trackingPage->*saved.stream)();
-        return;
+        return mayGoOn();
     }
     saved.noted = false;
+    if (saved.trialGains) {
+        const RememberedSettings &last = optionsPage->remembered();
+        const int *gains = saved.axis == 0 ? last.lastPanGains : last.lastTiltGains;
+        if (!mayGoOn()
+            || runStepCommand(runner, saved.axis == 0 ? cameraAutomaticPanParameters : cameraAutomaticTiltParameters,
+                              gains[0], gains[1])
+                   < 0)
+            return false;
+    }
     if (!setAutomatic(saved.axis, saved.automatic))
-        return;
+        return false;
     if (runStepCommand(runner, cameraSetServoPosition, saved.axis, saved.servoActive ? 1 : 0, saved.pulse) < 0)
-        return;
+        return false;
     if (saved.stream && mayGoOn())
         (trackingPage->*saved.stream)();
+    return mayGoOn();
 }

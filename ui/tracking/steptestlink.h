@@ -4,7 +4,8 @@
 // ("Step Test Error"), the gains and automatic tracking go through the Options page's slots, the
 // stream is the Tracking page's Track Color. What the test changes is noted first and put back
 // at the end: the stream the user had running, the axis's automatic tracking and its servo (its
-// pulse as the camera reported it, active or not).
+// pulse as the camera reported it, active or not). Gains to try go to the camera alone, so the
+// Options page keeps the user's gains (and a reconnect applies those); the end sends them again.
 
 #include "steptest.h"
 
@@ -20,12 +21,13 @@ public:
 
     bool prepare(int axis) override;
     bool park(int axis, int pulse) override;
-    bool applyGains(int axis, int *proportional, int *derivative, bool *reversed) override;
+    bool applyGains(int axis, const std::optional<PdGains> &trial, int *proportional, int *derivative,
+                    bool *reversed) override;
     bool automaticOn(int axis) override;
     bool startTracking() override;
     bool trackingRuns() const override;
     void stopTracking() override;
-    void restore() override;
+    bool restore() override;
 
 private:
     bool mayGoOn() const;
@@ -42,6 +44,7 @@ private:
         int pulse = 1500;
         bool servoActive = false;
         bool automatic = false;
+        bool trialGains = false; // gains other than the Options page's went to the camera
         void (TrackingPage::*stream)() = nullptr; // the start slot of the user's stream, if one ran
     } saved;
 };

@@ -5,6 +5,7 @@
 #include "cameraconnection.h"
 #include "commandrunner.h"
 #include "gainpresetbar.h"
+#include "gainsearch.h"
 #include "globals.h"
 #include "historyplot.h"
 #include "optionspage.h"
@@ -92,6 +93,8 @@ void TrackingPage::makePlots()
     plotsTabs->addTab(tuningTab, tr("Servo Tuning"));
     stepLink = new PageStepLink(ui, runner, optionsPage, this);
     stepRun = new StepTest(stepLink, this);
+    gainSearch = new GainSearch(stepRun, this);
+    gainSearch->setObjectName(QStringLiteral("gainSearch"));
 }
 
 void TrackingPage::makePlotConnections()
@@ -106,6 +109,18 @@ void TrackingPage::makePlotConnections()
     connect(stepRun, &StepTest::runningChanged, tuning, &TuningView::setStepRunning);
     connect(stepRun, &StepTest::finished, this, [this](const StepTest::Result &result) { tuning->addRun(result); });
     connect(presets, &GainPresetBar::applyRequested, this, &TrackingPage::applyGainPreset);
+    connect(tuning, &TuningView::suggestGainsClicked, this, &TrackingPage::suggestGainsClicked);
+    connect(gainSearch, &GainSearch::runningChanged, tuning, &TuningView::setSearchRunning);
+    connect(gainSearch, &GainSearch::progressed, tuning, &TuningView::showSearchProgress);
+    connect(gainSearch, &GainSearch::finished, tuning, &TuningView::showSearchOutcome);
+    connect(tuning, &TuningView::applySuggestionClicked, this, &TrackingPage::applySuggestedGains);
+    connect(tuning, &TuningView::saveSuggestionClicked, this, [this](int axis, const PdGains &gains) {
+        ServoGains kept{ui->APPGainSpinBox->value(), ui->APDGainSpinBox->value(), ui->ATPGainSpinBox->value(),
+                        ui->ATDGainSpinBox->value()};
+        (axis == 0 ? kept.panProportional : kept.tiltProportional) = gains.proportional;
+        (axis == 0 ? kept.panDerivative : kept.tiltDerivative) = gains.derivative;
+        presets->saveAs(kept, tr("%1 %2").arg(axis == 0 ? tr("Pan") : tr("Tilt"), TuningView::gainsText(gains)));
+    });
 }
 
 void TrackingPage::addPlotsBelow()
@@ -123,6 +138,28 @@ void TrackingPage::stepTestClicked()
         stepRun->cancel();
     else
         stepRun->start(tuning->stepAxis(), tuning->stepOffset());
+}
+
+// The search starts from the gains the camera last accepted for the axis, which it puts back.
+void TrackingPage::suggestGainsClicked()
+{
+    if (gainSearch->isRunning()) {
+        gainSearch->cancel();
+        return;
+    }
+    const int axis = tuning->stepAxis();
+    const int *gains = axis == 0 ? optionsPage->remembered().lastPanGains : optionsPage->remembered().lastTiltGains;
+    gainSearch->start(axis, tuning->stepOffset(), {gains[0], gains[1]}, tuning->searchSeconds());
+}
+
+void TrackingPage::applySuggestedGains(int axis, const PdGains &gains)
+{
+    (axis == 0 ? ui->APPGainSpinBox : ui->ATPGainSpinBox)->setValue(gains.proportional);
+    (axis == 0 ? ui->APDGainSpinBox : ui->ATDGainSpinBox)->setValue(gains.derivative);
+    if (axis == 0)
+        optionsPage->automaticPanApply();
+    else
+        optionsPage->automaticTiltApply();
 }
 
 // A preset's gains go to the Options page's spin boxes and through its Apply slots, as if typed.

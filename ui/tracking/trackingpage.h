@@ -12,7 +12,8 @@
 // Below the live displays, the History tab plots every packet over time (HistoryPlot) and the
 // Servo Tuning tab holds the tuning workbench: the live tracking error while automatic pan or
 // tilt is on and a tracking stream runs, the step test (StepTest, whose camera side is
-// PageStepLink) with its runs and figures (TuningView), and the gain presets (GainPresetBar).
+// PageStepLink) with its runs and figures (TuningView), the gain search (GainSearch), and the gain
+// presets (GainPresetBar).
 // Below the stream buttons, the Record toggle (RecordControls) writes every packet shown to a
 // packet recording; a recording opened with File > Open Recording... plays back through the same
 // displays (ReplayController), with no camera.
@@ -28,6 +29,8 @@
 
 class CommandRunner;
 class GainPresetBar;
+class GainSearch;
+struct PdGains;
 class HistoryPlot;
 class OptionsPage;
 class PageStepLink;
@@ -111,6 +114,8 @@ private:
     void makePlotConnections();
     void stepTestClicked();
     void applyGainPreset(const ServoGains &gains);
+    void suggestGainsClicked();
+    void applySuggestedGains(int axis, const PdGains &gains);
     void startPacketRead(int kind);
     void stopStream();
     void disableStopButtons();
@@ -157,6 +162,7 @@ private:
     GainPresetBar *presets = nullptr;
     PageStepLink *stepLink = nullptr; // owned by the page
     StepTest *stepRun = nullptr;
+    GainSearch *gainSearch = nullptr;
     RecordControls *recorder = nullptr;
     ReplayController *replayer = nullptr;
     double replaySeconds = -1; // while a replayed packet is shown, its recorded time

@@ -1,5 +1,7 @@
 #include "tuningview.h"
 
+#include "appsettings.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +17,7 @@ namespace {
 // The defaults of the step test's controls.
 constexpr int defaultOffset = 200; // us from the centre
 constexpr int largestOffset = 700; // the servo's pulse stays within 750..2250 us
+const char searchSecondsKey[] = "tuning/searchSeconds";
 // One colour a kept run, oldest first.
 const QColor runColours[TuningView::keptRuns] = {QColor(160, 160, 160), QColor(0, 140, 140), QColor(150, 0, 150),
                                                  QColor(200, 120, 0), QColor(200, 0, 0)};
@@ -22,6 +25,25 @@ const QColor runColours[TuningView::keptRuns] = {QColor(160, 160, 160), QColor(0
 QString number(double value, int decimals)
 {
     return QLocale().toString(value, 'f', decimals);
+}
+
+// A label for texts of any length: wrapped over a fixed number of lines, so no text changes the
+// window's size, with the whole text in its tool tip too.
+QLabel *newTextLabel(QWidget *parent, const QString &name, int lines)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    label->setFixedHeight(lines * label->fontMetrics().lineSpacing() + 2);
+    return label;
+}
+
+void setLabelText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setToolTip(text);
 }
 
 QCustomPlot *newPlot(QWidget *parent, const QString &name, const QString &xLabel)
@@ -90,9 +112,7 @@ void TuningView::makeWidgets()
                               "switches automatic tracking on and records the error for up to 5 s"));
     clearButton = new QPushButton(tr("Clear Runs"), this);
     clearButton->setObjectName(QStringLiteral("clearRunsButton"));
-    figuresLabel = new QLabel(this);
-    figuresLabel->setObjectName(QStringLiteral("stepFiguresLabel"));
-    figuresLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    figuresLabel = newTextLabel(this, QStringLiteral("stepFiguresLabel"), 2);
     controls->addWidget(new QLabel(tr("Axis:"), this));
     controls->addWidget(axisBox);
     controls->addWidget(new QLabel(tr("Offset:"), this));
@@ -101,6 +121,7 @@ void TuningView::makeWidgets()
     controls->addWidget(clearButton);
     controls->addWidget(figuresLabel, 1);
     layout->addLayout(controls);
+    makeSearchRow(layout);
 
     connect(stepButton, &QPushButton::clicked, this, &TuningView::stepTestClicked);
     connect(clearButton, &QPushButton::clicked, this, &TuningView::clearRuns);
@@ -109,6 +130,47 @@ void TuningView::makeWidgets()
         drawLive();
     });
     connect(stepPlot, &QCustomPlot::mouseDoubleClick, this, &TuningView::showRuns);
+}
+
+// Suggest Gains, its time limit, what the search is doing or found, and what to do with it.
+void TuningView::makeSearchRow(QLayout *layout)
+{
+    auto *row = new QHBoxLayout;
+    suggestButton = new QPushButton(tr("Suggest Gains"), this);
+    suggestButton->setObjectName(QStringLiteral("suggestGainsButton"));
+    suggestButton->setToolTip(tr("Runs step tests of the axis with other gains and suggests the gains that settle "
+                                 "fastest without overshooting by more than 10 %"));
+    searchSecondsBox = new QSpinBox(this);
+    searchSecondsBox->setObjectName(QStringLiteral("gainSearchSecondsSpinBox"));
+    searchSecondsBox->setRange(10, 600);
+    searchSecondsBox->setSuffix(tr(" s"));
+    searchSecondsBox->setPrefix(tr("at most "));
+    searchSecondsBox->setToolTip(tr("How long the search may run its step tests"));
+    searchSecondsBox->setValue(newAppSettings()->value(QLatin1String(searchSecondsKey), GainSearch::defaultSeconds).toInt());
+    searchLabel = newTextLabel(this, QStringLiteral("gainSearchLabel"), 3);
+    applySuggestionButton = new QPushButton(tr("Apply"), this);
+    applySuggestionButton->setObjectName(QStringLiteral("applySuggestedGainsButton"));
+    applySuggestionButton->setToolTip(tr("Applies the suggested gains through the Options page"));
+    saveSuggestionButton = new QPushButton(tr("Save as Preset"), this);
+    saveSuggestionButton->setObjectName(QStringLiteral("saveSuggestedGainsButton"));
+    saveSuggestionButton->setToolTip(tr("Keeps the suggested gains, with the other axis's gains of the Options page, "
+                                        "as a gain preset"));
+    applySuggestionButton->hide();
+    saveSuggestionButton->hide();
+    row->addWidget(suggestButton);
+    row->addWidget(searchSecondsBox);
+    row->addWidget(searchLabel, 1);
+    row->addWidget(applySuggestionButton);
+    row->addWidget(saveSuggestionButton);
+    static_cast<QBoxLayout *>(layout)->addLayout(row);
+
+    connect(suggestButton, &QPushButton::clicked, this, &TuningView::suggestGainsClicked);
+    connect(searchSecondsBox, &QSpinBox::valueChanged, this,
+            [](int seconds) { newAppSettings()->setValue(QLatin1String(searchSecondsKey), seconds); });
+    connect(applySuggestionButton, &QPushButton::clicked, this,
+            [this] { emit applySuggestionClicked(suggestedAxis, suggested); });
+    connect(saveSuggestionButton, &QPushButton::clicked, this,
+            [this] { emit saveSuggestionClicked(suggestedAxis, suggested); });
 }
 
 void TuningView::setLive(bool on)
@@ -160,10 +222,109 @@ int TuningView::stepOffset() const
 
 void TuningView::setStepRunning(bool running)
 {
-    stepButton->setText(running ? tr("Cancel Step Test") : tr("Step Test"));
-    axisBox->setEnabled(!running);
-    offsetBox->setEnabled(!running);
+    // A search's runs leave the Step Test button to the search's Cancel.
+    stepButton->setText(running && !searching ? tr("Cancel Step Test") : tr("Step Test"));
+    stepButton->setEnabled(!searching);
+    suggestButton->setEnabled(searching || !running);
+    axisBox->setEnabled(!running && !searching);
+    offsetBox->setEnabled(!running && !searching);
     clearButton->setEnabled(!running);
+}
+
+double TuningView::searchSeconds() const
+{
+    return searchSecondsBox->value();
+}
+
+void TuningView::setSearchRunning(bool running)
+{
+    searching = running;
+    suggestButton->setText(running ? tr("Cancel Search") : tr("Suggest Gains"));
+    searchSecondsBox->setEnabled(!running);
+    if (running) {
+        applySuggestionButton->hide();
+        saveSuggestionButton->hide();
+        setLabelText(searchLabel, tr("Searching: the first run tries the gains the camera has now."));
+    }
+    setStepRunning(false);
+}
+
+QString TuningView::gainsText(const PdGains &gains)
+{
+    return tr("P %1 D %2").arg(gains.proportional).arg(gains.derivative);
+}
+
+void TuningView::showSearchProgress(const GainSearch::Progress &progress)
+{
+    QString text = tr("Searching: %n run(s), %1 of %2 s.", nullptr, progress.runs)
+                       .arg(number(progress.seconds, 0), number(progress.budgetSeconds, 0));
+    if (progress.found)
+        text += QLatin1Char(' ')
+                + tr("Best so far: %1, settling in %2 s.")
+                      .arg(gainsText({progress.best.proportional, progress.best.derivative}),
+                           number(progress.best.figures.settlingSeconds, 2));
+    setLabelText(searchLabel, text);
+}
+
+QString TuningView::outcomeText(const GainSearch::Outcome &outcome)
+{
+    using End = GainSearch::End;
+    const PdGains best{outcome.best.proportional, outcome.best.derivative};
+    const QString runs = tr("%n run(s) in %1 s", nullptr, outcome.runs).arg(number(outcome.seconds, 0));
+    QStringList parts;
+    switch (outcome.end) {
+    case End::Done:
+    case End::OutOfTime:
+    case End::Cancelled:
+        if (outcome.end == End::Cancelled)
+            parts << tr("Search cancelled after %1.").arg(runs);
+        else if (outcome.end == End::OutOfTime)
+            parts << tr("Search stopped at its time limit after %1.").arg(runs);
+        else
+            parts << tr("Search done: %1.").arg(runs);
+        if (!outcome.found) {
+            parts << tr("No gains tried settled with an overshoot of at most 10 % and at most 2 px off the centre. "
+                        "If the error grows, tick Reverse PD Control.");
+            break;
+        }
+        parts << tr("Suggested: %1.").arg(figuresText(outcome.best));
+        if (best == outcome.original) {
+            parts << tr("These are the gains the camera had.");
+        } else if (scoreRun(outcome.baseline).admissible) {
+            const double before = outcome.baseline.figures.settlingSeconds, after = outcome.best.figures.settlingSeconds;
+            parts << tr("%1 % faster than %2 (%3 s).")
+                         .arg(number(100 * (before - after) / before, 0), gainsText(outcome.original), number(before, 2));
+        } else if (!outcome.baseline.samples.isEmpty()) {
+            parts << tr("%1 did not meet the limits.").arg(gainsText(outcome.original));
+        }
+        break;
+    case End::Failed:
+        parts << tr("The search stopped after %1: a step test failed.").arg(runs);
+        break;
+    case End::NothingToMeasure:
+        parts << tr("Nothing to search: %1").arg(figuresText(outcome.baseline));
+        break;
+    }
+    const QString original = gainsText(outcome.original);
+    if (!outcome.restored)
+        parts << tr("The camera's gains could not be put back to %1: the port no longer allows it. Reconnecting "
+                    "applies %1 again.")
+                     .arg(original);
+    else if (outcome.found && outcome.end != End::Failed && !(best == outcome.original))
+        parts << tr("The camera has %1 again until you apply the suggestion.").arg(original);
+    else
+        parts << tr("The camera has its gains %1 again.").arg(original);
+    return parts.join(QLatin1Char(' '));
+}
+
+void TuningView::showSearchOutcome(const GainSearch::Outcome &outcome)
+{
+    setLabelText(searchLabel, outcomeText(outcome));
+    const bool offer = outcome.found && outcome.end != GainSearch::End::Failed && outcome.restored;
+    suggestedAxis = outcome.axis;
+    suggested = {outcome.best.proportional, outcome.best.derivative};
+    applySuggestionButton->setVisible(offer);
+    saveSuggestionButton->setVisible(offer);
 }
 
 QString TuningView::runName(const Run &run)
@@ -179,8 +340,20 @@ QString TuningView::figuresText(const Run &run)
 {
     const StepFigures &f = run.figures;
     QStringList parts{runName(run) + QLatin1Char(':')};
-    if (!f.settled)
-        parts << tr("did not settle");
+    if (run.fillsFrame)
+        return parts.join(QString()) + QLatin1Char(' ')
+               + tr("nothing to measure: the target fills the frame, so its centre is the frame's whatever the "
+                    "servo does. Narrow the thresholds to the target.");
+    if (f.noStep)
+        return parts.join(QString()) + QLatin1Char(' ')
+               + tr("nothing to measure: the error never left the %1 px band around the centre. Park the servo "
+                    "further off, or check that it turns the camera.")
+                     .arg(number(StepCriteria().tolerance, 0));
+    if (!f.settled && run.targetLost)
+        parts << tr("did not settle (lost the target after %1 s)").arg(number(f.recordedSeconds, 1));
+    else if (!f.settled && !run.samples.isEmpty())
+        parts << tr("did not settle (still %1 px off after %2 s)")
+                     .arg(number(f.endOffPixels, 0), number(f.recordedSeconds, 1));
     if (!std::isnan(f.overshootPercent))
         parts << tr("overshoot %1 %").arg(number(f.overshootPercent, 0));
     if (!std::isnan(f.riseSeconds))
@@ -196,14 +369,14 @@ void TuningView::addRun(const Run &run)
     runs.push_back(run);
     if (runs.size() > size_t(keptRuns))
         runs.erase(runs.begin());
-    figuresLabel->setText(figuresText(run));
+    setLabelText(figuresLabel, figuresText(run));
     showRuns();
 }
 
 void TuningView::clearRuns()
 {
     runs.clear();
-    figuresLabel->clear();
+    setLabelText(figuresLabel, QString());
     showRuns();
 }
 

@@ -4,8 +4,10 @@
 // and y (tilt), while automatic pan or tilt is on and a tracking stream runs. Its right plot
 // overlays the last five step test runs, each labelled with its gains, and the figures of the
 // latest run read below it. The Step Test button, its axis and its offset are here too; what a
-// run does is StepTest's.
+// run does is StepTest's. Below them, Suggest Gains with its time limit, the search's progress and
+// its outcome, with Apply and Save as Preset for the gains it suggests; the search is GainSearch's.
 
+#include "gainsearch.h"
 #include "refreshthrottle.h"
 #include "stepresponse.h"
 #include "trakeye_records.h"
@@ -43,6 +45,14 @@ public:
     int stepOffset() const; // microseconds from the centre, either way
     void setStepRunning(bool running);
 
+    QPushButton *suggestGainsButton() const { return suggestButton; }
+    double searchSeconds() const; // the search's time limit, kept in the settings file
+    void setSearchRunning(bool running);
+    void showSearchProgress(const GainSearch::Progress &progress);
+    void showSearchOutcome(const GainSearch::Outcome &outcome);
+    static QString outcomeText(const GainSearch::Outcome &outcome);
+    static QString gainsText(const PdGains &gains);
+
     void addRun(const Run &run); // plotted, the oldest beyond five dropped, its figures shown
     void clearRuns();
     int runCount() const { return int(runs.size()); }
@@ -54,9 +64,14 @@ public:
 
 signals:
     void stepTestClicked();
+    void suggestGainsClicked();
+    // The suggested gains of the last search, for the axis.
+    void applySuggestionClicked(int axis, const PdGains &gains);
+    void saveSuggestionClicked(int axis, const PdGains &gains);
 
 private:
     void makeWidgets();
+    void makeSearchRow(QLayout *layout);
     void drawLive();
     void showRuns();
 
@@ -74,4 +89,13 @@ private:
     QSpinBox *offsetBox = nullptr;
     QPushButton *stepButton = nullptr;
     QPushButton *clearButton = nullptr;
+
+    bool searching = false;
+    QPushButton *suggestButton = nullptr;
+    QSpinBox *searchSecondsBox = nullptr;
+    QLabel *searchLabel = nullptr;
+    QPushButton *applySuggestionButton = nullptr;
+    QPushButton *saveSuggestionButton = nullptr;
+    int suggestedAxis = 0;
+    PdGains suggested;
 };

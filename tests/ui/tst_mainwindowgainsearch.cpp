@@ -1,0 +1,291 @@
+// Suggest Gains and the step test's "nothing to measure" against the virtual camera, which looks
+// at a still picture of a red disc: a search that beats the default gains by the promised margin
+// within its time limit, the camera given its original gains back after the time limit, Cancel
+// and a pulled cable, and runs that cannot measure anything saying so.
+#include "connectedwindow.h"
+#include "gainpresets.h"
+#include "gainsearch.h"
+#include "simprocess.h"
+#include "steptest.h"
+#include "targetpicture.h"
+#include "trackingpage.h"
+#include "tuningview.h"
+
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(GainSearch::Outcome)
+Q_DECLARE_METATYPE(StepTest::Result)
+
+namespace {
+// A search with the default time limit, at most, plus the runs' commands and the put-back.
+constexpr int searchWaitMs = (GainSearch::defaultSeconds + 60) * 1000;
+} // namespace
+
+class GainSearchTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void suggestsFasterGains();
+    void endsWithTheOriginalGains_data();
+    void endsWithTheOriginalGains();
+    void pulledCable();
+    void nothingToMeasure_data();
+    void nothingToMeasure();
+
+private:
+    bool connectWindow(bool trackTheDisc);
+    void applyPanGains(int proportional, int derivative);
+    QString simGains(); // the camera's pan gains, as its status tells them
+    QPushButton *button(const char *name) const;
+    GainSearch::Outcome search(QSignalSpy &progressed, const std::function<void()> &whileSearching = {});
+
+    QTemporaryDir folder;
+    QString picture;
+    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<MainWindow> window;
+    Ui_MainWindow *ui = nullptr;
+    TrackingPage *page = nullptr;
+    TuningView *view = nullptr;
+    GainSearch *gainSearch = nullptr;
+    QString link;
+};
+
+void GainSearchTest::initTestCase()
+{
+    picture = writeTargetPicture(folder.path());
+    QVERIFY(!picture.isEmpty());
+}
+
+bool GainSearchTest::connectWindow(bool trackTheDisc)
+{
+    sim = std::make_unique<SimProcess>(QStringList{"--scene", picture});
+    if (!sim->started())
+        return false;
+    link = advertiseCamera(sim->link(), QStringLiteral("gains-camera"));
+    window = std::make_unique<MainWindow>();
+    ui = MainWindowTest::ui(window.get());
+    page = window->trackingPage();
+    view = page->tuningView();
+    gainSearch = page->findChild<GainSearch *>(QStringLiteral("gainSearch"));
+    window->show();
+    if (!gainSearch || !QTest::qWaitForWindowExposed(window.get()) || !beginThroughDialog(window.get(), link).isEmpty())
+        return false;
+    ui->tabWidget->setCurrentWidget(ui->Tracking);
+    if (!trackTheDisc) // every pixel is tracked after Begin
+        return true;
+    QSpinBox *boxes[6] = {ui->redMinSpinBox, ui->redMaxSpinBox, ui->greenMinSpinBox, ui->greenMaxSpinBox,
+                          ui->blueMinSpinBox, ui->blueMaxSpinBox};
+    for (int i = 0; i < 6; ++i)
+        boxes[i]->setValue(targetThresholds[i]);
+    return window->optionsPage()->applyTrackingParameters();
+}
+
+void GainSearchTest::cleanup()
+{
+    window.reset();
+    serialPort.close();
+    sim.reset();
+    QFile::remove(link);
+}
+
+void GainSearchTest::applyPanGains(int proportional, int derivative)
+{
+    ui->APPGainSpinBox->setValue(proportional);
+    ui->APDGainSpinBox->setValue(derivative);
+    window->optionsPage()->automaticPanApply();
+}
+
+QString GainSearchTest::simGains()
+{
+    const QString status = sim->control();
+    const int pan = status.indexOf(QLatin1String("pan: "));
+    const int p = status.indexOf(QLatin1String("(P "), pan);
+    return status.mid(p + 1, status.indexOf(QLatin1Char(')'), p) - p - 1);
+}
+
+QPushButton *GainSearchTest::button(const char *name) const
+{
+    return view->findChild<QPushButton *>(QLatin1String(name));
+}
+
+// Presses Suggest Gains, runs `whileSearching` after the second run, and waits for the outcome.
+GainSearch::Outcome GainSearchTest::search(QSignalSpy &progressed, const std::function<void()> &whileSearching)
+{
+    QSignalSpy finished(gainSearch, &GainSearch::finished);
+    view->suggestGainsButton()->click();
+    if (whileSearching) {
+        if (!QTest::qWaitFor([&] { return progressed.size() >= 2 || !finished.isEmpty(); }, searchWaitMs))
+            return {};
+        whileSearching();
+    }
+    if (!QTest::qWaitFor([&] { return !finished.isEmpty(); }, searchWaitMs))
+        return {};
+    return finished[0][0].value<GainSearch::Outcome>();
+}
+
+// From the defaults after Begin, the suggestion settles at least 30 % sooner with at most 10 %
+// overshoot, in the search's figures and again in a step test of its own after Apply.
+void GainSearchTest::suggestsFasterGains()
+{
+    QVERIFY(connectWindow(true));
+    ModalAnswerer answerer;
+    QCOMPARE(view->suggestGainsButton()->objectName(), QStringLiteral("suggestGainsButton"));
+    QSignalSpy progressed(gainSearch, &GainSearch::progressed);
+    QSignalSpy runs(page->stepTest(), &StepTest::finished);
+    QElapsedTimer clock;
+    clock.start();
+    const GainSearch::Outcome outcome = search(progressed, [&] {
+        QCOMPARE(view->suggestGainsButton()->text(), QStringLiteral("Cancel Search"));
+        QVERIFY(!view->stepTestButton()->isEnabled());
+        QVERIFY(view->runCount() >= 1); // each run is overlaid as it ends
+    });
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).text));
+    const QString text = TuningView::outcomeText(outcome);
+    QVERIFY2(outcome.end == GainSearch::End::Done || outcome.end == GainSearch::End::OutOfTime, qPrintable(text));
+    QVERIFY2(outcome.found && outcome.restored && outcome.runs == runs.size(), qPrintable(text));
+    QVERIFY2(outcome.seconds <= GainSearch::defaultSeconds, qPrintable(text));
+    QVERIFY(clock.elapsed() < searchWaitMs);
+    QCOMPARE(outcome.baseline.proportional, 400);
+    QCOMPARE(outcome.baseline.derivative, 100);
+    const StepFigures &before = outcome.baseline.figures, &after = outcome.best.figures;
+    QVERIFY2(before.settled && after.settled, qPrintable(text));
+    QVERIFY2(after.settlingSeconds <= 0.7 * before.settlingSeconds, qPrintable(text));
+    QVERIFY2(after.overshootPercent <= 10 && qAbs(after.finalError) <= 2, qPrintable(text));
+
+    // The camera has the defaults again, and the page offers the suggestion.
+    QCOMPARE(simGains(), QStringLiteral("P 400, D 100"));
+    QCOMPARE(window->optionsPage()->remembered().lastPanGains[0], 400);
+    QVERIFY(!ui->APGroupBox->isChecked());
+    QCOMPARE(view->suggestGainsButton()->text(), QStringLiteral("Suggest Gains"));
+    const QString shown = view->findChild<QLabel *>(QStringLiteral("gainSearchLabel"))->text();
+    QVERIFY2(shown.contains(QStringLiteral("Suggested: Pan P %1 D %2").arg(outcome.best.proportional).arg(outcome.best.derivative))
+                 && shown.contains(QLatin1String("faster than P 400 D 100")),
+             qPrintable(shown));
+    window->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/tracking-gain-search.png"));
+
+    answerer.chooseItem(QStringLiteral("suggested"));
+    button("saveSuggestedGainsButton")->click();
+    ServoGains kept;
+    QVERIFY(GainPresets::load(QStringLiteral("suggested"), &kept));
+    QCOMPARE(kept, ServoGains({outcome.best.proportional, outcome.best.derivative, 400, 100}));
+
+    button("applySuggestedGainsButton")->click();
+    QCOMPARE(window->optionsPage()->remembered().lastPanGains[0], outcome.best.proportional);
+    QCOMPARE(simGains(), QStringLiteral("P %1, D %2").arg(outcome.best.proportional).arg(outcome.best.derivative));
+    view->stepTestButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!page->stepTest()->isRunning(), 20000);
+    const auto confirmed = runs.last()[0].value<StepTest::Result>();
+    QVERIFY2(confirmed.figures.settled && confirmed.figures.settlingSeconds <= 0.7 * before.settlingSeconds
+                 && confirmed.figures.overshootPercent <= 10,
+             qPrintable(TuningView::figuresText(confirmed)));
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+}
+
+void GainSearchTest::endsWithTheOriginalGains_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("the time limit") << 10 << false;
+    QTest::newRow("Cancel") << GainSearch::defaultSeconds << true;
+}
+
+// However it ends, the camera has the gains it had before, and the page says so.
+void GainSearchTest::endsWithTheOriginalGains()
+{
+    QFETCH(int, seconds);
+    QFETCH(bool, cancel);
+    QVERIFY(connectWindow(true));
+    ModalAnswerer answerer;
+    applyPanGains(300, 50);
+    view->findChild<QSpinBox *>(QStringLiteral("gainSearchSecondsSpinBox"))->setValue(seconds);
+    QSignalSpy progressed(gainSearch, &GainSearch::progressed);
+    const GainSearch::Outcome outcome = search(progressed, [&] {
+        if (cancel)
+            view->suggestGainsButton()->click();
+    });
+    const QString text = TuningView::outcomeText(outcome);
+    if (cancel) {
+        QVERIFY2(outcome.end == GainSearch::End::Cancelled, qPrintable(text));
+        QVERIFY(text.startsWith(QLatin1String("Search cancelled after")));
+    } else {
+        QVERIFY2(outcome.end == GainSearch::End::OutOfTime || outcome.end == GainSearch::End::Done, qPrintable(text));
+        QVERIFY2(outcome.seconds <= seconds, qPrintable(text));
+    }
+    QVERIFY2(outcome.restored, qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("P 300 D 50 again")), qPrintable(text));
+    QCOMPARE(simGains(), QStringLiteral("P 300, D 50"));
+    QCOMPARE(window->optionsPage()->remembered().lastPanGains[0], 300);
+    QCOMPARE(ui->APPGainSpinBox->value(), 300);
+    QVERIFY(!ui->APGroupBox->isChecked());
+    QVERIFY(busyLockFree());
+    QVERIFY(!gainSearch->isRunning() && !page->stepTest()->isRunning());
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).text));
+}
+
+// The cable goes during the search: the gains cannot be sent back, the page says so, and a
+// reconnect gives the camera the original ones again.
+void GainSearchTest::pulledCable()
+{
+    QVERIFY(connectWindow(true));
+    ModalAnswerer answerer;
+    applyPanGains(300, 50);
+    QSignalSpy progressed(gainSearch, &GainSearch::progressed);
+    const GainSearch::Outcome outcome = search(progressed, [&] { sim->process.write("hangup 0\n"); });
+    const QString text = TuningView::outcomeText(outcome);
+    QVERIFY2(outcome.end == GainSearch::End::Failed && !outcome.restored, qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("could not be put back to P 300 D 50")), qPrintable(text));
+    QVERIFY(button("applySuggestedGainsButton")->isHidden());
+    QCOMPARE(view->suggestGainsButton()->text(), QStringLiteral("Suggest Gains"));
+    QVERIFY(answerer.boxes().size() <= 1); // the lost port, told once
+    QVERIFY(busyLockFree());
+
+    auto *reconnect = window->findChild<QPushButton *>(QStringLiteral("reconnectButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(reconnect && !reconnect->isHidden(), 20000);
+    answerer.clear();
+    reconnect->click();
+    QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Connected "), 20000);
+    QCOMPARE(simGains(), QStringLiteral("P 300, D 50"));
+}
+
+void GainSearchTest::nothingToMeasure_data()
+{
+    QTest::addColumn<bool>("trackTheDisc");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("every pixel tracked") << false << 200 << "nothing to measure: the target fills the frame";
+    QTest::newRow("parked on the target") << true << 0 << "nothing to measure: the error never left the 2 px band";
+}
+
+// A step test that cannot measure says why, with no settling time; a search stops at its first run.
+void GainSearchTest::nothingToMeasure()
+{
+    QFETCH(bool, trackTheDisc);
+    QFETCH(int, offset);
+    QFETCH(QString, why);
+    QVERIFY(connectWindow(trackTheDisc));
+    ModalAnswerer answerer;
+    view->findChild<QSpinBox *>(QStringLiteral("stepOffsetSpinBox"))->setValue(offset);
+    QSignalSpy runs(page->stepTest(), &StepTest::finished);
+    view->stepTestButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!page->stepTest()->isRunning(), 20000);
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0][0].value<StepTest::Result>().end, StepTest::End::NothingToMeasure);
+    const QString figures = view->findChild<QLabel *>(QStringLiteral("stepFiguresLabel"))->text();
+    QVERIFY2(figures.contains(why) && !figures.contains(QLatin1String("settling time")), qPrintable(figures));
+
+    QSignalSpy progressed(gainSearch, &GainSearch::progressed);
+    const GainSearch::Outcome outcome = search(progressed);
+    const QString text = TuningView::outcomeText(outcome);
+    QVERIFY2(outcome.end == GainSearch::End::NothingToMeasure && outcome.runs == 1 && outcome.restored, qPrintable(text));
+    QVERIFY2(text.startsWith(QLatin1String("Nothing to search: ")) && text.contains(why), qPrintable(text));
+    QVERIFY(button("applySuggestedGainsButton")->isHidden());
+    QCOMPARE(simGains(), QStringLiteral("P 400, D 100"));
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).text));
+}
+
+TRAKEYE_UI_TEST_MAIN(GainSearchTest)
+#include "tst_mainwindowgainsearch.moc"
