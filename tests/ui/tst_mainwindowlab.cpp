@@ -1,14 +1,17 @@
 // The Viewing page's threshold lab and Live View against the virtual camera, as a user works: a
 // frame of the still scene, a selection over the ball, From Selection, Apply to Camera (through
-// the Options page, whose controls follow) and the agreement; Live View's cycles, its frames a
-// second, the actions that run between its cycles and those that stop it first. Screenshots of
-// the page with the lab's mask and diff go to the build directory.
+// the Options page, whose controls follow) and the overlap; Fit from a loose selection around
+// each of the still scene's targets against the camera's true pixels of it; the lab starting at
+// the camera's thresholds and colour space; Live View's cycles, its frames a second, the actions
+// that run between its cycles and those that stop it first. Screenshots of the page with the
+// lab's mask and diff go to the build directory.
 
 #include "bitmapregion.h"
 #include "globals.h"
 #include "laboverlays.h"
 #include "liveview.h"
 #include "simwindow.h"
+#include "thresholdfit.h"
 #include "thresholdlab.h"
 #include "wrappers.h"
 
@@ -19,6 +22,7 @@
 #include <QGraphicsRectItem>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -31,6 +35,9 @@ private slots:
     void cleanup();
     void applyAgreesOnStillScene();
     void applyOnMovingScene();
+    void fitFindsEveryTarget_data();
+    void fitFindsEveryTarget();
+    void labStartsAtCamera();
     void pickInView();
     void liveViewCycles();
     void liveViewYieldsAndStops();
@@ -179,6 +186,114 @@ void LabWindowTest::applyOnMovingScene()
     QVERIFY2(a.wholeBitmapPercent() >= 95.0,
              qPrintable(QStringLiteral("%1 %: both %2, predicted only %3, camera only %4")
                             .arg(a.wholeBitmapPercent()).arg(a.both).arg(a.predictedOnly).arg(a.cameraOnly)));
+}
+
+void LabWindowTest::fitFindsEveryTarget_data()
+{
+    QTest::addColumn<int>("resolution"); // Send Frame's index, both ways
+    QTest::newRow("160 x 120") << 2;
+    QTest::newRow("640 x 480") << 0;
+}
+
+// For each target of the still scene, a selection drawn loosely around it (its true pixels' box
+// grown by half its size on every side): Fit's mask overlaps the target's true pixels by at least
+// 90 %, better than From Selection at any confidence level, and after Apply the camera's tracked
+// pixels overlap the prediction by at least 99 %.
+void LabWindowTest::fitFindsEveryTarget()
+{
+    QFETCH(int, resolution);
+    connectWindow({QStringLiteral("--still")});
+    sendFrame(resolution);
+    const int scale = 4 >> resolution; // frame pixels a tracking pixel
+    QTemporaryDir folder;
+    const QString truthFile = folder.filePath(QStringLiteral("truth.png"));
+    const QString answer = virtualCamera->sim->control("truth " + truthFile.toLocal8Bit());
+    const QImage truth(truthFile);
+    QVERIFY2(truth.format() == QImage::Format_Indexed8, qPrintable(answer));
+    QCOMPARE(truth.size(), QSize(kTrackingWidth, kTrackingHeight));
+
+    auto *fit = lab->findChild<QPushButton *>(QStringLiteral("labFitButton"));
+    auto *fromSelection = lab->findChild<QPushButton *>(QStringLiteral("labFromSelectionButton"));
+    auto *level = lab->findChild<QSpinBox *>(QStringLiteral("labConfidenceSpinBox"));
+    auto *apply = lab->findChild<QPushButton *>(QStringLiteral("labApplyButton"));
+    int targets = 0;
+    for (int target = 1; target < 8; ++target) {
+        std::vector<uint8_t> pixels(size_t(kTrackingWidth * kTrackingHeight), 0);
+        QRect box;
+        for (int y = 0; y < kTrackingHeight; ++y)
+            for (int x = 0; x < kTrackingWidth; ++x)
+                if (truth.pixelIndex(x, y) == target) {
+                    pixels[size_t(y * kTrackingWidth + x)] = 1;
+                    box |= QRect(x, y, 1, 1);
+                }
+        if (box.isEmpty())
+            continue; // not in view
+        ++targets;
+        const QRect loose = box.adjusted(-box.width() / 2, -box.height() / 2, box.width() / 2, box.height() / 2);
+        SimWindow::drag(ui->imageView, QRectF(loose.topLeft() * scale, loose.size() * scale));
+        QVERIFY(!MainWindowTest::imageLayers(mainWindow.get())->selectedRegion().isEmpty());
+        fit->click();
+        QVERIFY(lab->lastFit());
+        const double fitted = maskOverlap(lab->prediction().mask, pixels);
+        double bestSeeded = 0;
+        for (int p = 0; p <= 99; ++p) {
+            level->setValue(p);
+            fromSelection->click();
+            bestSeeded = std::max(bestSeeded, maskOverlap(lab->prediction().mask, pixels));
+        }
+        qInfo("target %d: Fit %.1f %%, From Selection at best %.1f %%", target, 100 * fitted, 100 * bestSeeded);
+        QVERIFY2(fitted >= 0.9, qPrintable(QString::number(fitted)));
+        QVERIFY(fitted > bestSeeded);
+
+        // Fit again (Undo would do too) and apply: the camera tracks what was predicted.
+        fit->click();
+        ModalAnswerer answerer;
+        apply->click();
+        QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+        QVERIFY(lab->agreement());
+        QVERIFY2(lab->agreement()->overlapPercent() >= 99.0, qPrintable(QString::number(lab->agreement()->overlapPercent())));
+        if (target == 1)
+            screenshot(QStringLiteral("viewing-lab-fit"));
+    }
+    QVERIFY2(targets >= 3, qPrintable(answer)); // the ball and two cards
+}
+
+// Shown, the lab starts at the thresholds, filters and colour space the camera holds (none of them
+// the defaults here), with nothing to undo; the ranges are converted when the camera's colour
+// space changes.
+void LabWindowTest::labStartsAtCamera()
+{
+    connectWindow({QStringLiteral("--still")}, QStringLiteral("off"), false);
+    const std::array<int, 6> ball = {130, 255, 0, 90, 0, 90};
+    QSpinBox *boxes[6] = {ui->redMinSpinBox, ui->redMaxSpinBox, ui->greenMinSpinBox,
+                          ui->greenMaxSpinBox, ui->blueMinSpinBox, ui->blueMaxSpinBox};
+    for (int i = 0; i < 6; ++i)
+        boxes[i]->setValue(ball[size_t(i)]);
+    QVERIFY(mainWindow->optionsPage()->applyTrackingParameters());
+    ui->noiseFilterSpinBox->setValue(2);
+    mainWindow->optionsPage()->noiseFilterApply();
+    QCOMPARE(mainWindow->optionsPage()->remembered().lastNoiseFilter, 2);
+    sendFrame(2);
+    auto *labButton = mainWindow->findChild<QPushButton *>(QStringLiteral("thresholdLabButton"));
+    labButton->click();
+    QCOMPARE(lab->rule().thresholds, ball);
+    QCOMPARE(lab->rule().noiseFilter, 2);
+    QCOMPARE(lab->colourSpace(), ColourSpace::Rgb);
+    QVERIFY(!lab->canUndo());
+    QVERIFY(lab->prediction().pixels > 20 && lab->prediction().pixels < 2000); // the ball, not the frame
+    // Camera and lab in YCbCr: the ball's red becomes a high Cr and a low Cb.
+    ModalAnswerer answerer;
+    ui->ctCheckBox->click();
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+    QCOMPARE(lab->colourSpace(), ColourSpace::YCbCr);
+    QVERIFY(lab->rule().thresholds[0] > 128 && lab->rule().thresholds[5] < 160);
+    QVERIFY(lab->canUndo());
+    // Hidden and shown again, it starts afresh at the camera (which kept its numbers).
+    labButton->click();
+    labButton->click();
+    QCOMPARE(lab->rule().thresholds, ball);
+    QCOMPARE(lab->colourSpace(), ColourSpace::YCbCr);
+    QVERIFY(!lab->canUndo());
 }
 
 // With Pick held, a click on the picture widens the ranges to the pixel's colour and leaves the
