@@ -119,6 +119,8 @@ void LabAgreementTest::agreement()
     // The still scene is bounded by the overlap of the tracked pixels; the moving one by the share
     // of the whole bitmap, as its ball moves between the frame and the bitmap.
     const double figure = still ? a.overlapPercent() : a.wholeBitmapPercent();
+    qInfo("overlap %.1f %%, whole bitmap %.1f %% (both %d, predicted only %d, camera only %d)", a.overlapPercent(),
+          a.wholeBitmapPercent(), a.both, a.predictedOnly, a.cameraOnly);
     QVERIFY2(figure >= least, qPrintable(QStringLiteral("%1 %: both %2, predicted only %3, camera only %4")
                                              .arg(figure).arg(a.both).arg(a.predictedOnly).arg(a.cameraOnly)));
     // The ball (or, inverted, the wall) is tracked by the camera; on the still scene by both. (The
