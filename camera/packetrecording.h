@@ -13,8 +13,8 @@
 // a type's columns change (another number of histogram bins); a header's first cell is a name,
 // a row's first cell a number. JSON lines: one object a line, its members named as the columns.
 
+#include "packetlist.h"
 #include "records.h"
-#include "trakeye_records.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -25,37 +25,7 @@
 
 #include <algorithm>
 #include <cstdint>
-
-// One packet of a recording. A replay holds every packet of its file, so the bytes of histograms
-// and bitmaps live in `bytes` (only as many as the packet has), not in fixed arrays.
-struct RecordedPacket {
-    enum Type { Tracking, Statistics, Histogram, Bitmap };
-    Type type = Tracking;
-    qint64 elapsedUs = 0; // since the recording began; 0 in a recording without times
-    QByteArray time;      // local time as written, empty in a recording without times
-    Trakeye_tracking_data_t tracking{};
-    Trakeye_statistics_data_t statistics{};
-    int channel = 0;  // histogram: 0 red, 1 green, 2 blue
-    int binCount = 0; // histogram: 1, 2, 4 ... 64
-    QByteArray bytes; // histogram: its bins; bitmap: its 600 bytes
-
-    const uint8_t *bins() const { return reinterpret_cast<const uint8_t *>(bytes.constData()); }
-    void setBins(const uint8_t *values, int count)
-    {
-        binCount = count;
-        bytes = QByteArray(reinterpret_cast<const char *>(values), count);
-    }
-    Trakeye_image_data_t bitmap() const
-    {
-        Trakeye_image_data_t image{};
-        std::copy_n(bytes.constData(), std::min<qsizetype>(bytes.size(), sizeof image.bitmap), image.bitmap);
-        return image;
-    }
-    void setBitmap(const Trakeye_image_data_t &image)
-    {
-        bytes = QByteArray(reinterpret_cast<const char *>(image.bitmap), int(sizeof image.bitmap));
-    }
-};
+#include <functional>
 
 QByteArray packetTypeName(RecordedPacket::Type type); // "T", "S", "H", "F"
 // The packet's own fields (without type and times), named as the tool names them; a histogram's
@@ -101,13 +71,27 @@ QByteArray elapsedSecondsText(qint64 us);
 QByteArray isoLocalTime(const QDateTime &time);
 
 struct Recording {
-    QList<RecordedPacket> packets;
+    PacketList packets;
     bool hasTimes = false;
-    bool torn = false;  // the file ended inside a line (a recording cut short); that line is left out
-    QString error;      // why reading stopped before the end, with the line number; empty when whole
+    bool torn = false;      // the file ended inside a line (a recording cut short); that line is left out
+    bool cancelled = false; // the progress callback stopped the reading
+    QString error;          // why reading stopped before the end, with the line number; empty when whole
 };
 
-// Reads a recording: every line up to the end or to the first one that is not a packet. The
-// format follows the path's suffix; without a known suffix both are tried.
-Recording readRecording(const QString &path);
+// The most memory a replay may take unless the window is told otherwise (its setting); a file
+// larger than the limit is refused before it is read, as no packet line is shorter than what the
+// replay keeps of it, and the reading stops where the packets kept would need more.
+constexpr qint64 defaultReplayMemory = qint64(1) << 30;
+// The longest line of a recording: a bitmap's, with its 600 bytes, is under 5 KiB.
+constexpr qsizetype maximumRecordingLine = 64 * 1024;
+
+// Called now and then while a file is read with the bytes read so far and the file's size;
+// returning false stops the reading (Recording::cancelled).
+using ReadProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// Reads a recording: every line up to the end or to the first one that is not a packet. Only a
+// regular file within `memoryLimit` is read, line by line. The format follows the path's suffix;
+// without a known suffix the first line tells.
+Recording readRecording(const QString &path, qint64 memoryLimit = defaultReplayMemory,
+                        const ReadProgress &progress = {});
 Recording parseRecording(const QByteArray &data, RecordingFormat format);

@@ -1,5 +1,7 @@
 #include "settingsprofile.h"
 
+#include "linefile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
@@ -9,6 +11,8 @@
 
 #include <array>
 #include <cmath>
+
+#include <unistd.h>
 
 namespace {
 
@@ -212,13 +216,25 @@ bool SettingsProfile::save(const QString &fileName, QString *error) const
 
 std::optional<SettingsProfile> SettingsProfile::load(const QString &fileName, QString *error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A profile is a few kilobytes: a name that leads to a device, a FIFO or a file of megabytes
+    // is refused before a byte is read.
+    const int fd = openRegularFile(fileName, maximumFileSize, tr("a settings file"), error);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (error)
             *error = file.errorString();
+        ::close(fd);
         return std::nullopt;
     }
-    return fromJson(file.readAll(), error);
+    const QByteArray text = file.read(maximumFileSize + 1);
+    if (text.size() > maximumFileSize) { // grown since it was looked at
+        if (error)
+            *error = tr("the file has more than the %1 a settings file may have").arg(sizeText(maximumFileSize));
+        return std::nullopt;
+    }
+    return fromJson(text, error);
 }
 
 const std::vector<ProfileStep> &profileSteps()

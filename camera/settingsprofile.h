@@ -51,7 +51,9 @@ struct SettingsProfile {
     // Null with the reason in `error` when the text is not a profile this program can apply.
     static std::optional<SettingsProfile> fromJson(const QByteArray &text, QString *error);
 
-    // The file forms: save writes the whole file or leaves the old one; load reads one.
+    // The file forms: save writes the whole file or leaves the old one; load reads one, a regular
+    // file of at most maximumFileSize bytes.
+    static constexpr qint64 maximumFileSize = 1024 * 1024;
     bool save(const QString &fileName, QString *error) const;
     static std::optional<SettingsProfile> load(const QString &fileName, QString *error);
 

@@ -18,6 +18,7 @@
 // other byte as \xHH.
 
 #include "filewriter.h"
+#include "linefile.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -45,9 +46,41 @@ struct WireSession {
     QString error;     // why reading stopped early, with the line number; empty when whole
 };
 
-WireSession readWireSession(const QString &path);
+// The longest line of a session: a record of one read or write of the port (a read takes at most
+// 64 KiB, four times that as text).
+constexpr qsizetype maximumSessionLine = 16 * 1024 * 1024;
+
+// Reads a whole session into memory: only a regular file of at most `maximumSize` bytes.
+WireSession readWireSession(const QString &path, qint64 maximumSize = qint64(1) << 30);
 WireSession parseWireSession(const QByteArray &data);
 QByteArray wireRecordLine(const WireRecord &record); // one record's line, with its '\n'
+
+// Reads a session file one record at a time, holding nothing but the line at hand (the virtual
+// camera's replay, which may play a session of any length).
+class WireSessionReader
+{
+public:
+    bool open(const QString &path, QString *error); // a regular file; else false with the reason
+    enum Item {
+        Section, // a section begins: header()
+        Record,  // the section's next record: record()
+        End,     // the end of the file (torn() when it ended inside a line)
+        Failed,  // a line that is not part of a session: error() names it
+    };
+    Item next();
+    const QByteArray &header() const { return sectionHeader; }
+    const WireRecord &record() const { return current; }
+    bool torn() const { return endsTorn; }
+    QString error() const { return failure; }
+
+private:
+    LineFile file;
+    QByteArray line, sectionHeader;
+    WireRecord current;
+    bool inSection = false;
+    bool endsTorn = false;
+    QString failure;
+};
 
 // Writes a wire session's section. record() may be called from any thread (the port's trace
 // callback); it never waits for the disk.

@@ -161,6 +161,9 @@ void FatVolume::importFolder(const QString &folder, QList<FatSkipped> *skipped)
                 Node *raw = node.get();
                 dir->children.push_back(std::move(node));
                 add(entry.filePath(), raw);
+            } else if (!entry.isFile()) {
+                skip(FatSkipped::NotAFile, entry.filePath()); // a FIFO or a device would never end
+                continue;
             } else {
                 QFile file(entry.filePath());
                 if (!file.open(QIODevice::ReadOnly)) {
@@ -187,6 +190,8 @@ QString FatVolume::skippedText(const FatSkipped &file)
             .arg(file.path, QString::fromLatin1(file.name));
     case FatSkipped::Unreadable:
         return QStringLiteral("%1 cannot be read; left off the card").arg(file.path);
+    case FatSkipped::NotAFile:
+        return QStringLiteral("%1 is not a regular file (a FIFO, a device or a socket); left off the card").arg(file.path);
     case FatSkipped::LinkOutside:
         return QStringLiteral("%1 is a link that leads out of the card folder; left off the card").arg(file.path);
     case FatSkipped::LinkLoop:

@@ -44,7 +44,7 @@ struct FatInformation {
 struct FatSkipped {
     // LinkOutside: a symbolic link that leads out of the imported folder; LinkLoop: one that leads
     // to a folder it is inside of (an endless nesting of copies).
-    enum Reason { NotShortName, SameName, Unreadable, LinkOutside, LinkLoop };
+    enum Reason { NotShortName, SameName, Unreadable, NotAFile, LinkOutside, LinkLoop };
     Reason reason;
     QString path;
     QByteArray name; // SameName: the card's name, taken by a file before it

@@ -163,17 +163,6 @@ int main(int argc, char **argv)
         }
     }
 
-    WireSession session;
-    if (!replayPath.isEmpty()) {
-        session = readWireSession(replayPath);
-        if (session.sections.isEmpty() || !session.error.isEmpty()) {
-            std::fprintf(stderr, "trakeye-sim: --replay %s: %s\n", qPrintable(replayPath), qPrintable(session.error));
-            return 2;
-        }
-        if (session.torn)
-            std::fprintf(stderr, "trakeye-sim: --replay %s: the session ends inside a record; it is played up to "
-                                 "its last whole one\n", qPrintable(replayPath));
-    }
     const bool replaying = !replayPath.isEmpty();
 
     // A replay keeps the recorded timing itself and sends what the host heard, at its speed.
@@ -183,7 +172,28 @@ int main(int argc, char **argv)
     std::unique_ptr<sim::VirtualCamera> camera;
     std::unique_ptr<sim::SessionReplay> replay;
     if (replaying) {
-        replay = std::make_unique<sim::SessionReplay>(&port, session, pace);
+        replay = std::make_unique<sim::SessionReplay>(&port, replayPath, pace);
+        // The stop signals are blocked (sigwait below takes them): while the session is read
+        // through, a pending one ends the reading and the program.
+        auto stopAsked = [&stopSignals] {
+            sigset_t pending;
+            sigemptyset(&pending);
+            sigpending(&pending);
+            for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+                if (sigismember(&stopSignals, signal) && sigismember(&pending, signal))
+                    return true;
+            return false;
+        };
+        QString problem;
+        if (!replay->prepare(&problem, stopAsked)) {
+            if (stopAsked())
+                return 0;
+            std::fprintf(stderr, "trakeye-sim: --replay %s: %s\n", qPrintable(replayPath), qPrintable(problem));
+            return 2;
+        }
+        if (replay->torn())
+            std::fprintf(stderr, "trakeye-sim: --replay %s: the session ends inside a record; it is played up to "
+                                 "its last whole one\n", qPrintable(replayPath));
         replay->setReports([](const QString &text) { std::fprintf(stderr, "trakeye-sim: %s\n", qPrintable(text)); },
                            printLine);
     } else {

@@ -1,7 +1,10 @@
 #include "replay.h"
 
+#include "packetlist.h"
 #include "records.h"
 #include "wire.h"
+
+#include <algorithm>
 
 namespace sim {
 
@@ -23,15 +26,33 @@ QString seconds(qint64 us)
 
 } // namespace
 
-SessionReplay::SessionReplay(Wire *wire, const WireSession &session, double pace)
-    : wire(wire), session(session), pace(pace)
+SessionReplay::SessionReplay(Wire *wire, const QString &path, double pace) : wire(wire), path(path), pace(pace)
 {
-    for (const WireSection &section : session.sections) {
-        for (const WireRecord &record : section.records) {
-            if (record.sent)
-                totalCommands += int(record.bytes.count('\r'));
+}
+
+bool SessionReplay::prepare(QString *problem, const std::function<bool()> &stopAsked)
+{
+    WireSessionReader reader;
+    if (!reader.open(path, problem))
+        return false;
+    totalCommands = 0;
+    for (int items = 1;; ++items) {
+        if (items % 4096 == 0 && stopAsked && stopAsked()) {
+            *problem = QStringLiteral("stopped while reading the session");
+            return false;
         }
+        const WireSessionReader::Item item = reader.next();
+        if (item == WireSessionReader::Failed) {
+            *problem = reader.error();
+            return false;
+        }
+        if (item == WireSessionReader::End)
+            break;
+        if (item == WireSessionReader::Record && reader.record().sent)
+            totalCommands += int(reader.record().bytes.count('\r'));
     }
+    endsTorn = reader.torn();
+    return true;
 }
 
 void SessionReplay::setReports(std::function<void(const QString &)> problem,
@@ -101,65 +122,87 @@ int SessionReplay::hostByte(Clock::time_point until)
 
 bool SessionReplay::play()
 {
-    for (const WireSection &section : session.sections) {
-        qsizetype position = 0; // among the section's bytes from the host
-        bool anchored = false;
-        Clock::time_point anchor = Clock::now();
-        qint64 anchorUs = 0;
-        for (const WireRecord &record : section.records) {
+    WireSessionReader reader;
+    QString problem;
+    if (!reader.open(path, &problem))
+        return false;
+    bool anchored = false;
+    Clock::time_point anchor = Clock::now();
+    qint64 anchorUs = 0;
+    for (;;) {
+        if (stopping)
+            return false;
+        const WireSessionReader::Item item = reader.next();
+        if (item == WireSessionReader::End || item == WireSessionReader::Failed)
+            return true;
+        if (item == WireSessionReader::Section) {
+            ++sectionNumber;
+            anchored = false;
+            commandSoFar.clear();
+            continue;
+        }
+        const WireRecord &record = reader.record();
+        if (record.sent) {
+            for (qsizetype i = 0; i < record.bytes.size(); ++i) {
+                const char expected = record.bytes.at(i);
+                const int byte = hostByte(Clock::time_point::max());
+                if (byte < 0)
+                    return false;
+                if (byte != static_cast<unsigned char>(expected)) {
+                    differs(reader, i, byte);
+                    return false;
+                }
+                if (expected == '\r') {
+                    ++commandsMatched;
+                    commandSoFar.clear();
+                } else if (commandSoFar.size() < kCommandMaximum) {
+                    commandSoFar += expected;
+                }
+            }
+            anchored = true;
+            anchor = Clock::now();
+            anchorUs = record.elapsedUs;
+            continue;
+        }
+        if (pace > 0 && anchored && lookahead < 0) {
+            // Due as long after the host's last bytes as in the recording; a host that has moved
+            // on meanwhile gets it at once. Times are within a day, the wait within a few.
+            const double waitUs = std::clamp(double(record.elapsedUs - anchorUs) / pace, 0.0, 4.0 * maximumElapsedUs);
+            const auto due = anchor + std::chrono::microseconds(qint64(waitUs));
+            lookahead = hostByte(due);
             if (stopping)
                 return false;
-            if (record.sent) {
-                for (const char expected : record.bytes) {
-                    const int byte = hostByte(Clock::time_point::max());
-                    if (byte < 0)
-                        return false;
-                    if (byte != static_cast<unsigned char>(expected)) {
-                        differs(section, position, byte, record.elapsedUs);
-                        return false;
-                    }
-                    ++position;
-                    if (expected == '\r')
-                        ++commandsMatched;
-                }
-                anchored = true;
-                anchor = Clock::now();
-                anchorUs = record.elapsedUs;
-                continue;
-            }
-            if (pace > 0 && anchored && lookahead < 0) {
-                // Due as long after the host's last bytes as in the recording; a host that has
-                // moved on meanwhile gets it at once.
-                const auto due = anchor + std::chrono::microseconds(qint64(double(record.elapsedUs - anchorUs) / pace));
-                lookahead = hostByte(due);
-                if (stopping)
-                    return false;
-            }
-            wire->send(record.bytes);
         }
+        wire->send(record.bytes);
     }
-    return true;
 }
 
-void SessionReplay::differs(const WireSection &section, qsizetype position, int byte, qint64 recordedUs)
+void SessionReplay::differs(WireSessionReader &reader, qsizetype at, int byte)
 {
-    // The section's bytes from the host as one piece.
-    QByteArray sent;
-    for (const WireRecord &record : section.records) {
-        if (record.sent)
-            sent += record.bytes;
+    // The recorded command from its start to its carriage return, which may go on in the
+    // section's next records from the host.
+    const qint64 recordedUs = reader.record().elapsedUs;
+    QByteArray expected = commandSoFar;
+    QByteArray rest = reader.record().bytes.mid(at);
+    for (;;) {
+        const qsizetype end = rest.indexOf('\r');
+        expected += end < 0 ? rest : rest.left(end + 1);
+        if (end >= 0 || expected.size() >= kCommandMaximum)
+            break;
+        WireSessionReader::Item item;
+        while ((item = reader.next()) == WireSessionReader::Record && !reader.record().sent) {
+        }
+        if (item != WireSessionReader::Record)
+            break;
+        rest = reader.record().bytes;
     }
-    const qsizetype start = position == 0 ? 0 : sent.lastIndexOf('\r', position - 1) + 1;
-    const qsizetype end = sent.indexOf('\r', position);
-    const QByteArray expected = sent.mid(start, end < 0 ? -1 : end - start + 1);
-    const QByteArray host = restOfCommand(sent.mid(start, position - start) + char(byte));
-    const int sectionNumber = int(&section - session.sections.constData()) + 1;
+    const QByteArray host = restOfCommand(commandSoFar + char(byte));
     mismatch = true;
     if (problemReport)
         problemReport(QStringLiteral("replay: command %1 differs from the recording: the host sent %2 where "
                                      "the recording has %3 (section %4, %5 s)")
                           .arg(commandsMatched.load() + 1)
-                          .arg(shown(host), shown(expected))
+                          .arg(shown(host), shown(expected.left(kCommandMaximum)))
                           .arg(sectionNumber)
                           .arg(seconds(recordedUs)));
 }

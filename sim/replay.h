@@ -11,6 +11,10 @@
 // host's bytes up to its carriage return) is reported with the recorded one, and from then on the
 // camera refuses every command ("NCK"). Bytes after the end of the recording are reported and
 // refused the same way.
+//
+// The session is read as it is played, one record at a time (WireSessionReader), so a session
+// of any length takes no more memory than its longest line; prepare() reads it through once
+// beforehand to check it whole and count its commands.
 
 #include "wiresession.h"
 
@@ -29,7 +33,13 @@ class SessionReplay
 {
 public:
     // pace: 1 the recorded timing, N that many times faster, 0 as fast as the host takes it.
-    SessionReplay(Wire *wire, const WireSession &session, double pace);
+    SessionReplay(Wire *wire, const QString &path, double pace);
+
+    // Reads the session through: false with the reason when it is not one, or when `stopAsked`
+    // says so (looked at every few thousand lines). torn() then tells whether it ends inside a
+    // record.
+    bool prepare(QString *problem, const std::function<bool()> &stopAsked);
+    bool torn() const { return endsTorn; }
 
     // Runs until stop(); calls `ready` first (the port can then be advertised).
     void run(const std::function<void()> &ready = {});
@@ -49,15 +59,19 @@ private:
     // The next host byte, waiting at most until `until`; -1 at the deadline or on stop().
     int hostByte(Clock::time_point until);
     bool play(); // false when stopped or on a difference
-    // Reports the host's `byte` at `position` of the section's host bytes, where another was due.
-    void differs(const WireSection &section, qsizetype position, int byte, qint64 recordedUs);
+    // Reports the host's `byte` where the recording has the byte at `at` of the record the reader
+    // holds.
+    void differs(WireSessionReader &reader, qsizetype at, int byte);
     void afterEnd(int byte);
     QByteArray restOfCommand(QByteArray bytes); // reads the host's bytes to its carriage return
     void settle();                              // swallows the host's bytes until stop()
 
     Wire *wire;
-    const WireSession session;
+    const QString path;
     const double pace;
+    bool endsTorn = false;
+    int sectionNumber = 0;
+    QByteArray commandSoFar; // the host's bytes of the command being matched
     std::function<void(const QString &)> problemReport, progressReport;
 
     std::atomic<bool> stopping{false};

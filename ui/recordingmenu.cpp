@@ -64,14 +64,15 @@ void RecordingMenu::chooseRecording()
 
 void RecordingMenu::openRecordingFile(const QString &path)
 {
-    if (page->replay()->open(path)) {
-        if (auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tabWidget")))
-            tabs->setCurrentWidget(page);
-    }
+    page->replay()->open(path); // read in the background; showReplay() follows once it plays
 }
 
 void RecordingMenu::showReplay(bool active, const QString &path)
 {
+    if (active) {
+        if (auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tabWidget")))
+            tabs->setCurrentWidget(page);
+    }
     const QString name = QFileInfo(path).fileName();
     window->setWindowTitle(active ? tr("%1 - Replay of %2").arg(baseTitle, name) : baseTitle);
     showNotice(active ? tr("Replaying %1: camera actions are refused until it is closed").arg(name) : QString());

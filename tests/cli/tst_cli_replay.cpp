@@ -18,6 +18,8 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A trakeye-sim child with its arguments; the link it advertises, once it has.
@@ -67,6 +69,8 @@ private slots:
     void differingCommandReported();
     void killedCapture();
     void unwritableCapture();
+    void namesThatAreNoFiles_data();
+    void namesThatAreNoFiles();
     void realBoard();
 
 private:
@@ -106,6 +110,49 @@ QList<Command> CliReplayTest::sessionCommands(const QString &folder) const
         {{"stream", "color", "--count", "12", "--format", "csv"}, {}},
         {{"df"}, {}},
     };
+}
+
+void CliReplayTest::namesThatAreNoFiles_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("expected");
+    for (const QString program : {"sim", "tool"}) {
+        QTest::addRow("%s: link to /dev/zero", qPrintable(program)) << program << "zero" << "it is a character device, not a file";
+        QTest::addRow("%s: FIFO", qPrintable(program)) << program << "fifo" << "it is a FIFO (a named pipe), not a file";
+    }
+}
+
+// trakeye-sim --replay and trakeye settings load refuse a name that is no file at once, with
+// what it is: /dev/zero never ends, and a FIFO without a writer would hold them for ever, deaf
+// to SIGTERM.
+void CliReplayTest::namesThatAreNoFiles()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, target);
+    QFETCH(QString, expected);
+    const QString path = dir.filePath(program + '-' + target);
+    QFile::remove(path);
+    if (target == "zero")
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    ChildProcess process;
+    process.setProcessEnvironment(environment);
+    if (program == "sim")
+        process.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--name", "hostile", "--replay", path});
+    else
+        process.start(toolPath(), {"--port", "/dev/null", "settings", "load", path});
+    const bool ended = process.waitForFinished(20000);
+    if (!ended) {
+        process.terminate(); // and it must end at that too
+        QVERIFY2(process.waitForFinished(5000), "ignores SIGTERM");
+    }
+    QVERIFY2(ended, "still reading");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), program == "sim" ? 2 : 1);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(err.contains(path + ": " + expected), qPrintable(err));
 }
 
 Outcome CliReplayTest::run(const QString &port, const QList<Command> &commands, const QString &record)

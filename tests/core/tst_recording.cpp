@@ -70,6 +70,14 @@ QByteArray encodeAll(const QList<RecordedPacket> &packets, RecordingFormat forma
     return data;
 }
 
+QByteArray encodeAll(const PacketList &packets, RecordingFormat format, bool timestamps)
+{
+    QList<RecordedPacket> list;
+    for (qsizetype i = 0; i < packets.size(); ++i)
+        list << packets[i];
+    return encodeAll(list, format, timestamps);
+}
+
 bool samePacket(const RecordedPacket &a, const RecordedPacket &b, bool withChannel)
 {
     if (a.type != b.type)
@@ -293,7 +301,7 @@ void TestRecording::sessionReadBack()
     QCOMPARE(parseWireSession("0.000001 > 9600 \"x\"\n").error,
              QStringLiteral("line 1: not a trakeye session (it has no \"# trakeye session 1\" line)"));
     QCOMPARE(parseWireSession("# trakeye session 1\n0.000001 > 9600 \"x\"\n0.1 > 9600 \"x\"\n").error,
-             QStringLiteral("line 3: not a record of the session"));
+             QStringLiteral("line 3: the time is not a number of seconds from 0 to 86400 with six decimals"));
 }
 
 // A session cut at any byte (the program killed) reads as its whole records, without an error.

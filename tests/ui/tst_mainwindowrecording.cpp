@@ -58,6 +58,8 @@ private:
     // Begin against a virtual camera through the port dialog.
     void connectTo(SimProcess &sim);
     QString trackingValues() const;
+    // Open Recording with this file: true once it has been read and starts playing.
+    bool openRecording(const QString &path);
 
     std::unique_ptr<MainWindow> mainWindow;
     Ui_MainWindow *ui = nullptr;
@@ -90,6 +92,15 @@ void RecordingTest::connectTo(SimProcess &sim)
     links << link;
     const QString failure = beginThroughDialog(mainWindow.get(), link);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+bool RecordingTest::openRecording(const QString &path)
+{
+    // Caught as the replay starts, before it plays on: a recording written in a moment plays
+    // through in a moment at its own pace.
+    QSignalSpy started(mainWindow->trackingPage()->replay(), &ReplayController::activeChanged);
+    mainWindow->recordingMenu()->openRecordingFile(path);
+    return started.wait(10000) && started.first().first().toBool();
 }
 
 QString RecordingTest::trackingValues() const
@@ -366,10 +377,9 @@ void RecordingTest::replayThroughDisplays()
     file.close();
 
     const QString title = mainWindow->windowTitle();
-    mainWindow->recordingMenu()->openRecordingFile(path);
+    QVERIFY(openRecording(path));
     ReplayController *replay = mainWindow->trackingPage()->replay();
     RecordingPlayer *player = replay->recordingPlayer();
-    QVERIFY(replay->isActive());
     player->pause();
     player->seek(0);
     QCOMPARE(mainWindow->windowTitle(), title + " - Replay of replay.csv");
@@ -447,9 +457,8 @@ void RecordingTest::replayHistogramBins()
     file.write(PacketEncoder(RecordingFormat::Csv, true).encode(histogram));
     file.close();
 
-    mainWindow->recordingMenu()->openRecordingFile(path);
+    QVERIFY(openRecording(path));
     ReplayController *replay = mainWindow->trackingPage()->replay();
-    QVERIFY(replay->isActive());
     replay->recordingPlayer()->pause();
     replay->recordingPlayer()->seek(0);
     replay->bar()->stepButton()->click();
@@ -475,11 +484,10 @@ void RecordingTest::replayPositionShown()
     const QString path = dir.filePath("fast.csv");
     QVERIFY(writeTrackingRecording(path, count));
 
-    mainWindow->recordingMenu()->openRecordingFile(path);
+    QVERIFY(openRecording(path));
     ReplayController *replay = mainWindow->trackingPage()->replay();
     RecordingPlayer *player = replay->recordingPlayer();
     ReplayBar *bar = replay->bar();
-    QVERIFY(replay->isActive());
     auto *where = bar->findChild<QLabel *>(QStringLiteral("replayPositionLabel"));
     QVERIFY(where);
     const int stop = pause ? count / 2 : count;
@@ -517,11 +525,10 @@ void RecordingTest::heldSliderStaysPut()
     const int count = 3000;
     const QString path = dir.filePath("held.csv");
     QVERIFY(writeTrackingRecording(path, count));
-    mainWindow->recordingMenu()->openRecordingFile(path);
+    QVERIFY(openRecording(path));
     ReplayController *replay = mainWindow->trackingPage()->replay();
     RecordingPlayer *player = replay->recordingPlayer();
     ReplayBar *bar = replay->bar();
-    QVERIFY(replay->isActive());
     QSlider *slider = bar->positionSlider();
     slider->setSliderDown(true);
     slider->setValue(100); // the drag seeks
@@ -548,8 +555,7 @@ void RecordingTest::replayBarScrollsOnASmallScreen()
     QVERIFY(content);
     const QString path = dir.filePath("small.csv");
     QVERIFY(writeTrackingRecording(path, 10));
-    mainWindow->recordingMenu()->openRecordingFile(path);
-    QVERIFY(mainWindow->trackingPage()->replay()->isActive());
+    QVERIFY(openRecording(path));
     QTRY_VERIFY(mainWindow->trackingPage()->replay()->bar()->isVisible());
     QTRY_VERIFY2(content->height() >= content->sizeHint().height(),
                  qPrintable(QStringLiteral("%1 of %2").arg(content->height()).arg(content->sizeHint().height())));
@@ -652,7 +658,7 @@ void RecordingTest::fileDialogsStartInLastFolder()
         answeredFile = file;
         mainWindow->recordingMenu()->openRecordingAction()->trigger();
         offered = offeredFolder;
-        QVERIFY(mainWindow->trackingPage()->replay()->isActive());
+        QTRY_VERIFY(mainWindow->trackingPage()->replay()->isActive());
         mainWindow->trackingPage()->replay()->close();
     } else {
         ModalAnswerer answerer;

@@ -14,23 +14,12 @@ RecordingPlayer::RecordingPlayer(QObject *parent) : QObject(parent)
     connect(&timer, &QTimer::timeout, this, &RecordingPlayer::playDue);
 }
 
-bool RecordingPlayer::load(const QString &fileName, QString *error)
+void RecordingPlayer::setRecording(Recording &&read, const QString &fileName)
 {
     close();
-    Recording read = readRecording(fileName);
-    if (read.packets.isEmpty()) {
-        if (error)
-            *error = read.error.isEmpty() ? tr("The file holds no packets.") : read.error;
-        return false;
-    }
-    if (!read.hasTimes) {
-        for (int i = 0; i < read.packets.size(); ++i)
-            read.packets[i].elapsedUs = i * untimedSpacingUs;
-    }
-    recording = read;
+    recording = std::move(read);
     path = fileName;
     emit positionChanged(next);
-    return true;
 }
 
 void RecordingPlayer::close()
@@ -43,7 +32,14 @@ void RecordingPlayer::close()
 
 qint64 RecordingPlayer::elapsedUs(int index) const
 {
-    return recording.packets.at(index).elapsedUs;
+    return recording.hasTimes ? recording.packets.elapsedUsAt(index) : index * untimedSpacingUs;
+}
+
+RecordedPacket RecordingPlayer::packetAt(int index) const
+{
+    RecordedPacket packet = recording.packets.at(index);
+    packet.elapsedUs = elapsedUs(index);
+    return packet;
 }
 
 void RecordingPlayer::play()
@@ -100,7 +96,7 @@ void RecordingPlayer::seek(int index)
 
 void RecordingPlayer::emitNext()
 {
-    const RecordedPacket &packet = recording.packets.at(next++);
+    const RecordedPacket packet = packetAt(next++);
     emit packetReady(packet);
     emit positionChanged(next);
     if (next >= count()) {

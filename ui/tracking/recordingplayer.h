@@ -24,15 +24,16 @@ public:
 
     explicit RecordingPlayer(QObject *parent = nullptr);
 
-    // Reads the recording; false with the reason when it holds no packet. A recording that stops
-    // early at a bad line plays what came before it, and warning() says why.
-    bool load(const QString &path, QString *error);
+    // Takes a recording read (RecordingLoader) to play; it holds at least one packet. A recording
+    // that stopped early at a bad line plays what came before it, and warning() says why.
+    void setRecording(Recording &&read, const QString &path);
     void close();
     bool isLoaded() const { return !recording.packets.isEmpty(); }
     QString fileName() const { return path; }
     QString warning() const { return recording.error; }
     int count() const { return int(recording.packets.size()); }
-    const RecordedPacket &packetAt(int index) const { return recording.packets.at(index); }
+    RecordedPacket packetAt(int index) const;
+    RecordedPacket::Type typeAt(int index) const { return recording.packets.typeAt(index); }
 
     void play();
     void pause();

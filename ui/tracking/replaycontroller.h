@@ -5,7 +5,11 @@
 // recording is closed. The packets go to the page's displays as a live stream's do
 // (TrackingPage::showRecordedPacket). A recording cannot be opened while an action or a stream
 // holds the window busy.
+//
+// The file is read off the GUI thread (RecordingLoader), with its progress and Cancel; one larger
+// than the memory a replay may take (replayMemoryLimit()) is refused before it is read.
 
+#include "recordingloader.h"
 #include "recordingplayer.h"
 
 #include <QObject>
@@ -21,10 +25,16 @@ class ReplayController : public QObject
 public:
     ReplayController(TrackingPage *page, CommandRunner *runner);
 
-    // Opens and starts playing the recording; false (with a box) when it cannot.
+    // Starts reading the recording, and plays it once read (activeChanged()); false (with a box)
+    // when it cannot be opened. A box also tells when the reading fails.
     bool open(const QString &path);
     void close();
     bool isActive() const { return player.isLoaded(); }
+    bool isLoading() const { return loader->isLoading(); }
+    RecordingLoader *recordingLoader() const { return loader; }
+    // The most memory a replay may take: the window's setting Replay/memoryLimit (bytes), 1 GiB
+    // unless set.
+    static qint64 replayMemoryLimit();
     RecordingPlayer *recordingPlayer() { return &player; }
     ReplayBar *bar() const { return replayBar; }
 
@@ -32,11 +42,13 @@ signals:
     void activeChanged(bool active, const QString &path);
 
 private:
+    void loaded(const QString &path);
     void show(const RecordedPacket &packet);
 
     TrackingPage *page;
     CommandRunner *runner;
     RecordingPlayer player;
+    RecordingLoader *loader;
     ReplayBar *replayBar;
     bool withBitmaps = false; // the recording has bitmap packets: they draw the tracking view
 };
