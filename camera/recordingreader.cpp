@@ -22,7 +22,7 @@ constexpr int maximumColumns = 1024;
 
 QString tr(const char *text)
 {
-    return QCoreApplication::translate("Recording", text);
+    return QCoreApplication::translate("RecordingParser", text);
 }
 
 bool typeFromName(QByteArrayView name, RecordedPacket::Type *type)

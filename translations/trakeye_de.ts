@@ -1839,6 +1839,21 @@
     </message>
 </context>
 <context>
+    <name>RecordingLoader</name>
+    <message>
+        <source>Reading %1...</source>
+        <translation>%1 wird gelesen...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Open Recording</source>
+        <translation>Aufzeichnung öffnen</translation>
+    </message>
+</context>
+<context>
     <name>RecordingMenu</name>
     <message>
         <source>Open &amp;Recording...</source>
@@ -1917,10 +1932,70 @@
     </message>
 </context>
 <context>
-    <name>RecordingPlayer</name>
+    <name>RecordingParser</name>
     <message>
-        <source>The file holds no packets.</source>
-        <translation>Die Datei enthält keine Pakete.</translation>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <source>a tracking packet needs mx, my, x1, y1, x2, y2, pixels and confidence</source>
+        <translation>ein Tracking-Paket braucht mx, my, x1, y1, x2, y2, pixels und confidence</translation>
+    </message>
+    <message>
+        <source>a statistics packet needs the means, medians, modes and deviations</source>
+        <translation>ein Statistikpaket braucht die Mittelwerte, Mediane, Modalwerte und Abweichungen</translation>
+    </message>
+    <message>
+        <source>the channel is 0, 1 or 2</source>
+        <translation>der Kanal ist 0, 1 oder 2</translation>
+    </message>
+    <message>
+        <source>a histogram has 1, 2, 4 ... 64 bins of 0 to 255</source>
+        <translation>ein Histogramm hat 1, 2, 4 ... 64 Klassen von 0 bis 255</translation>
+    </message>
+    <message>
+        <source>a bitmap has 600 bytes of 0 to 255</source>
+        <translation>eine Bitmap hat 600 Bytes von 0 bis 255</translation>
+    </message>
+    <message>
+        <source>the time is not a local time as 2026-05-01T14:03:07.125+02:00</source>
+        <translation>die Uhrzeit ist keine Ortszeit wie 2026-05-01T14:03:07.125+02:00</translation>
+    </message>
+    <message>
+        <source>more than %1 cells</source>
+        <translation>mehr als %1 Zellen</translation>
+    </message>
+    <message>
+        <source>a header line of unknown columns</source>
+        <translation>eine Kopfzeile mit unbekannten Spalten</translation>
+    </message>
+    <message>
+        <source>a row before the header line</source>
+        <translation>eine Zeile vor der Kopfzeile</translation>
+    </message>
+    <message>
+        <source>a row of a packet type without a header</source>
+        <translation>eine Zeile eines Pakettyps ohne Kopfzeile</translation>
+    </message>
+    <message>
+        <source>%1 cells where the header has %2</source>
+        <translation>%1 Zellen, wo die Kopfzeile %2 hat</translation>
+    </message>
+    <message>
+        <source>the elapsed time is not a number of seconds from 0 to 86400</source>
+        <translation>die verstrichene Zeit ist keine Sekundenzahl von 0 bis 86400</translation>
+    </message>
+    <message>
+        <source>not a JSON object</source>
+        <translation>kein JSON-Objekt</translation>
+    </message>
+    <message>
+        <source>an unknown packet type</source>
+        <translation>ein unbekannter Pakettyp</translation>
+    </message>
+    <message>
+        <source>an object of unknown members</source>
+        <translation>ein Objekt mit unbekannten Feldern</translation>
     </message>
 </context>
 <context>
@@ -1987,6 +2062,18 @@
     <message>
         <source>A recording is playing. Close it (Close Recording) to use the camera.</source>
         <translation>Eine Aufzeichnung wird abgespielt. Schließen Sie sie (Aufzeichnung schließen), um die Kamera zu verwenden.</translation>
+    </message>
+    <message>
+        <source>Another recording is being read.</source>
+        <translation>Eine andere Aufzeichnung wird gerade gelesen.</translation>
+    </message>
+    <message>
+        <source>a recording to replay</source>
+        <translation>eine abzuspielende Aufzeichnung</translation>
+    </message>
+    <message>
+        <source>The file holds no packets.</source>
+        <translation>Die Datei enthält keine Pakete.</translation>
     </message>
 </context>
 <context>
@@ -2158,6 +2245,14 @@
     <message>
         <source>%1 (%2) is above its maximum (%3)</source>
         <translation>%1 (%2) liegt über seinem Maximum (%3)</translation>
+    </message>
+    <message>
+        <source>a settings file</source>
+        <translation>eine Einstellungsdatei</translation>
+    </message>
+    <message>
+        <source>the file has more than the %1 a settings file may have</source>
+        <translation>die Datei hat mehr als die %1, die eine Einstellungsdatei haben darf</translation>
     </message>
 </context>
 <context>
