@@ -7,14 +7,17 @@
 #include "recordingmenu.h"
 #include "commandrunner.h"
 #include "diskpage.h"
+#include "fontwarmup.h"
 #include "formicons.h"
 #include "globals.h"
 #include "helpaddress.h"
 #include "helpwindow.h"
 #include "manualsections.h"
 #include "optionspage.h"
+#include "pagescrollarea.h"
 #include "trackingpage.h"
 #include "transferprogress.h"
+#include "windowfit.h"
 #include "viewingpage.h"
 #include "windowsettings.h"
 #include "ui_mainwindow.h"
@@ -38,6 +41,7 @@ static void registerIcons()
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), ui(new Ui_MainWindow)
 {
+    const FontWarmUp fonts; // the system's fonts are read beside the building of the form
     registerIcons();
     useFormStyle();
     ui->setupUi(this);
@@ -209,17 +213,17 @@ void MainWindow::scrollPagesOnSmallScreens()
     for (QWidget *page : std::initializer_list<QWidget *>{ui->Viewing, ui->Tracking, ui->Options, ui->Disk}) {
         auto *content = new QWidget;
         content->setObjectName(page->objectName() + QStringLiteral("Content"));
-        content->setLayout(page->layout()); // takes the layout and its widgets over from the page
         // Below its preferred size a page's grid would overlap its groups: it scrolls instead. The
-        // preferred height follows the page (the replay bar, say, shows later), so the content
-        // never gets lower than it; the width stays the one the page first asked for.
-        content->setMinimumWidth(content->sizeHint().width());
-        content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-        auto *scroller = new QScrollArea;
+        // preferred size follows the page (the replay bar, say, shows later), so the content never
+        // gets smaller than it. It is asked for when the page is laid out, not here: a page out
+        // of view costs nothing before the first paint.
+        content->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+        auto *scroller = new PageScrollArea;
         scroller->setObjectName(page->objectName() + QStringLiteral("ScrollArea"));
         scroller->setFrameShape(QFrame::NoFrame);
         scroller->setWidgetResizable(true);
-        scroller->setWidget(content);
+        scroller->setWidget(content); // before it has a layout, so that nothing asks for its size yet
+        content->setLayout(page->layout()); // takes the layout and its widgets over from the page
         // Let the tab's own background show through.
         scroller->viewport()->setAutoFillBackground(false);
         content->setAutoFillBackground(false);
@@ -233,37 +237,36 @@ void MainWindow::scrollPagesOnSmallScreens()
             setTabOrder(focusChain[i], focusChain[i + 1]);
 }
 
-// How much larger the window must be for every page to show whole: the width each page first
-// asked for and the height it asks for now. Every page lies in the same place; the current one
-// has its geometry already.
+// How much larger the window must be for every page to show whole: the size each page asks for
+// now. Every page lies in the same place; the current one has its geometry already.
 QSize MainWindow::roomMissingForPages() const
+{
+    return roomMissingFor(pageScrollAreas);
+}
+
+QSize MainWindow::roomMissingFor(const QList<QScrollArea *> &pages) const
 {
     const QSize room = pageScrollAreas.at(ui->tabWidget->currentIndex())->viewport()->size();
     QSize missing(0, 0);
-    for (const QScrollArea *scroller : pageScrollAreas) {
-        const QWidget *content = scroller->widget();
-        missing = missing.expandedTo(QSize(content->minimumWidth(), content->sizeHint().height()) - room);
-    }
+    for (const QScrollArea *scroller : pages)
+        missing = missing.expandedTo(scroller->widget()->sizeHint() - room);
     return missing;
 }
 
-// On first show the window grows to show the largest page whole where the screen has room for
-// it, and never beyond the screen's available area.
+// On first show the window grows, within the screen's available area, until the Tracking page
+// and the page in view show whole (the other pages are laid out when first opened).
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (fittedToScreen)
         return;
     fittedToScreen = true;
-    QSize wanted = size() + roomMissingForPages();
-    if (const QScreen *display = screen()) {
-        // Leave room for the window's frame and title bar.
-        const QSize available = display->availableGeometry().size() - QSize(16, 48);
-        wanted = wanted.boundedTo(available);
-        resize(size().boundedTo(available).expandedTo(wanted));
-    } else if (wanted.width() > width() || wanted.height() > height()) {
-        resize(wanted.expandedTo(size()));
-    }
+    QList<QScrollArea *> pages{pageScrollAreas.at(ui->tabWidget->indexOf(ui->Tracking))};
+    if (ui->tabWidget->currentWidget() != ui->Tracking)
+        pages.append(pageScrollAreas.at(ui->tabWidget->currentIndex()));
+    const QSize wanted = size() + roomMissingFor(pages);
+    const QScreen *display = screen();
+    resize(firstWindowSize(size(), wanted, display ? display->availableGeometry().size() : QSize()));
 }
 
 // The settings file is written safely (synced to the disk), which can take a second or more on a

@@ -91,6 +91,7 @@ private:
     bool isQuiet() const;
     void scrollPagesOnSmallScreens();
     QSize roomMissingForPages() const;
+    QSize roomMissingFor(const QList<QScrollArea *> &pages) const;
     void addKeyboardShortcuts();
     void showShortcutInToolTip(QAction *action);
     bool openPort(const QString &title, const QString &port);
