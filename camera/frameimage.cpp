@@ -1,15 +1,15 @@
 #include "frameimage.h"
 
+#include "rgb565.h"
+
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
 
 QRgb rgb565ToRgb(uint16_t value)
 {
-    const int red = value >> 11;
-    const int green = (value >> 5) & 63;
-    const int blue = value & 31;
-    return qRgb(red * 255 / 31, green * 255 / 63, blue * 255 / 31);
+    const Rgb888 rgb = rgb565ToRgb888(value);
+    return qRgb(rgb.red, rgb.green, rgb.blue);
 }
 
 QImage frameToImage(const uint16_t *pixels, int width, int height)

@@ -2,8 +2,8 @@
 
 #include "arguments.h"
 #include "console.h"
-#include "frameimage.h"
 #include "globals.h"
+#include "picturefile.h"
 #include "portlist.h"
 #include "progress.h"
 #include "records.h"
@@ -13,12 +13,10 @@
 #include <QCommandLineParser>
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QLocale>
 #include <QSaveFile>
 
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -60,10 +58,9 @@ void checkImageOutput(const QString &command, const QString &fileName)
     if (suffix.isEmpty())
         throw UsageError(QStringLiteral("%1: cannot tell an image format from \"%2\" (use a suffix such as .png or .bmp)")
                              .arg(command, fileName));
-    if (!canWriteImageFormat(suffix))
+    if (!canWritePictureFormat(suffix))
         throw UsageError(QStringLiteral("%1: cannot write \"%2\" images; the suffix can be one of: %3")
-                             .arg(command, QString::fromLatin1(suffix),
-                                  QString::fromLatin1(QImageWriter::supportedImageFormats().join(", "))));
+                             .arg(command, QString::fromLatin1(suffix), writablePictureFormats()));
 }
 
 QCommandLineOption pngLevelOption()
@@ -80,28 +77,10 @@ int pngLevel(const QCommandLineParser &parser, const QString &command)
     return level.isNull() ? -1 : intArgument(level.toLocal8Bit(), command + QStringLiteral(" --png-level"), 0, 9);
 }
 
-// Qt asks every image plugin before its own writer of any format, so the first write loads them
-// all (libtiff, libwebp, lcms2...). They are loaded on a thread of their own while the picture
-// is on its way; the write waits for them only if they are not loaded yet.
-class ImagePluginsLoader
-{
-public:
-    ImagePluginsLoader() : thread([] { QImageWriter::supportedImageFormats(); }) {}
-    ~ImagePluginsLoader() { wait(); }
-    void wait()
-    {
-        if (thread.joinable())
-            thread.join();
-    }
-
-private:
-    std::thread thread;
-};
-
-int writeImage(const QImage &image, const QString &fileName, int pngLevel)
+int writeImage(const Picture &picture, const QString &fileName, int pngLevel)
 {
     QString reason;
-    if (saveImage(image, fileName, &reason, pngLevel))
+    if (savePicture(picture, fileName, &reason, pngLevel))
         return console::Success;
     console::message(QStringLiteral("cannot write %1: %2").arg(fileName, reason));
     return console::Failure;
@@ -196,7 +175,6 @@ int frameCommand(const Options &options, const QByteArrayList &words)
     const int level = pngLevel(parser, QStringLiteral("frame"));
     const QString fileName = parser.value(outputOption);
     checkImageOutput(QStringLiteral("frame"), fileName);
-    ImagePluginsLoader plugins;
 
     Session session(options);
     if (const int status = session.open())
@@ -212,9 +190,7 @@ int frameCommand(const Options &options, const QByteArrayList &words)
         return status;
     }
     const int status = session.finish();
-    const QImage image = frameToImage(pixels.data(), width, height);
-    plugins.wait();
-    const int written = writeImage(image, fileName, level);
+    const int written = writeImage(framePicture(pixels.data(), width, height), fileName, level);
     return status ? status : written;
 }
 
@@ -241,7 +217,7 @@ int bitmapCommand(const Options &options, const QByteArrayList &words)
         return status;
     }
     const int status = session.finish();
-    const int written = writeImage(bitmapToImage(image), fileName, level);
+    const int written = writeImage(bitmapPicture(image), fileName, level);
     return status ? status : written;
 }
 

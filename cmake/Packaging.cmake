@@ -40,6 +40,8 @@ set(TRAKEYE_HOMEPAGE "https://trakeye.example.org")
 target_compile_definitions(trakeye-gui PRIVATE TRAKEYE_APP_ID="${TRAKEYE_APP_ID}")
 
 install(TARGETS trakeye-gui trakeye_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT gui)
+# The tool's image writer module, which it loads to write an image format other than PNG.
+install(TARGETS trakeye_imagewriter LIBRARY DESTINATION ${TRAKEYE_IMAGE_MODULE_INSTALL_DIR} COMPONENT gui)
 install(TARGETS trakeye-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT sim)
 
 add_subdirectory(data)
