@@ -14,6 +14,7 @@ class PortChannel : public LinkChannel
 {
 public:
     void setBaudRate(int baud) override { serialPort.setBaudRate(baud); }
+    int baudRate() const override { return serialPort.isOpen() ? serialPort.baudRate() : 0; }
     void flush() override { serialPort.flush(); }
     std::size_t take(unsigned char *data, std::size_t size, int stop) override
     {
@@ -52,6 +53,11 @@ void SerialLink::begin(int baud)
     delayMilliseconds(1);
     channel->setBaudRate(baud);
     delayMilliseconds(1);
+}
+
+int SerialLink::baudRate() const
+{
+    return channel->baudRate();
 }
 
 void SerialLink::end()

@@ -17,6 +17,7 @@ class LinkChannel
 public:
     virtual ~LinkChannel() = default;
     virtual void setBaudRate(int baud) = 0;
+    virtual int baudRate() const { return 0; } // the line's speed; 0 when the channel cannot tell
     virtual void flush() = 0; // every byte written is on the line when it returns
     // Takes up to `size` waiting bytes, stopping after the first byte equal to `stop` (0..255;
     // -1 for none). Returns how many were taken; 0 when none is waiting.
@@ -41,6 +42,7 @@ public:
 
     void begin(int baud); // 1 ms pause, set the baud rate, 1 ms pause
     void end();           // 1 ms pause, flush, 1 ms pause; the port stays open
+    int baudRate() const; // the speed the port runs at now; 0 when unknown
     // Bytes waiting; with none waiting, waits at most about 1 ms for some. Never negative.
     int available();
     int read();  // the next byte, or -1

@@ -100,8 +100,12 @@ int Trakeye::attach()
         try {
             connectionState = 0;
             setReadTimeout(attachTimeoutMs);
-            link.end();
-            link.begin(speed);
+            // The pauses of end and begin let the driver settle around a change of speed. A port
+            // opened at this speed changes nothing, so the idle step goes out at once.
+            if (link.baudRate() != speed) {
+                link.end();
+                link.begin(speed);
+            }
             for (int i = 0; i < 3; ++i)
                 link.write(static_cast<unsigned char>(0));
             link.write("\rGV\r");

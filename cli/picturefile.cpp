@@ -7,11 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,17 +24,89 @@ constexpr int defaultPngLevel = 4; // about 2.5 times faster than zlib's default
 
 // --- PNG through libpng ---
 
+// The picture's file: written under a temporary name beside the target, which takes the target's
+// name only once the file is complete, so a failed save leaves neither a partial file nor a
+// damaged earlier file. It is not synced to disk first: a picture is made again at once, and a
+// sync costs more than the whole encoding on a busy disk.
+class ReplacingFile
+{
+public:
+    explicit ReplacingFile(const QString &fileName) : target(QFile::encodeName(fileName)) {}
+    ~ReplacingFile()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temporary.constData());
+        }
+    }
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    bool open()
+    {
+        // A new file gets the usual mode; one that replaces a file keeps that file's mode.
+        struct stat existing {};
+        const bool replaces = ::stat(target.constData(), &existing) == 0;
+        for (int attempt = 0; fd < 0; ++attempt) {
+            temporary = target + '.' + QByteArray::number(::getpid()) + '-' + QByteArray::number(attempt) + ".tmp";
+            fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && (errno != EEXIST || attempt == 100))
+                return fail();
+        }
+        if (replaces)
+            (void)::fchmod(fd, existing.st_mode & 07777);
+        return true;
+    }
+    bool write(const unsigned char *data, size_t size)
+    {
+        while (size > 0 && errorNumber == 0) {
+            const ssize_t written = ::write(fd, data, size);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return fail();
+            data += written;
+            size -= size_t(written);
+        }
+        return errorNumber == 0;
+    }
+    bool commit()
+    {
+        const int closed = ::close(fd);
+        fd = -1;
+        if (closed != 0 || ::rename(temporary.constData(), target.constData()) != 0) {
+            fail();
+            ::unlink(temporary.constData());
+            return false;
+        }
+        return true;
+    }
+    // The system's reason for the first failure.
+    QString errorString() const { return QString::fromLocal8Bit(std::strerror(errorNumber)); }
+    bool failed() const { return errorNumber != 0; }
+
+private:
+    bool fail()
+    {
+        if (errorNumber == 0)
+            errorNumber = errno != 0 ? errno : EIO;
+        return false;
+    }
+
+    QByteArray target, temporary;
+    int fd = -1;
+    int errorNumber = 0;
+};
+
 struct PngOutput {
-    QIODevice *device;
-    bool failed;
+    ReplacingFile *file;
     char message[128];
 };
 
 void writePngData(png_structp png, png_bytep data, size_t size)
 {
-    auto *output = static_cast<PngOutput *>(png_get_io_ptr(png));
-    if (!output->failed && output->device->write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-        output->failed = true; // the rest is left unwritten; the save fails with the device's reason
+    // After a failed write the rest is left unwritten; the save then fails with the system's reason.
+    static_cast<PngOutput *>(png_get_io_ptr(png))->file->write(data, size);
 }
 
 void flushPngData(png_structp) {}
@@ -62,12 +139,12 @@ bool encodePng(png_structp png, png_infop info, const Picture &picture, int leve
 
 bool savePng(const Picture &picture, const QString &fileName, int level, QString *error)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    ReplacingFile file(fileName);
+    if (!file.open()) {
         *error = file.errorString();
         return false;
     }
-    PngOutput output{&file, false, "cannot encode the image"};
+    PngOutput output{&file, "cannot encode the image"};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, onPngError, onPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool encoded = false;
@@ -76,9 +153,8 @@ bool savePng(const Picture &picture, const QString &fileName, int level, QString
         encoded = encodePng(png, info, picture, level);
     }
     png_destroy_write_struct(&png, &info);
-    if (!encoded || output.failed) {
-        *error = output.failed ? file.errorString() : QString::fromLatin1(output.message);
-        file.cancelWriting();
+    if (file.failed() || !encoded) {
+        *error = file.failed() ? file.errorString() : QString::fromLatin1(output.message);
         return false;
     }
     if (file.commit())

@@ -65,6 +65,9 @@ int Session::open()
         });
     }
     serialPort.setPortName(name);
+    // At the camera's connection speed, where an earlier run or the window left it: the attach
+    // then needs no change of speed.
+    serialPort.setBaudRate(230400);
     if (!serialPort.open()) {
         console::message(QStringLiteral("cannot open %1: %2").arg(name, serialPort.errorString()));
         return console::Usage;

@@ -4,6 +4,7 @@
 
 #include "fakecamera.h"
 #include "childprocess.h"
+#include "filesizelimit.h"
 #include "frameimage.h"
 #include "packetrecording.h"
 #include "portlist.h"
@@ -15,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -831,6 +834,25 @@ void CliTest::framePixels()
     QCOMPARE(failed.status, 1);
     QVERIFY2(failed.err.contains("sendFrame: The Trakeye responded unexpectedly"), failed.err.constData());
     QVERIFY(!QFile::exists(second));
+
+    // A full disk: the system's reason, the earlier file of that name as it was, nothing else left.
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    const QByteArray before = earlier.readAll();
+    earlier.close();
+    fake->queueReply(frameReply(80, 60));
+    ToolRun full;
+    {
+        const FileSizeLimit limit(200);
+        QVERIFY(limit.isActive());
+        full = runTool(withPort({"frame", "--hres", "3", "--vres", "3", "--output", path}));
+    }
+    QCOMPARE(full.status, 1);
+    QVERIFY2(full.err.contains(QByteArray("cannot write ") + path.toLocal8Bit() + ": " + std::strerror(EFBIG)),
+             full.err.constData());
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"frame.png"});
 }
 
 void CliTest::bitmapImage()
