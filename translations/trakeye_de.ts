@@ -354,6 +354,14 @@
         <source>Export History Error</source>
         <translation>Fehler: Verlauf exportieren</translation>
     </message>
+    <message>
+        <source>The seconds the plot shows: choose, or type a number and press Enter</source>
+        <translation>Die Sekunden, die das Diagramm zeigt: wählen, oder eine Zahl tippen und die Eingabetaste drücken</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
 </context>
 <context>
     <name>ImageLayers</name>

@@ -1,9 +1,13 @@
-// The history plot on its own: following the packets, pause, window widths, y limits, the view
-// reset, the drawing rate, the read-out and the exports (the CSV read back).
+// The history plot on its own: following the packets, pause, window widths (chosen and typed), y
+// limits, the view reset, the drawing rate, the read-out with its crosshair, and the exports (the
+// CSV read back, the pictures with their legend).
+#include "historycursor.h"
 #include "historyplot.h"
 #include "packets.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -49,12 +53,15 @@ private slots:
     void pauseKeepsPackets();
     void widths_data();
     void widths();
+    void typedWidths_data();
+    void typedWidths();
     void yLimits();
     void dragStopsAndDoubleClickResets();
     void drawsOnceARefresh();
     void readout();
     void exportsCsv();
     void exportsPictures();
+    void legendInExportedPicture();
     void exportDrawsOnce_data();
     void exportDrawsOnce();
     void failedExportKeepsTheFile();
@@ -83,12 +90,16 @@ void TestHistoryPlot::pauseKeepsPackets()
     QVERIFY(plot->findChild<QCustomPlot *>(QStringLiteral("historyPlot")));
     feed(plot.get(), 0, 20);
     QVERIFY(sameRange(xRange(*plot), 9.9, 19.9));
-    plot->findChild<QPushButton *>(QStringLiteral("historyPauseButton"))->click();
+    auto *pause = plot->findChild<QPushButton *>(QStringLiteral("historyPauseButton"));
+    QCOMPARE(pause->text(), QStringLiteral("Pause"));
+    pause->click();
     QVERIFY(plot->isPaused());
+    QCOMPARE(pause->text(), QStringLiteral("Resume"));
     feed(plot.get(), 20, 10);
     QVERIFY(sameRange(xRange(*plot), 9.9, 19.9)); // the plot stood still...
     QCOMPARE(plot->history().count(PacketHistory::Tracking), 300); // ...and every packet was kept
-    plot->findChild<QPushButton *>(QStringLiteral("historyPauseButton"))->click();
+    pause->click();
+    QCOMPARE(pause->text(), QStringLiteral("Pause"));
     plot->flush();
     QVERIFY(sameRange(xRange(*plot), 19.9, 29.9));
     QCOMPARE(plot->plot()->graph(PacketHistory::CentroidX)->data()->at(plot->plot()->graph(0)->dataCount() - 1)->key,
@@ -118,6 +129,44 @@ void TestHistoryPlot::widths()
     QVERIFY(sameRange(xRange(*plot), lower, upper));
 }
 
+void TestHistoryPlot::typedWidths_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("lower"); // of 100 s of packets
+    QTest::addColumn<double>("upper");
+    QTest::addColumn<QString>("shown"); // what the box reads afterwards
+    QTest::newRow("seconds") << "25" << 74.9 << 99.9 << "25 s";
+    QTest::newRow("with unit and fraction") << "7.5 s" << 92.4 << 99.9 << "7.5 s";
+    QTest::newRow("a choice's text") << "everything" << 0.0 << 99.9 << "Everything";
+    QTest::newRow("longer than the history") << "99999" << 0.0 << 3600.0 << QLocale().toString(3600) + " s";
+    QTest::newRow("zero keeps the width") << "0" << 89.9 << 99.9 << "10 s";
+    QTest::newRow("negative keeps the width") << "-5" << 89.9 << 99.9 << "10 s";
+    QTest::newRow("words keep the width") << "a minute" << 89.9 << 99.9 << "10 s";
+}
+
+// Any number of seconds typed into the width box and Enter, besides the list.
+void TestHistoryPlot::typedWidths()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    QFETCH(QString, shown);
+    feed(plot.get(), 0, 100);
+    auto *box = plot->findChild<QComboBox *>(QStringLiteral("historyWidthComboBox"));
+    QVERIFY(box->isEditable());
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), typed);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    plot->flush();
+    QVERIFY(sameRange(xRange(*plot), lower, upper));
+    QCOMPARE(box->currentText(), shown);
+    // The list still chooses, from the keyboard too.
+    QTest::keyClick(box->lineEdit(), Qt::Key_Down);
+    const double listed[] = {10, 60, 0};
+    QCOMPARE(plot->widthSeconds(), listed[box->currentIndex()]);
+    QCOMPARE(box->currentText(), box->itemText(box->currentIndex()));
+}
+
 void TestHistoryPlot::yLimits()
 {
     // Confidence and the centroid: in the last 10 s x runs 40..139, y is 60, confidence 50.
@@ -143,6 +192,7 @@ void TestHistoryPlot::dragStopsAndDoubleClickResets()
     QApplication::sendEvent(customPlot, &move);
     QTest::mouseRelease(customPlot, Qt::LeftButton, {}, centre + QPoint(200, 0));
     QVERIFY(plot->isPaused());
+    QCOMPARE(plot->findChild<QPushButton *>(QStringLiteral("historyPauseButton"))->text(), QStringLiteral("Resume"));
     const QCPRange dragged = xRange(*plot);
     QVERIFY(dragged.upper < 19.9);
     feed(plot.get(), 20, 5);
@@ -195,6 +245,34 @@ void TestHistoryPlot::readout()
     QVERIFY2(label->text().contains(QLatin1String("Centroid X 42")), qPrintable(label->text()));
     const double shown = label->text().section(QLatin1Char(' '), 0, 0).toDouble();
     QVERIFY2(qAbs(shown - 1.2) <= 0.02, qPrintable(label->text())); // within a pixel of the pointer
+
+    // The crosshair: the time and the left axis's value under the pointer on the axes, and a dot
+    // on each shown series' packet at that time (the tracking packet at 1.0 s; no statistics
+    // packet was before 1.2 s).
+    const HistoryCursor &cursor = plot->cursor();
+    QVERIFY(cursor.isShown());
+    QCOMPARE(cursor.timeText(), label->text().section(QLatin1Char(','), 0, 0));
+    QCOMPARE(cursor.valueText(), QLocale().toString(customPlot->yAxis->pixelToCoord(at.y()), 'f', 1));
+    QCOMPARE(cursor.pixelsText(), QLocale().toString(qRound(customPlot->yAxis2->pixelToCoord(at.y()))));
+    QList<QPointF> expected;
+    for (auto [value, axis] : {std::pair{42.0, customPlot->yAxis}, {17.0, customPlot->yAxis}, {300.0, customPlot->yAxis2}})
+        expected << QPointF(customPlot->xAxis->coordToPixel(1.0), axis->coordToPixel(value));
+    QCOMPARE(cursor.markerPoints(), expected);
+
+    // Leaving the plot takes the read-out, the crosshair and its dots away; so does the margin.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(customPlot, &leave);
+    QVERIFY(label->text().isEmpty());
+    QVERIFY(!cursor.isShown());
+    QVERIFY(cursor.markerPoints().isEmpty());
+    QApplication::sendEvent(customPlot, &move);
+    QVERIFY(cursor.isShown());
+    const QPoint margin(2, 2);
+    QMouseEvent out(QEvent::MouseMove, QPointF(margin), customPlot->mapToGlobal(QPointF(margin)), Qt::NoButton,
+                    Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(customPlot, &out);
+    QVERIFY(!cursor.isShown());
+    QVERIFY(label->text().isEmpty());
 }
 
 void TestHistoryPlot::exportsCsv()
@@ -242,6 +320,52 @@ void TestHistoryPlot::exportsPictures()
     QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
     plot->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/history-plot.png"));
     QVERIFY(error.contains(QLatin1String(".csv")));
+}
+
+namespace {
+int pixelsOf(const QImage &image, QColor colour)
+{
+    int count = 0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            count += rgb.pixel(x, y) == colour.rgb();
+    return count;
+}
+} // namespace
+
+// An exported picture names the series shown in a legend, with their colours, and the hidden ones
+// not; the plot on screen stays without it.
+void TestHistoryPlot::legendInExportedPicture()
+{
+    feed(plot.get(), 0, 5);
+    plot->setSeriesShown(PacketHistory::Confidence, false);
+    plot->setSeriesShown(PacketHistory::Pixels, false);
+    // Limits above every value: no line is drawn, so a series' colour can only be its legend's.
+    plot->setAutoscale(false);
+    plot->setFixedLimits(200, 255);
+    QString error;
+    const QString png = folder.filePath(QStringLiteral("legend.png"));
+    QVERIFY2(plot->exportVisible(png, &error), qPrintable(error));
+    const QImage picture(png);
+    QCOMPARE(picture.size(), plot->plot()->size());
+    for (Qt::GlobalColor shown : {Qt::darkCyan, Qt::darkMagenta, Qt::red, Qt::darkGreen, Qt::blue})
+        QVERIFY2(pixelsOf(picture, shown) > 10, qPrintable(QColor(shown).name()));
+    QCOMPARE(pixelsOf(picture, Qt::darkYellow), 0); // Confidence, hidden
+    const QImage screen = plot->plot()->grab().toImage();
+    QCOMPARE(pixelsOf(screen, Qt::darkCyan), 0);
+
+    const QString svg = folder.filePath(QStringLiteral("legend.svg"));
+    QVERIFY2(plot->exportVisible(svg, &error), qPrintable(error));
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    for (const char *name : {"Seconds", "Value", "Centroid X", "Centroid Y", "Red Mean", "Blue Mean"})
+        QVERIFY2(text.contains(name), name);
+    QVERIFY(!text.contains("Confidence"));
+    QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
+    QFile::remove(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/history-export.png"));
+    QFile::copy(png, QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/history-export.png"));
 }
 
 void TestHistoryPlot::exportDrawsOnce_data()

@@ -1,5 +1,7 @@
 #include "historyplot.h"
 
+#include "historycursor.h"
+
 #include "imagefiles.h"
 #include "windowsettings.h"
 
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
@@ -47,6 +50,9 @@ const WidthChoice widthChoices[] = {
     {QT_TRANSLATE_NOOP("HistoryPlot", "Everything"), 0},
 };
 
+// A width typed into the box: at least this, at most the history kept.
+constexpr double shortestWidth = 0.1;
+
 // The fixed y limits the plot starts with: the range of the camera's colour values.
 constexpr double defaultLow = 0, defaultHigh = 255;
 constexpr double valueLimit = 1e6;
@@ -77,6 +83,8 @@ HistoryPlot::HistoryPlot(QWidget *parent)
     resetView();
 }
 
+HistoryPlot::~HistoryPlot() = default;
+
 void HistoryPlot::makeControls()
 {
     auto *layout = new QVBoxLayout(this);
@@ -102,6 +110,10 @@ void HistoryPlot::makeControls()
     widthBox->setObjectName(QStringLiteral("historyWidthComboBox"));
     for (const WidthChoice &choice : widthChoices)
         widthBox->addItem(tr(choice.name));
+    // Besides the list, any number of seconds typed and Enter.
+    widthBox->setEditable(true);
+    widthBox->setInsertPolicy(QComboBox::NoInsert);
+    widthBox->setToolTip(tr("The seconds the plot shows: choose, or type a number and press Enter"));
     autoscaleBox = new QCheckBox(tr("Autoscale"), this);
     autoscaleBox->setObjectName(QStringLiteral("historyAutoscaleCheckBox"));
     autoscaleBox->setChecked(autoscale);
@@ -150,6 +162,13 @@ void HistoryPlot::makePlot()
     customPlot->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
     customPlot->setInteraction(QCP::iRangeDrag, true);
     customPlot->setInteraction(QCP::iRangeZoom, true);
+    // The legend is drawn in exported pictures only, in a row below the plot (the series' boxes
+    // say on screen what each colour is).
+    customPlot->axisRect()->insetLayout()->take(customPlot->legend);
+    customPlot->legend->setVisible(false);
+    customPlot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    customPlot->legend->setBorderPen(Qt::NoPen);
+    customPlot->setAutoAddPlottableToLegend(false);
     for (int s = 0; s < PacketHistory::SeriesCount; ++s) {
         QCPAxis *valueAxis = s == PacketHistory::Pixels ? customPlot->yAxis2 : customPlot->yAxis;
         graphs[s] = customPlot->addGraph(customPlot->xAxis, valueAxis);
@@ -158,6 +177,8 @@ void HistoryPlot::makePlot()
         graphs[s]->setAdaptiveSampling(false); // the history hands it two points a column at most
     }
     static_cast<QVBoxLayout *>(layout())->addWidget(customPlot, 1);
+    crosshair = std::make_unique<HistoryCursor>(customPlot);
+    customPlot->installEventFilter(this); // the mouse leaving takes the read-out away
 }
 
 void HistoryPlot::makeConnections()
@@ -166,7 +187,8 @@ void HistoryPlot::makeConnections()
         connect(seriesBoxes[s], &QCheckBox::toggled, this,
                 [this, s](bool shown) { setSeriesShown(PacketHistory::Series(s), shown); });
     connect(pauseButton, &QPushButton::clicked, this, &HistoryPlot::setPaused);
-    connect(widthBox, &QComboBox::currentIndexChanged, this, [this](int index) { setWidth(Width(index)); });
+    connect(widthBox, &QComboBox::activated, this, [this](int index) { setWidth(Width(index)); });
+    connect(widthBox->lineEdit(), &QLineEdit::returnPressed, this, &HistoryPlot::widthTyped);
     connect(autoscaleBox, &QCheckBox::toggled, this, &HistoryPlot::setAutoscale);
     connect(lowBox, &QDoubleSpinBox::valueChanged, this, [this] { setFixedLimits(lowBox->value(), highBox->value()); });
     connect(highBox, &QDoubleSpinBox::valueChanged, this, [this] { setFixedLimits(lowBox->value(), highBox->value()); });
@@ -229,15 +251,56 @@ void HistoryPlot::setPaused(bool on)
     pausedByView = false;
     pausedAt = packets.lastSeconds();
     pauseButton->setChecked(on);
+    pauseButton->setText(on ? tr("Resume") : tr("Pause"));
     if (!on)
         throttle.request();
 }
 
 void HistoryPlot::setWidth(Width newWidth)
 {
-    width = newWidth;
-    widthBox->setCurrentIndex(int(newWidth));
+    setWidthSeconds(widthChoices[int(newWidth)].seconds);
+}
+
+void HistoryPlot::setWidthSeconds(double seconds)
+{
+    windowSeconds = seconds <= 0 ? 0 : std::clamp(seconds, shortestWidth, PacketHistory::keptSeconds);
+    showWidth();
     resetView();
+}
+
+// The box shows the width: a choice of the list as itself, another as its seconds.
+void HistoryPlot::showWidth()
+{
+    const QSignalBlocker blocker(widthBox);
+    for (int i = 0; i < int(std::size(widthChoices)); ++i)
+        if (widthChoices[i].seconds == windowSeconds) {
+            widthBox->setCurrentIndex(i);
+            widthBox->setEditText(widthBox->itemText(i));
+            return;
+        }
+    widthBox->setEditText(tr("%1 s").arg(QLocale().toString(windowSeconds, 'g', 6)));
+}
+
+// "25", "25 s", "7.5 s" (in the user's locale) or a choice's own text; anything else leaves the
+// width as it was.
+void HistoryPlot::widthTyped()
+{
+    QString text = widthBox->currentText().trimmed();
+    for (int i = 0; i < int(std::size(widthChoices)); ++i)
+        if (text.compare(widthBox->itemText(i), Qt::CaseInsensitive) == 0) {
+            setWidthSeconds(widthChoices[i].seconds);
+            return;
+        }
+    if (text.endsWith(QLatin1Char('s'), Qt::CaseInsensitive))
+        text = text.chopped(1).trimmed();
+    bool ok = false;
+    double seconds = QLocale().toDouble(text, &ok);
+    if (!ok)
+        seconds = QLocale::c().toDouble(text, &ok);
+    if (ok && std::isfinite(seconds) && seconds > 0)
+        setWidthSeconds(seconds);
+    else
+        showWidth();
 }
 
 void HistoryPlot::setAutoscale(bool on)
@@ -272,7 +335,7 @@ void HistoryPlot::setSeriesShown(PacketHistory::Series series, bool shown)
 void HistoryPlot::liveRange(double *from, double *to) const
 {
     const double newest = paused ? pausedAt : packets.lastSeconds();
-    const double seconds = widthChoices[int(width)].seconds;
+    const double seconds = windowSeconds;
     if (seconds > 0) {
         *to = std::max(newest, seconds);
         *from = *to - seconds;
@@ -356,6 +419,8 @@ void HistoryPlot::redraw()
     if (std::isfinite(low[1]))
         customPlot->yAxis2->setRange(paddedRange(std::min(low[1], 0.0), high[1]));
     settingView = false;
+    if (crosshair->isShown())
+        showCursor(false); // the values under a pointer that stayed, on the new drawing
     customPlot->replot();
 }
 
@@ -375,10 +440,42 @@ QString HistoryPlot::readout(double seconds) const
 void HistoryPlot::showReadout(QMouseEvent *event)
 {
     if (!customPlot->axisRect()->rect().contains(event->pos())) {
-        readoutLabel->clear();
+        hideReadout();
         return;
     }
-    readoutLabel->setText(readout(customPlot->xAxis->pixelToCoord(event->pos().x())));
+    crosshair->moveTo(event->pos());
+    showCursor();
+}
+
+// The read-out and the crosshair's dots for the time under the pointer.
+void HistoryPlot::showCursor(bool draw)
+{
+    const double seconds = customPlot->xAxis->pixelToCoord(crosshair->pointer().x());
+    QList<HistoryCursor::Marker> markers;
+    for (int s = 0; s < PacketHistory::SeriesCount; ++s) {
+        const auto series = PacketHistory::Series(s);
+        if (!graphs[s]->visible())
+            continue;
+        if (const PacketHistory::Sample *sample = packets.at(PacketHistory::kindOf(series), seconds))
+            markers.append({sample->seconds, double(sample->values[size_t(PacketHistory::fieldOf(series))]),
+                            graphs[s]->valueAxis(), seriesLooks[s].colour});
+    }
+    crosshair->follow(markers, draw);
+    readoutLabel->setText(readout(seconds));
+}
+
+void HistoryPlot::hideReadout()
+{
+    readoutLabel->clear();
+    if (crosshair->isShown())
+        crosshair->hide();
+}
+
+bool HistoryPlot::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == customPlot && event->type() == QEvent::Leave)
+        hideReadout();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool HistoryPlot::writeCsv(const QString &fileName) const
@@ -442,6 +539,39 @@ bool HistoryPlot::writeSvg(const QString &fileName) const
     return file.commit();
 }
 
+namespace {
+// The legend of the series shown, in a row below the plot, while a picture is drawn.
+class LegendInPicture
+{
+public:
+    LegendInPicture(QCustomPlot *plot, const QCPGraph *const *graphs, HistoryCursor *cursor) : plot(plot), cursor(cursor)
+    {
+        plot->legend->clearItems();
+        for (int s = 0; s < PacketHistory::SeriesCount; ++s)
+            if (graphs[s]->visible())
+                plot->legend->addItem(new QCPPlottableLegendItem(plot->legend, const_cast<QCPGraph *>(graphs[s])));
+        plot->legend->setVisible(true);
+        plot->plotLayout()->addElement(1, 0, plot->legend);
+        plot->plotLayout()->setRowStretchFactor(1, 0.001);
+        cursor->setInDrawing(false);
+    }
+    ~LegendInPicture()
+    {
+        plot->plotLayout()->take(plot->legend);
+        plot->plotLayout()->simplify();
+        plot->legend->setVisible(false);
+        cursor->setInDrawing(true);
+        // The axes' pixels are the screen's again, for the mouse, before the next drawing.
+        for (auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
+            plot->plotLayout()->update(phase);
+    }
+
+private:
+    QCustomPlot *plot;
+    HistoryCursor *cursor;
+};
+} // namespace
+
 bool HistoryPlot::exportVisible(const QString &fileName, QString *error)
 {
     // One drawing of what the plot holds now (a drawing that waits for the refresh is this one),
@@ -454,11 +584,13 @@ bool HistoryPlot::exportVisible(const QString &fileName, QString *error)
     }
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     bool written = false;
-    if (suffix == QLatin1String("png"))
+    if (suffix == QLatin1String("png")) {
+        const LegendInPicture legend(customPlot, graphs, crosshair.get());
         written = writeImageFile(customPlot->toPixmap().toImage(), fileName);
-    else if (suffix == QLatin1String("svg"))
+    } else if (suffix == QLatin1String("svg")) {
+        const LegendInPicture legend(customPlot, graphs, crosshair.get());
         written = writeSvg(fileName);
-    else if (suffix == QLatin1String("csv"))
+    } else if (suffix == QLatin1String("csv"))
         written = writeCsv(fileName);
     else {
         *error = tr("Choose a file name ending in .png, .svg or .csv.");
