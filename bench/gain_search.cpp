@@ -95,11 +95,9 @@ int main(int argc, char **argv)
     TrackingPage *page = window->trackingPage();
     auto *search = page->findChild<GainSearch *>(QStringLiteral("gainSearch"));
     ModalAnswerer answerer;
-    QSpinBox *boxes[6] = {ui->redMinSpinBox,   ui->redMaxSpinBox,  ui->greenMinSpinBox,
-                          ui->greenMaxSpinBox, ui->blueMinSpinBox, ui->blueMaxSpinBox};
-    for (int i = 0; i < 6; ++i)
-        boxes[i]->setValue(targetThresholds[i]);
-    if (!window->optionsPage()->applyTrackingParameters()) {
+    CameraSettings::Thresholds thresholds;
+    std::copy(std::begin(targetThresholds), std::end(targetThresholds), thresholds.begin());
+    if (!window->cameraSettings()->applyThresholds(thresholds)) {
         std::fprintf(stderr, "the thresholds were refused\n");
         return 1;
     }

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
-    <name>CameraConnection</name>
+    <name>CameraSession</name>
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
@@ -18,10 +18,6 @@
     <message>
         <source>You may need to be a member of the group that owns the serial devices (often &quot;dialout&quot; or &quot;uucp&quot;), then log in again.</source>
         <translation>Eventuell müssen Sie Mitglied der Gruppe sein, der die seriellen Geräte gehören (oft „dialout“ oder „uucp“), und sich danach neu anmelden.</translation>
-    </message>
-    <message>
-        <source>Cancelled</source>
-        <translation>Abgebrochen</translation>
     </message>
     <message>
         <source>Camera disconnected: the port went away (cable pulled or device removed)</source>
@@ -1490,6 +1486,10 @@
     <message>
         <source>Asleep</source>
         <translation>Schläft</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
     </message>
     <message>
         <source>Save Settings...</source>

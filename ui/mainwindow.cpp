@@ -3,7 +3,8 @@
 
 #include "mainwindow.h"
 
-#include "cameraconnection.h"
+#include "camerasession.h"
+#include "camerasettings.h"
 #include "recordingmenu.h"
 #include "commandrunner.h"
 #include "diskpage.h"
@@ -47,20 +48,17 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     setFormIcons(this, ui);
     ui->tabWidget->setCurrentIndex(0);
-    link = new CameraConnection(this);
+    link = new CameraSession(this);
     commands = new CommandRunner(link, this);
+    settings = new CameraSettings(this);
     setUpStatusBar();
     setUpProfilesAndReconnect();
 
-    optionsPage()->setUp(ui, commands);
-    trackingPage()->setUp(ui, commands, optionsPage(), packetRateLabel);
-    viewingPage()->setUp(ui, commands, optionsPage(), diskPage(), pixelLabel, transferProgress);
+    // The status poll and Live View register with the runner as its background loops.
+    optionsPage()->setUp(ui, commands, settings);
+    trackingPage()->setUp(ui, commands, settings, packetRateLabel);
+    viewingPage()->setUp(ui, commands, settings, pixelLabel, transferProgress, [this] { diskPage()->listDirectory(); });
     ui->StatusBar->insertWidget(2, viewingPage()->liveViewLabel()); // beside "Ready "
-    // The loops that run between actions, stopped first by the actions that need the line alone.
-    commands->addBackgroundLoop([this] { optionsPage()->stopStatusPoll(); },
-                                [this] { return optionsPage()->statusQueryPending(); });
-    commands->addBackgroundLoop([this] { viewingPage()->stopLiveView(); },
-                                [this] { return viewingPage()->liveViewExchangeInFlight(); });
     diskPage()->setUp(ui, commands, transferProgress);
     recordings = new RecordingMenu(this, ui->menuFile, trackingPage(), [this](const QString &text) { showNotice(text); });
     scrollPagesOnSmallScreens();
@@ -68,10 +66,14 @@ MainWindow::MainWindow(QWidget *parent)
     addKeyboardShortcuts();
 
     link->setQuietProbe([this] { return isQuiet(); });
-    connect(link, &CameraConnection::givenUp, this, &MainWindow::showPortLost);
-    connect(link, &CameraConnection::wokeUp, this, [this] {
-        if (noticeLabel->text() == tr("Asleep"))
-            showNotice(QString());
+    setUpEnableTable();
+    connect(link, &CameraSession::stateChanged, this, &MainWindow::followSession);
+    connect(commands, &CommandRunner::busyChanged, this, &MainWindow::applyEnableTable);
+    connect(commands, &CommandRunner::returnedToReady, this, [this] {
+        if (resetWhenReady) {
+            resetWhenReady = false;
+            resetControls(true);
+        }
     });
 
     showDisconnected();
@@ -149,39 +151,111 @@ void MainWindow::showDisconnected(bool keepPictures)
     showConnectionState(false, keepPictures);
 }
 
-// The display both connection states share: status text, the Begin/Reset action, the camera
-// actions and pages, the control defaults and the plot's background.
+// The display both connection states share: the status text, the control defaults and the
+// plot's background; what may be used follows from the session's state.
 void MainWindow::showConnectionState(bool connected, bool keepPictures)
 {
+    displayConnected = connected;
     connectionLabel->setText(connected ? tr("Connected ") : tr("Disconnected "));
-    ui->actionOpen->setEnabled(connected);
-    const QString beginText = connected ? tr("Reset") : tr("Begin");
+    if (connected)
+        reconnectButton->hide();
+    applyEnableTable();
+    resetControls(keepPictures);
+    trackingPage()->setAxisBackground(connected || link->state() == CameraSession::State::Replaying);
+}
+
+// What each control may do in each state of the session. A row of "connected" is usable while
+// the camera is open or asleep.
+void MainWindow::setUpEnableTable()
+{
+    using T = EnableTable;
+    controls.add(ui->actionBegin, T::offline); // refused with a message while a recording plays
+    for (QAction *action : {ui->actionOpen, ui->actionEnd, ui->actionSleep_Lightly, ui->actionSleep_Deeply,
+                            ui->actionDump_Frame, ui->actionDump_Bitmap, ui->actionSend_Frame, ui->actionSend_Bitmap,
+                            saveSettingsAction, loadSettingsAction})
+        controls.add(action, T::connected);
+    for (QWidget *page : std::initializer_list<QWidget *>{ui->Viewing, ui->Options, ui->Disk})
+        controls.add(page, T::connected);
+    // The Tracking page shows a replay without a camera.
+    controls.add(ui->Tracking, T::connected | T::replaying);
+}
+
+void MainWindow::applyEnableTable()
+{
+    controls.apply(link->state(), commands->isBusy());
+    showBeginOrReset();
+}
+
+// Begin reads "Reset" while the camera is connected.
+void MainWindow::showBeginOrReset()
+{
+    const QString beginText = link->isConnected() ? tr("Reset") : tr("Begin");
     ui->actionBegin->setText(beginText);
     ui->actionBegin->setIconText(beginText);
     showShortcutInToolTip(ui->actionBegin);
-    for (QAction *action : {ui->actionEnd, ui->actionSleep_Lightly, ui->actionSleep_Deeply, ui->actionDump_Frame,
-                            ui->actionDump_Bitmap, ui->actionSend_Frame, ui->actionSend_Bitmap, saveSettingsAction,
-                            loadSettingsAction})
-        action->setEnabled(connected);
-    if (connected)
-        reconnectButton->hide();
-    for (QWidget *page : std::initializer_list<QWidget *>{ui->Viewing, ui->Tracking, ui->Options, ui->Disk})
-        page->setEnabled(connected);
-    resetControls(keepPictures);
-    trackingPage()->setAxisBackground(connected);
 }
 
-// The port was lost or cancelled: the background loops stop, the window shows itself disconnected
-// and says why. The last good frame and bitmap stay in view (and can be saved): they are the user's.
-void MainWindow::showPortLost(const QString &notice, const QString &detail, int milliseconds)
+// The session's state drives the window: the enable table always, and the display of the state
+// it came to. A replay hides the link beneath it; what happened there shows when it ends.
+void MainWindow::followSession(CameraSession::State state, CameraSession::State previous)
 {
-    commands->stopBackgroundLoops();
-    if (ui->actionEnd->isEnabled()) {
-        sessionProfile = optionsPage()->profile(); // for a reconnect, before the controls reset
-        showDisconnected(true);
+    using State = CameraSession::State;
+    applyEnableTable();
+    switch (state) {
+    case State::Replaying:
+    case State::Connecting:
+        trackingPage()->setAxisBackground(true);
+        return;
+    case State::Open:
+        if (previous == State::Asleep)
+            showNotice(QString()); // the camera woke
+        else if (previous == State::Connecting)
+            showConnected();
+        trackingPage()->setAxisBackground(true);
+        return;
+    case State::Asleep:
+        showNotice(tr("Asleep")); // until the next command wakes the camera
+        return;
+    case State::Lost:
+    case State::Cancelled:
+        // The background loops stop, the window shows itself disconnected and says why before
+        // any box of the action in flight. The last good frame and bitmap stay in view (and can
+        // be saved): they are the user's.
+        commands->stopBackgroundLoops();
+        if (displayConnected && state == State::Lost)
+            sessionProfile = optionsPage()->profile(); // for a reconnect, before the controls reset
+        if (state == State::Lost) {
+            showNotice(CameraSession::lostNotice());
+            noticeLabel->setToolTip(link->lostReason());
+        } else {
+            showNotice(tr("Cancelled"), noticeMs);
+        }
+        if (displayConnected) {
+            connectionLabel->setToolTip(QString());
+            cameraVersionLabel->setText(tr("Trakeye Version 0.00 "));
+            displayConnected = false;
+            connectionLabel->setText(tr("Disconnected "));
+            trackingPage()->setAxisBackground(false);
+            resetControlsWhenReady(true);
+        }
+        return;
+    case State::Closed:
+        // End, or a begin that failed; a lost port given up was shown disconnected already.
+        if (previous == State::Open || previous == State::Asleep || previous == State::Connecting)
+            showDisconnected();
+        trackingPage()->setAxisBackground(false);
+        return;
     }
-    showNotice(notice, milliseconds);
-    noticeLabel->setToolTip(detail);
+}
+
+// The controls reset of a port lost or cancelled under an action waits until that action has
+// ended, so that it does not pull the controls from under it.
+void MainWindow::resetControlsWhenReady(bool keepPictures)
+{
+    if (commands->isBusy())
+        resetWhenReady = true;
+    else
+        resetControls(keepPictures);
 }
 
 // A notice beside the Ready/Busy label: for `milliseconds`, or until the next one when 0.

@@ -6,22 +6,27 @@
 //   click --> page slot --> CommandRunner::tryEnterBusy / start / wait --> camera pool worker
 //                 ^                |                                          | wrappers.h
 //                 |                v                                          v
-//             controls <-- result, one box <-- CameraConnection::isNews <-- Trakeye on the port
+//             controls <-- result, one box <-- CameraSession::isNews <-- Trakeye on the port
 //
 // The form (mainwindow.ui) holds every widget; its four tab pages are the page classes
 // OptionsPage, TrackingPage, ViewingPage and DiskPage (ui/options, ui/tracking, ui/viewing,
 // ui/disk), each owning its state and slots, and the form's connections reach them directly. The
 // window keeps the menus, the status bar and the connection actions (begin or reset, end, the
-// two sleeps); CameraConnection holds whether the port is open, lost or cancelled, and
-// CommandRunner is the command execution model the pages share.
+// two sleeps). What the pages share they are handed: CameraSession (the session's state: closed,
+// connecting, open, asleep, lost, cancelled or replaying), CommandRunner (the command execution
+// model) and CameraSettings (what the camera last accepted). The session's stateChanged() and
+// the runner's busyChanged() drive the window: the enable table (EnableTable) decides from them
+// which control may be used, and the state's change runs showConnected() or showDisconnected().
 
+#include "camerasession.h"
+#include "enabletable.h"
 #include "settingsprofile.h"
 
 #include <QMainWindow>
 
 #include <optional>
 
-class CameraConnection;
+class CameraSettings;
 class CommandRunner;
 class DiskPage;
 class HelpWindow;
@@ -50,7 +55,10 @@ public:
     TrackingPage *trackingPage() const;
     ViewingPage *viewingPage() const;
     DiskPage *diskPage() const;
-    CameraConnection *connection() const { return link; }
+    CameraSession *session() const { return link; }
+    CameraSettings *cameraSettings() const { return settings; }
+    // Where a page or helper marks a control with the states it may be used in.
+    EnableTable &enableTable() { return controls; }
     CommandRunner *runner() const { return commands; }
     RecordingMenu *recordingMenu() const { return recordings; }
 
@@ -86,7 +94,11 @@ private:
     void showDisconnected(bool keepPictures = false);
     void showConnected();
     void showConnectionState(bool connected, bool keepPictures = false);
-    void showPortLost(const QString &notice, const QString &detail, int milliseconds);
+    void followSession(CameraSession::State state, CameraSession::State previous);
+    void applyEnableTable();
+    void setUpEnableTable();
+    void showBeginOrReset();
+    void resetControlsWhenReady(bool keepPictures);
     void showNotice(const QString &text, int milliseconds = 0);
     bool isQuiet() const;
     void scrollPagesOnSmallScreens();
@@ -105,8 +117,12 @@ private:
     void offerReconnect();
 
     Ui_MainWindow *ui = nullptr;
-    CameraConnection *link = nullptr;
+    CameraSession *link = nullptr;
     CommandRunner *commands = nullptr;
+    CameraSettings *settings = nullptr;
+    EnableTable controls;
+    bool displayConnected = false; // which of the two displays shows: showConnected()'s or showDisconnected()'s
+    bool resetWhenReady = false;   // the controls reset of a lost or cancelled port waits for the action in flight
     RecordingMenu *recordings = nullptr; // File > Open Recording..., Record Session...
 
     QLabel *connectionLabel = nullptr;

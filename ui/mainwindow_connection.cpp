@@ -4,7 +4,7 @@
 #include "mainwindow.h"
 
 #include "appsettings.h"
-#include "cameraconnection.h"
+#include "camerasession.h"
 #include "commandrunner.h"
 #include "optionspage.h"
 #include "portlist.h"
@@ -19,12 +19,13 @@
 
 void MainWindow::begin()
 {
-    // The window is connected exactly while End is enabled; then Begin reads "Reset".
-    if (ui->actionEnd->isEnabled()) {
+    // While connected, Begin reads "Reset".
+    if (link->isConnected()) {
         const QString title = tr("Reset Error");
         if (!commands->tryEnterBusy(title))
             return;
         commands->stopBackgroundLoops();
+        link->resetting();
         connectCamera(title, cameraReset);
         return;
     }
@@ -68,22 +69,21 @@ bool MainWindow::openPort(const QString &title, const QString &port)
     return false;
 }
 
-// Runs begin or reset on the open port: connected on success, otherwise disconnected with the port
-// closed; then ready again.
+// Runs begin or reset on the open port: the session is Open on success (its state change shows
+// the connected display), otherwise closed, lost or cancelled; then ready again.
 void MainWindow::connectCamera(const QString &title, int (*wrapper)())
 {
     const QString port = link->portName();
     showNotice(tr("Connecting to %1 ...").arg(port));
     const bool connected = commands->wait(commands->start(wrapper), title);
-    showNotice(QString());
+    if (link->state() != CameraSession::State::Lost && link->state() != CameraSession::State::Cancelled)
+        showNotice(QString());
     if (connected) {
         link->connected();
-        showConnected();
         connectionLabel->setToolTip(tr("Connected to %1").arg(port));
-        const std::unique_ptr<QSettings> settings = newAppSettings();
-        settings->setValue(QStringLiteral("connection/lastPort"), port);
-    } else if (link->state() != CameraConnection::State::Cancelled) {
-        showDisconnected();
+        const std::unique_ptr<QSettings> appSettings = newAppSettings();
+        appSettings->setValue(QStringLiteral("connection/lastPort"), port);
+    } else {
         link->close();
     }
     commands->returnToReady();
@@ -118,10 +118,8 @@ void MainWindow::end()
     if (!commands->tryEnterBusy(title))
         return;
     commands->stopBackgroundLoops();
-    if (commands->wait(commands->start(cameraEnd), title)) {
-        showDisconnected();
-        link->close();
-    }
+    if (commands->wait(commands->start(cameraEnd), title))
+        link->close(); // Closed: the disconnected display
     commands->returnToReady();
 }
 
@@ -144,8 +142,7 @@ void MainWindow::sleepCamera(const QString &title, int (*wrapper)())
     // at their defaults; servos, tracking values, modes and the card page keep their state.
     if (commands->wait(commands->start(wrapper), title)) {
         optionsPage()->resetAfterSleep();
-        link->fellAsleep();
-        showNotice(tr("Asleep")); // until the next command wakes the camera
+        link->fellAsleep(); // Asleep, shown until the next command wakes the camera
     }
     commands->returnToReady();
 }

@@ -6,7 +6,7 @@
 #include "mainwindow.h"
 
 #include "appsettings.h"
-#include "cameraconnection.h"
+#include "camerasession.h"
 #include "commandrunner.h"
 #include "imagefiles.h"
 #include "optionspage.h"
@@ -58,8 +58,8 @@ void MainWindow::setUpProfilesAndReconnect()
     reconnectButton->hide();
     ui->StatusBar->addWidget(reconnectButton);
     connect(reconnectButton, &QPushButton::clicked, this, &MainWindow::reconnect);
-    connect(link, &CameraConnection::portBack, this, &MainWindow::offerReconnect);
-    connect(link, &CameraConnection::portGoneAgain, reconnectButton, &QWidget::hide);
+    connect(link, &CameraSession::portBack, this, &MainWindow::offerReconnect);
+    connect(link, &CameraSession::portGoneAgain, reconnectButton, &QWidget::hide);
 }
 
 void MainWindow::saveSettings()
@@ -111,7 +111,7 @@ bool MainWindow::applySettings(const SettingsProfile &profile)
     if (!refused)
         return true;
     // The step's own box has told why; the notice says where loading stopped.
-    if (link->state() == CameraConnection::State::Open)
+    if (link->state() == CameraSession::State::Open)
         showNotice(tr("Settings applied up to the %1, which the camera refused; the rest were not sent")
                        .arg(profileStepName(*refused)));
     return false;
@@ -132,7 +132,7 @@ void MainWindow::reconnect()
 {
     const QString port = link->returningPort();
     reconnectButton->hide();
-    if (port.isEmpty() || ui->actionEnd->isEnabled())
+    if (port.isEmpty() || link->state() != CameraSession::State::Lost)
         return;
     const QString title = tr("Reconnect Error");
     if (!commands->tryEnterBusy(title))
@@ -140,6 +140,6 @@ void MainWindow::reconnect()
     if (!openPort(title, port))
         return;
     connectCamera(title, cameraBegin);
-    if (ui->actionEnd->isEnabled() && sessionProfile)
+    if (link->isConnected() && sessionProfile)
         applySettings(*sessionProfile);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Test access to the window's private state, and the main() of the window's test programs.
 
-#include "cameraconnection.h"
+#include "camerasession.h"
+#include "camerasettings.h"
 #include "commandrunner.h"
 #include "diskpage.h"
 #include "imagelayers.h"
@@ -74,7 +75,7 @@ public:
     // The settings the window remembers, by member name ("lastPanGains[1]"); booleans as 0 or 1.
     static QMap<QString, int *> rememberedInts(MainWindow *window)
     {
-        RememberedSettings &w = window->optionsPage()->remembered();
+        RememberedSettings &w = *window->cameraSettings()->store();
         QMap<QString, int *> values{{"lastBrightness", &w.lastBrightness},
                                     {"lastContrast", &w.lastContrast},
                                     {"lastPanServoPosition", &w.lastPanServoPosition},
@@ -95,7 +96,7 @@ public:
     }
     static QMap<QString, bool *> rememberedBools(MainWindow *window)
     {
-        RememberedSettings &w = window->optionsPage()->remembered();
+        RememberedSettings &w = *window->cameraSettings()->store();
         return {{"lastMonitorOff", &w.lastMonitorOff},
                 {"lastMonitorOn", &w.lastMonitorOn},
                 {"lastPanPinLow", &w.lastPanPinLow},

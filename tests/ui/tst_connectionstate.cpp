@@ -107,7 +107,7 @@ void ConnectionStateTest::runChainedAction(const QString &action)
 void ConnectionStateTest::expectLostPortDisplay()
 {
     QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "), 10000);
-    QCOMPARE(MainWindowTest::noticeLabel(window)->text(), CameraConnection::lostNotice());
+    QCOMPARE(MainWindowTest::noticeLabel(window)->text(), CameraSession::lostNotice());
     // The system's own words stay within reach, in the notice's tool-tip.
     QVERIFY(!MainWindowTest::noticeLabel(window)->toolTip().isEmpty());
     QCOMPARE(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "));

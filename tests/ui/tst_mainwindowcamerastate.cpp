@@ -391,7 +391,7 @@ void CameraStateTest::refusedModeKeepsItsFlag()
         load(profile);
         QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title));
         QVERIFY(box->isChecked());
-        QVERIFY(window->optionsPage()->remembered().*flags[mode]);
+        QVERIFY(window->cameraSettings()->accepted().*flags[mode]);
     }
     QVERIFY(camera->status("refuse " + command).contains("next " + command + " refused"));
     ModalAnswerer answerer;
@@ -399,7 +399,7 @@ void CameraStateTest::refusedModeKeepsItsFlag()
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].title, title);
     QCOMPARE(box->isChecked(), on);
-    QCOMPARE(window->optionsPage()->remembered().*flags[mode], on);
+    QCOMPARE(window->cameraSettings()->accepted().*flags[mode], on);
     QCOMPARE(window->optionsPage()->profile().*profileModes[mode], on);
     QVERIFY(!MainWindowTest::transferProgress(window.get())->isRunning());
     QVERIFY(busyLockFree());

@@ -437,9 +437,10 @@ void ConnectionTest::sleep()
 
 void ConnectionTest::versionQueryFails()
 {
-    // The client is not connected, so the version query fails: the label keeps its text and the
-    // window still shows the connected display.
+    // The session is open but the client is not connected, so the version query fails: the label
+    // keeps its text and the window still shows the connected display.
     ModalAnswerer answerer;
+    mainWindow->session()->connected();
     MainWindowTest::showConnected(mainWindow.get());
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.seen()[0].title, QStringLiteral("Get Version Error"));

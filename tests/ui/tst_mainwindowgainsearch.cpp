@@ -81,7 +81,10 @@ bool GainSearchTest::connectWindow(bool trackTheDisc)
                           ui->blueMinSpinBox, ui->blueMaxSpinBox};
     for (int i = 0; i < 6; ++i)
         boxes[i]->setValue(targetThresholds[i]);
-    return window->optionsPage()->applyTrackingParameters();
+    ui->tpApplyPushButton->click();
+    CameraSettings::Thresholds wanted;
+    std::copy(std::begin(targetThresholds), std::end(targetThresholds), wanted.begin());
+    return window->cameraSettings()->thresholds() == wanted;
 }
 
 void GainSearchTest::cleanup()
@@ -158,7 +161,7 @@ void GainSearchTest::suggestsFasterGains()
 
     // The camera has the defaults again, and the page offers the suggestion.
     QCOMPARE(simGains(), QStringLiteral("P 400, D 100"));
-    QCOMPARE(window->optionsPage()->remembered().lastPanGains[0], 400);
+    QCOMPARE(window->cameraSettings()->accepted().lastPanGains[0], 400);
     QVERIFY(!ui->APGroupBox->isChecked());
     QCOMPARE(view->suggestGainsButton()->text(), QStringLiteral("Suggest Gains"));
     const QString shown = view->findChild<QLabel *>(QStringLiteral("gainSearchLabel"))->text();
@@ -174,7 +177,7 @@ void GainSearchTest::suggestsFasterGains()
     QCOMPARE(kept, ServoGains({outcome.best.proportional, outcome.best.derivative, 400, 100}));
 
     button("applySuggestedGainsButton")->click();
-    QCOMPARE(window->optionsPage()->remembered().lastPanGains[0], outcome.best.proportional);
+    QCOMPARE(window->cameraSettings()->accepted().lastPanGains[0], outcome.best.proportional);
     QCOMPARE(simGains(), QStringLiteral("P %1, D %2").arg(outcome.best.proportional).arg(outcome.best.derivative));
     view->stepTestButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!page->stepTest()->isRunning(), 20000);
@@ -218,7 +221,7 @@ void GainSearchTest::endsWithTheOriginalGains()
     QVERIFY2(outcome.restored, qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("P 300 D 50 again")), qPrintable(text));
     QCOMPARE(simGains(), QStringLiteral("P 300, D 50"));
-    QCOMPARE(window->optionsPage()->remembered().lastPanGains[0], 300);
+    QCOMPARE(window->cameraSettings()->accepted().lastPanGains[0], 300);
     QCOMPARE(ui->APPGainSpinBox->value(), 300);
     QVERIFY(!ui->APGroupBox->isChecked());
     QVERIFY(busyLockFree());

@@ -144,7 +144,7 @@ void LabWindowTest::applyAgreesOnStillScene()
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     const QSpinBox *boxes[6] = {ui->redMinSpinBox, ui->redMaxSpinBox, ui->greenMinSpinBox,
                                 ui->greenMaxSpinBox, ui->blueMinSpinBox, ui->blueMaxSpinBox};
-    const RememberedSettings &last = mainWindow->optionsPage()->remembered();
+    const RememberedSettings &last = mainWindow->cameraSettings()->accepted();
     for (int i = 0; i < 6; ++i) {
         QCOMPARE(boxes[i]->value(), rule.thresholds[size_t(i)]);
         QCOMPARE(last.lastTrackingParameters[i], rule.thresholds[size_t(i)]);
@@ -344,7 +344,8 @@ void LabWindowTest::liveViewCycles()
                           ui->greenMaxSpinBox, ui->blueMinSpinBox, ui->blueMaxSpinBox};
     for (int i = 0; i < 6; ++i)
         boxes[i]->setValue(ball[size_t(i)]);
-    QVERIFY(mainWindow->optionsPage()->applyTrackingParameters());
+    ui->tpApplyPushButton->click();
+    QCOMPARE(mainWindow->cameraSettings()->thresholds(), ball);
     TrackingRule rule;
     rule.thresholds = ball;
     lab->setRule(rule, ColourSpace::Rgb);

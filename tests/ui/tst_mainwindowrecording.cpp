@@ -429,7 +429,7 @@ void RecordingTest::replayThroughDisplays()
     QVERIFY(!replay->isActive());
     QVERIFY(replay->bar()->isHidden());
     QCOMPARE(mainWindow->windowTitle(), title);
-    QVERIFY(mainWindow->runner()->refusalText().isEmpty());
+    QVERIFY(mainWindow->session()->state() != CameraSession::State::Replaying);
     QVERIFY(!ui->Tracking->isEnabled()); // disconnected again
 }
 

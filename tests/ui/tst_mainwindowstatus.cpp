@@ -150,7 +150,7 @@ void StatusTest::failingQueryStopsPoll()
     }
     // After the pulled cable's one message the window is disconnected at once, and says why.
     QCOMPARE(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "));
-    QCOMPARE(MainWindowTest::noticeLabel(window)->text(), CameraConnection::lostNotice());
+    QCOMPARE(MainWindowTest::noticeLabel(window)->text(), CameraSession::lostNotice());
     QVERIFY(!ui->Options->isEnabled());
     QVERIFY(!MainWindowTest::statusPollActive(window));
 }

@@ -379,8 +379,8 @@ void StreamingTest::startAndStop()
         shownThresholds << box->value();
     const QList<int> expectedThresholds = readBack ? QList<int>{120, 250, 3, 60, 4, 70} : QList<int>{0, 255, 0, 255, 0, 255};
     QCOMPARE(shownThresholds, expectedThresholds);
-    QCOMPARE(QList<int>(std::begin(mainWindow->optionsPage()->remembered().lastTrackingParameters),
-                        std::end(mainWindow->optionsPage()->remembered().lastTrackingParameters)),
+    QCOMPARE(QList<int>(std::begin(mainWindow->cameraSettings()->accepted().lastTrackingParameters),
+                        std::end(mainWindow->cameraSettings()->accepted().lastTrackingParameters)),
              expectedThresholds);
     for (QPushButton *button : {ui->TCStopPushButton, ui->TWStopPushButton, ui->GMStopPushButton, ui->GHStopPushButton})
         QVERIFY(!button->isEnabled());

@@ -69,7 +69,10 @@ bool TuningTest::connectWindow()
                           ui->blueMinSpinBox, ui->blueMaxSpinBox};
     for (int i = 0; i < 6; ++i)
         boxes[i]->setValue(targetThresholds[i]);
-    return window->optionsPage()->applyTrackingParameters();
+    ui->tpApplyPushButton->click();
+    CameraSettings::Thresholds wanted;
+    std::copy(std::begin(targetThresholds), std::end(targetThresholds), wanted.begin());
+    return window->cameraSettings()->thresholds() == wanted;
 }
 
 void TuningTest::init()
@@ -167,7 +170,7 @@ void TuningTest::stepTests()
         QVERIFY(busyLockFree());
         QCOMPARE(servoPosition(0), 1500);
         // The gains tested stay applied, as the Options page shows them.
-        QCOMPARE(window->optionsPage()->remembered().lastPanGains[0], c.proportional);
+        QCOMPARE(window->cameraSettings()->accepted().lastPanGains[0], c.proportional);
     }
     QCOMPARE(view->runCount(), 3);
     const TuningView::Run &calm = view->run(0), &brisk = view->run(1), &reversed = view->run(2);
@@ -251,7 +254,7 @@ void TuningTest::presetsApplyThroughTheOptionsPage()
     ui->ATDGainSpinBox->setValue(100);
     presets->setPresetName(QStringLiteral("steady"));
     presets->findChild<QPushButton *>(QStringLiteral("applyGainPresetButton"))->click();
-    const RememberedSettings &last = window->optionsPage()->remembered();
+    const RememberedSettings &last = window->cameraSettings()->accepted();
     QCOMPARE(QList<int>({last.lastPanGains[0], last.lastPanGains[1], last.lastTiltGains[0], last.lastTiltGains[1]}),
              QList<int>({650, 120, 300, 60}));
     QCOMPARE(ui->APPGainSpinBox->value(), 650);

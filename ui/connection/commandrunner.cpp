@@ -3,7 +3,8 @@
 
 #include "commandrunner.h"
 
-#include "cameraconnection.h"
+#include "backgroundloop.h"
+#include "camerasession.h"
 #include "globals.h"
 #include "resulttext.h"
 #include "transferprogress.h"
@@ -26,7 +27,7 @@ constexpr int notSentResult = std::numeric_limits<int>::min();
 constexpr int notSentShownAs = -9;
 } // namespace
 
-CommandRunner::CommandRunner(CameraConnection *connection, QWidget *window)
+CommandRunner::CommandRunner(CameraSession *connection, QWidget *window)
     : QObject(window), link(connection), window(window), readyLabel(new QLabel(tr("Ready "))),
       cancel(new QPushButton(tr("Cancel")))
 {
@@ -74,12 +75,13 @@ QFuture<int> CommandRunner::notSent()
 
 bool CommandRunner::tryEnterBusy(const QString &title)
 {
-    if (!refusal.isEmpty()) {
-        QMessageBox::warning(window, title, refusal, QMessageBox::Ok);
+    if (link->state() == CameraSession::State::Replaying) {
+        QMessageBox::warning(window, title, replayRefusal, QMessageBox::Ok);
         return false;
     }
     if (busyMutex.tryLock()) {
         readyLabel->setText(tr("Busy "));
+        emit busyChanged(true);
         return true;
     }
     // The next step of an action whose port was just lost or cancelled stops without a word.
@@ -105,24 +107,25 @@ void CommandRunner::returnToReady()
     link->settle();
     readyLabel->setText(tr("Ready "));
     busyMutex.unlock();
+    emit busyChanged(false);
     emit returnedToReady();
 }
 
-void CommandRunner::addBackgroundLoop(std::function<void()> stopAndWait, std::function<bool()> exchangeInFlight)
+void CommandRunner::addBackgroundLoop(BackgroundLoop *loop)
 {
-    backgroundLoops.append({std::move(stopAndWait), std::move(exchangeInFlight)});
+    backgroundLoops.append(loop);
 }
 
 void CommandRunner::stopBackgroundLoops()
 {
-    for (const BackgroundLoop &loop : backgroundLoops)
-        loop.stopAndWait();
+    for (BackgroundLoop *loop : std::as_const(backgroundLoops))
+        loop->stopAndWait();
 }
 
 bool CommandRunner::backgroundExchangeInFlight() const
 {
-    for (const BackgroundLoop &loop : backgroundLoops)
-        if (loop.inFlight())
+    for (const BackgroundLoop *loop : backgroundLoops)
+        if (loop->exchangeInFlight())
             return true;
     return false;
 }

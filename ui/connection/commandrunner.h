@@ -4,8 +4,10 @@
 // pool (start) and waits for it in a nested event loop (wait), so that the window keeps painting
 // and answering while a worker holds the camera for the serial exchange; returnToReady() ends the
 // action. A failed result is shown in one critical box titled after the action, unless the
-// connection says it is not news (a cancel, the second failure of a lost port). An operation is
-// never started on a port the connection has given up.
+// session says it is not news (a cancel, the second failure of a lost port). An operation is
+// never started on a port the session has given up, and no action starts while a recording
+// plays in the camera's place. busyChanged() tells the window's enable table when the busy lock
+// is taken and given back.
 //
 // The camera's work runs on a pool of its own, never Qt's global pool: Qt's raster painting uses
 // the global pool, and on a small machine a camera operation there would stall the window's
@@ -20,7 +22,8 @@
 
 #include <functional>
 
-class CameraConnection;
+class BackgroundLoop;
+class CameraSession;
 class QLabel;
 class QPushButton;
 class QThreadPool;
@@ -33,19 +36,18 @@ class CommandRunner : public QObject
 
 public:
     // Boxes are shown over `window`; the runner's status text and Cancel button go in its status bar.
-    CommandRunner(CameraConnection *connection, QWidget *window);
+    CommandRunner(CameraSession *connection, QWidget *window);
     ~CommandRunner() override;
 
-    CameraConnection *connection() const { return link; }
+    CameraSession *session() const { return link; }
     QLabel *statusLabel() const { return readyLabel; } // "Ready " or "Busy "
     QPushButton *cancelButton() const { return cancel; }
 
-    // The busy lock; a refusal shows the busy box, or nothing once the port is given up.
+    // The busy lock; a refusal shows the busy box, or nothing once the port is given up. While
+    // the session is Replaying every action is refused with the replay's text in its box.
     bool tryEnterBusy(const QString &title);
-    // While set, every action is refused with this text in its box instead (a recording playing
-    // back in place of the camera).
-    void setRefusal(const QString &text) { refusal = text; }
-    QString refusalText() const { return refusal; }
+    // The words of that refusal, given by the replay's owner.
+    void setReplayRefusal(const QString &text) { replayRefusal = text; }
     bool isBusy() const;
     // Ends an action: a lost or cancelled port becomes the disconnected window, then "Ready ";
     // returnedToReady() tells the background loops held back by the action that they may go on.
@@ -54,11 +56,11 @@ public:
     // empty when nothing does.
     void setBusyActivity(const QString &text) { activity = text; }
 
-    // Background loops (the status poll, Live View) hold no busy lock: each runs one exchange at a
-    // time between actions. `stopAndWait` marks a loop off and waits for its exchange in flight;
-    // `inFlight` tells whether one is in flight (whose failure the loop itself reports).
-    void addBackgroundLoop(std::function<void()> stopAndWait, std::function<bool()> inFlight);
-    // Run by the actions that must have the line to themselves (reset, end, sleep, the streams).
+    // Background loops (the status poll, Live View; see backgroundloop.h) register once; the
+    // loop outlives the runner's use of it (both belong to the window).
+    void addBackgroundLoop(BackgroundLoop *loop);
+    // Run by the actions that must have the line to themselves (reset, end, sleep, the streams)
+    // and when the port is lost.
     void stopBackgroundLoops();
     bool backgroundExchangeInFlight() const;
 
@@ -94,14 +96,15 @@ public:
 
 signals:
     void returnedToReady();
+    void busyChanged(bool busy);
 
 private:
-    bool linkGivenUp() const; // the connection's isGivenUp(), for start()
-    QString refusal;
+    bool linkGivenUp() const; // the session's isGivenUp(), for start()
+    QString replayRefusal;
     void noteCommand(); // a command is about to go to the camera
     static QFuture<int> notSent();
 
-    CameraConnection *link;
+    CameraSession *link;
     QWidget *window;
     QLabel *readyLabel;
     QPushButton *cancel;
@@ -111,10 +114,6 @@ private:
     QFuture<int> future;
     int commandResult = 0;
     bool inFlight = false;
-    struct BackgroundLoop {
-        std::function<void()> stopAndWait;
-        std::function<bool()> inFlight;
-    };
-    QList<BackgroundLoop> backgroundLoops;
+    QList<BackgroundLoop *> backgroundLoops;
     QString activity;
 };

@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QRadioButton>
+#include <QSpinBox>
 
 
 void OptionsPage::automaticGainControl() { runSetting(&OptionsPage::automaticGainControl); }
@@ -73,10 +75,13 @@ OptionsPage::OptionsPage(QWidget *parent) : QWidget(parent)
 
 OptionsPage::~OptionsPage() = default;
 
-void OptionsPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner)
+void OptionsPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, CameraSettings *cameraSettings)
 {
     ui = form;
     runner = commandRunner;
+    accepted = cameraSettings;
+    accepted->setEditor(this);
+    runner->addBackgroundLoop(this);
     buildSettingsTable();
     pendingEdits = new PendingEdits(this);
     pendingEdits->watch(settings->values);
@@ -91,6 +96,7 @@ bool OptionsPage::runSetting(SettingSlot slot)
             continue;
         const bool ok = runRow(row);
         pendingEdits->refresh(); // the remembered values may have changed
+        accepted->announce();
         return ok;
     }
     return false;
@@ -113,9 +119,61 @@ bool OptionsPage::runRow(const SettingRow &row)
     return false;
 }
 
-bool OptionsPage::applyTrackingParameters()
+bool OptionsPage::applySetting(CameraSetting setting, const std::vector<int> &values)
 {
-    return runSetting(&OptionsPage::setTrackingParametersApply);
+    const auto value = [&values](size_t i) { return i < values.size() ? values[i] : 0; };
+    switch (setting) {
+    case CameraSetting::Thresholds: {
+        QSpinBox *const boxes[6] = {ui->redMinSpinBox, ui->redMaxSpinBox, ui->greenMinSpinBox,
+                                    ui->greenMaxSpinBox, ui->blueMinSpinBox, ui->blueMaxSpinBox};
+        for (size_t i = 0; i < 6; ++i)
+            boxes[i]->setValue(value(i));
+        return runSetting(&OptionsPage::setTrackingParametersApply);
+    }
+    case CameraSetting::ReadThresholds:
+        return runSetting(&OptionsPage::getTrackingParameters);
+    case CameraSetting::ColourTracking:
+        ui->ctCheckBox->setChecked(value(0) != 0);
+        return runSetting(&OptionsPage::colorTracking);
+    case CameraSetting::NoiseFilter:
+        ui->noiseFilterSpinBox->setValue(value(0));
+        return runSetting(&OptionsPage::noiseFilterApply);
+    case CameraSetting::InvertedFilter:
+        (value(0) ? ui->invertedFilterOnButton : ui->invertedFilterOffButton)->setChecked(true);
+        return runSetting(&OptionsPage::invertedFilter);
+    case CameraSetting::PanGains:
+        ui->APPGainSpinBox->setValue(value(0));
+        ui->APDGainSpinBox->setValue(value(1));
+        return runSetting(&OptionsPage::automaticPanApply);
+    case CameraSetting::TiltGains:
+        ui->ATPGainSpinBox->setValue(value(0));
+        ui->ATDGainSpinBox->setValue(value(1));
+        return runSetting(&OptionsPage::automaticTiltApply);
+    case CameraSetting::AutomaticPan:
+        ui->APGroupBox->setChecked(value(0) != 0);
+        return runSetting(&OptionsPage::automaticPan);
+    case CameraSetting::AutomaticTilt:
+        ui->ATGroupBox->setChecked(value(0) != 0);
+        return runSetting(&OptionsPage::automaticTilt);
+    }
+    return false;
+}
+
+std::vector<int> OptionsPage::editedValues(CameraSetting setting) const
+{
+    switch (setting) {
+    case CameraSetting::PanGains:
+        return {ui->APPGainSpinBox->value(), ui->APDGainSpinBox->value()};
+    case CameraSetting::TiltGains:
+        return {ui->ATPGainSpinBox->value(), ui->ATDGainSpinBox->value()};
+    default:
+        return {};
+    }
+}
+
+void OptionsPage::showMonitorUnfrozen()
+{
+    ui->mfCheckBox->setChecked(false); // only the box: the camera unfroze the monitor itself
 }
 
 // Value controls with Apply or Reset: the remembered values enter just before the command is sent
@@ -160,7 +218,7 @@ bool OptionsPage::runSwitchSetting(const SettingRow &row, const QString &title)
     // refuses a mode its box already showed leaves both as they were.
     const bool flagBefore = row.flag && *row.flag;
     if (row.flag)
-        *row.flag = row.button->isChecked();
+        *row.flag = row.button ? row.button->isChecked() : row.group->isChecked();
     const bool ok = runner->wait(row.start(), title);
     if (!ok) {
         undo();
@@ -225,6 +283,7 @@ void OptionsPage::resetSettingsPanel(bool wakeOnly)
             *check.flag = check.checked;
     }
     pendingEdits->refresh();
+    accepted->announce();
 }
 
 void OptionsPage::resetControls()

@@ -2,8 +2,11 @@
 // OptionsPage: the "Options" tab. Every camera setting there is a slot that runs one row of the
 // settings table (optionspage_table.cpp) with the routine of its shape (optionspage.cpp); the
 // page remembers what the camera last accepted and puts the controls back when a command is
-// refused or fails. The status monitor's continuous poll lives here too (statuspoll.cpp).
+// refused or fails. The remembered values are the window's CameraSettings, whose editor this page
+// is. The status monitor's continuous poll lives here too (statuspoll.cpp), a background loop of
+// the runner.
 
+#include "camerasettings.h"
 #include "settingsprofile.h"
 #include "settingstable.h"
 
@@ -11,6 +14,8 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QWidget>
+
+#include "backgroundloop.h"
 
 #include <functional>
 #include <memory>
@@ -20,33 +25,16 @@ class CommandRunner;
 class PendingEdits;
 class Ui_MainWindow;
 
-// The settings the camera last accepted (their initial values are the settings table's, set by
-// the control reset). The streams read the mode flags.
-struct RememberedSettings {
-    int lastBrightness = 0, lastContrast = 0;
-    int lastPanServoPosition = 0, lastTiltServoPosition = 0;
-    int lastTrackingParameters[6] = {}; // red min/max, green min/max, blue min/max
-    int lastTrackingWindow[4] = {};     // x min, y min, x max, y max
-    bool lastMonitorOff = false, lastMonitorOn = false;
-    int lastPanGains[2] = {}; // proportional, derivative
-    int lastTiltGains[2] = {};
-    bool lastPanPinLow = false, lastPanPinHigh = false, lastTiltPinLow = false, lastTiltPinHigh = false;
-    int lastLEDFrequency = 0;
-    bool lastInvertedFilterOff = false, lastInvertedFilterOn = false;
-    int lastNoiseFilter = 0;
-    bool lastPollMode = false, lastSwitchingMode = false, lastLineMode = false, lastHistogramTracking = false;
-    int lastRegisterAddress = 0, lastRegisterValue = 0;
-};
-
-class OptionsPage : public QWidget
+class OptionsPage : public QWidget, public CameraSettingsEditor, public BackgroundLoop
 {
     Q_OBJECT
 
 public:
     explicit OptionsPage(QWidget *parent = nullptr);
     ~OptionsPage() override;
-    // Called once the form is set up: the page's controls, and the runner its commands go through.
-    void setUp(Ui_MainWindow *form, CommandRunner *commandRunner);
+    // Called once the form is set up: the page's controls, the runner its commands go through and
+    // the settings it shows and edits.
+    void setUp(Ui_MainWindow *form, CommandRunner *commandRunner, CameraSettings *cameraSettings);
 
     // Every remembered value, radio pair and switch at its initial state, the poll's display cleared.
     void resetControls();
@@ -61,11 +49,14 @@ public:
     QFuture<int> &statusFuture() { return pollFuture; }
     QFutureWatcher<int> &statusWatcher() { return pollWatcher; }
 
-    RememberedSettings &remembered() { return last; }
-    const RememberedSettings &remembered() const { return last; }
+    // The status poll as a background loop of the runner.
+    void stopAndWait() override { stopStatusPoll(); }
+    bool exchangeInFlight() const override { return queryPending; }
 
-    // Apply of the tracking thresholds, as its button does it; true when the camera took them.
-    bool applyTrackingParameters();
+    // The editor of the camera settings: a setting applied through its controls' own routine.
+    bool applySetting(CameraSetting setting, const std::vector<int> &values) override;
+    std::vector<int> editedValues(CameraSetting setting) const override;
+    void showMonitorUnfrozen() override;
 
     // The page's settings as a profile: what the camera last accepted, and the switches
     // (optionspage_profile.cpp).
@@ -152,7 +143,7 @@ private:
 
     Ui_MainWindow *ui = nullptr;
     CommandRunner *runner = nullptr;
-    RememberedSettings last;
+    CameraSettings *accepted = nullptr; // what the camera last accepted; the table binds to it
     std::unique_ptr<SettingsTable> settings;
     PendingEdits *pendingEdits = nullptr;
 

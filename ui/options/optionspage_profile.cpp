@@ -23,7 +23,7 @@ void setPair(QAbstractButton *on, QAbstractButton *off)
 SettingsProfile OptionsPage::profile() const
 {
     const Ui_MainWindow *u = ui;
-    const RememberedSettings &m = last;
+    const RememberedSettings &m = accepted->accepted();
     SettingsProfile p;
     p.automaticGain = u->agcCheckBox->isChecked();
     p.automaticWhiteBalance = u->awbCheckBox->isChecked();

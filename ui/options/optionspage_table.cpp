@@ -45,10 +45,11 @@ SettingRow toggle(SettingSlot slot, const char *title, QAbstractButton *box, Sta
     return row;
 }
 
-SettingRow group(SettingSlot slot, const char *title, QGroupBox *box, Start start)
+SettingRow group(SettingSlot slot, const char *title, QGroupBox *box, Start start, bool *flag = nullptr)
 {
     SettingRow row = makeRow(slot, SettingShape::Group, title, std::move(start));
     row.group = box;
+    row.flag = flag;
     return row;
 }
 
@@ -102,7 +103,7 @@ void OptionsPage::buildSettingsTable()
 {
     Ui_MainWindow *u = ui;
     CommandRunner *r = runner;
-    RememberedSettings &m = last;
+    RememberedSettings &m = *accepted->store();
     settings = std::make_unique<SettingsTable>();
     SettingsTable &t = *settings;
 
@@ -150,12 +151,16 @@ void OptionsPage::buildSettingsTable()
         {u->agcCheckBox, nullptr, true, true}, {u->awbCheckBox, nullptr, true, true},
         {u->hmCheckBox, nullptr, false, true}, {u->vfCheckBox, nullptr, false, true},
         {u->bwCheckBox, nullptr, false, true}, {u->ngCheckBox, nullptr, false, true},
-        {u->tmCheckBox, nullptr, false, true}, {u->ctCheckBox, nullptr, false, true},
-        {u->mfCheckBox, nullptr, true}, {u->msCheckBox, nullptr, false},
-        {nullptr, u->panGroupBox, false}, {nullptr, u->tiltGroupBox, false},
-        {nullptr, u->APGroupBox, false}, {nullptr, u->ATGroupBox, false},
-        {u->APReversedCheckBox, nullptr, false}, {u->ATReversedCheckBox, nullptr, false},
-        {nullptr, u->PPOGroupBox, false}, {nullptr, u->TPOGroupBox, false},
+        {u->tmCheckBox, nullptr, false, true}, {u->ctCheckBox, nullptr, false, true, &m.lastColorTracking},
+        {u->mfCheckBox, nullptr, true, false, &m.lastMonitorFreeze}, {u->msCheckBox, nullptr, false},
+        {nullptr, u->panGroupBox, false, false, &m.lastPanServoActive},
+        {nullptr, u->tiltGroupBox, false, false, &m.lastTiltServoActive},
+        {nullptr, u->APGroupBox, false, false, &m.lastAutomaticPan},
+        {nullptr, u->ATGroupBox, false, false, &m.lastAutomaticTilt},
+        {u->APReversedCheckBox, nullptr, false, false, &m.lastPanReversed},
+        {u->ATReversedCheckBox, nullptr, false, false, &m.lastTiltReversed},
+        {nullptr, u->PPOGroupBox, false, false, &m.lastPanPinOutput},
+        {nullptr, u->TPOGroupBox, false, false, &m.lastTiltPinOutput},
         {nullptr, u->LEDCGroupBox, true},
         {u->pollModeCheckBox, nullptr, false, false, &m.lastPollMode},
         {u->switchingModeCheckBox, nullptr, false, false, &m.lastSwitchingMode},
@@ -187,10 +192,14 @@ void OptionsPage::buildSettingsTable()
     const auto noiseFilterStart = [u, r] { return r->start(cameraNoiseFilter, u->noiseFilterSpinBox->value()); };
     const auto ledOn = [u, r] { return u->LEDCGroupBox->isChecked(); };
     const auto invertedOn = [u, r] { return u->invertedFilterOnButton->isChecked(); };
-    const auto unfreezeMonitor = [u, r] { u->mfCheckBox->setChecked(false); };
-    const auto showRegisterValue = [this] {
+    RememberedSettings *store = &m;
+    const auto unfreezeMonitor = [u, store] {
+        u->mfCheckBox->setChecked(false);
+        store->lastMonitorFreeze = false;
+    };
+    const auto showRegisterValue = [this, store] {
         ui->regValueSpinBox->setValue(runner->result());
-        last.lastRegisterValue = runner->result();
+        store->lastRegisterValue = runner->result();
     };
 
     t.rows = {
@@ -201,39 +210,39 @@ void OptionsPage::buildSettingsTable()
         toggle(&OptionsPage::blackAndWhiteMode, QT_TR_NOOP("Black And White Mode Error"), u->bwCheckBox, [u, r] { return r->start(cameraBlackAndWhiteMode, on(u->bwCheckBox)); }),
         toggle(&OptionsPage::negativeMode, QT_TR_NOOP("Negative Mode Error"), u->ngCheckBox, [u, r] { return r->start(cameraNegativeMode, on(u->ngCheckBox)); }),
         toggle(&OptionsPage::testMode, QT_TR_NOOP("Test Mode Error"), u->tmCheckBox, [u, r] { return r->start(cameraTestMode, on(u->tmCheckBox)); }),
-        toggle(&OptionsPage::colorTracking, QT_TR_NOOP("Color Tracking Error"), u->ctCheckBox, [u, r] { return r->start(cameraColorTracking, on(u->ctCheckBox)); }),
+        toggle(&OptionsPage::colorTracking, QT_TR_NOOP("Color Tracking Error"), u->ctCheckBox, [u, r] { return r->start(cameraColorTracking, on(u->ctCheckBox)); }, &m.lastColorTracking),
         apply(&OptionsPage::brightnessApply, QT_TR_NOOP("Camera Brightness Apply Error"), brightness, brightnessStart),
         reset(&OptionsPage::brightnessReset, QT_TR_NOOP("Camera Brightness Reset Error"), brightness, brightnessStart),
         apply(&OptionsPage::contrastApply, QT_TR_NOOP("Camera Contrast Apply Error"), contrast, contrastStart),
         reset(&OptionsPage::contrastReset, QT_TR_NOOP("Camera Contrast Reset Error"), contrast, contrastStart),
         then(apply(&OptionsPage::registerRead, QT_TR_NOOP("Register Read Error"), registers, [u, r] { return r->start(cameraRegisterRead, u->regAddressSpinBox->value()); }), showRegisterValue),
         apply(&OptionsPage::registerWrite, QT_TR_NOOP("Register Write Error"), registers, [u, r] { return r->start(cameraRegisterWrite, u->regAddressSpinBox->value(), u->regValueSpinBox->value(), 255); }),
-        group(&OptionsPage::panDialEnable, QT_TR_NOOP("Set Pan Servo Position Error"), u->panGroupBox, servo(0, u->panGroupBox, u->panDial)),
+        group(&OptionsPage::panDialEnable, QT_TR_NOOP("Set Pan Servo Position Error"), u->panGroupBox, servo(0, u->panGroupBox, u->panDial), &m.lastPanServoActive),
         apply(&OptionsPage::panDialApply, QT_TR_NOOP("Pan Servo Position Apply Error"), panServo, servo(0, u->panGroupBox, u->panDial)),
         reset(&OptionsPage::panDialReset, QT_TR_NOOP("Pan Servo Position Reset Error"), panServo, servo(0, u->panGroupBox, u->panDial)),
-        group(&OptionsPage::tiltDialEnable, QT_TR_NOOP("Set Tilt Servo Position Error"), u->tiltGroupBox, servo(1, u->tiltGroupBox, u->tiltDial)),
+        group(&OptionsPage::tiltDialEnable, QT_TR_NOOP("Set Tilt Servo Position Error"), u->tiltGroupBox, servo(1, u->tiltGroupBox, u->tiltDial), &m.lastTiltServoActive),
         apply(&OptionsPage::tiltDialApply, QT_TR_NOOP("Tilt Servo Position Apply Error"), tiltServo, servo(1, u->tiltGroupBox, u->tiltDial)),
         reset(&OptionsPage::tiltDialReset, QT_TR_NOOP("Tilt Servo Position Reset Error"), tiltServo, servo(1, u->tiltGroupBox, u->tiltDial)),
-        group(&OptionsPage::automaticPan, QT_TR_NOOP("Automatic Pan Error"), u->APGroupBox, automaticPanStart),
-        toggle(&OptionsPage::automaticPanReversed, QT_TR_NOOP("Automatic Pan Reversed Error"), u->APReversedCheckBox, automaticPanStart),
+        group(&OptionsPage::automaticPan, QT_TR_NOOP("Automatic Pan Error"), u->APGroupBox, automaticPanStart, &m.lastAutomaticPan),
+        toggle(&OptionsPage::automaticPanReversed, QT_TR_NOOP("Automatic Pan Reversed Error"), u->APReversedCheckBox, automaticPanStart, &m.lastPanReversed),
         apply(&OptionsPage::automaticPanApply, QT_TR_NOOP("Automatic Pan Apply Error"), panGains, panGainsStart),
         reset(&OptionsPage::automaticPanReset, QT_TR_NOOP("Automatic Pan Reset Error"), panGains, panGainsStart),
-        group(&OptionsPage::automaticTilt, QT_TR_NOOP("Automatic Tilt Error"), u->ATGroupBox, automaticTiltStart),
-        toggle(&OptionsPage::automaticTiltReversed, QT_TR_NOOP("Automatic Tilt Reversed Error"), u->ATReversedCheckBox, automaticTiltStart),
+        group(&OptionsPage::automaticTilt, QT_TR_NOOP("Automatic Tilt Error"), u->ATGroupBox, automaticTiltStart, &m.lastAutomaticTilt),
+        toggle(&OptionsPage::automaticTiltReversed, QT_TR_NOOP("Automatic Tilt Reversed Error"), u->ATReversedCheckBox, automaticTiltStart, &m.lastTiltReversed),
         apply(&OptionsPage::automaticTiltApply, QT_TR_NOOP("Automatic Tilt Apply Error"), tiltGains, tiltGainsStart),
         reset(&OptionsPage::automaticTiltReset, QT_TR_NOOP("Automatic Tilt Reset Error"), tiltGains, tiltGainsStart),
         apply(&OptionsPage::noiseFilterApply, QT_TR_NOOP("Noise Filter Apply Error"), noiseFilter, noiseFilterStart),
         reset(&OptionsPage::noiseFilterReset, QT_TR_NOOP("Noise Filter Reset Error"), noiseFilter, noiseFilterStart),
         titledByState(pair(&OptionsPage::invertedFilter, QT_TR_NOOP("Inverted Filter On Error"), inverted, [u, r] { return r->start(cameraInvertedFilter, on(u->invertedFilterOnButton)); }), QT_TR_NOOP("Inverted Filter Off Error"), invertedOn),
-        group(&OptionsPage::panPinOutput, QT_TR_NOOP("Pan Output Error"), u->PPOGroupBox, panPinStart),
+        group(&OptionsPage::panPinOutput, QT_TR_NOOP("Pan Output Error"), u->PPOGroupBox, panPinStart, &m.lastPanPinOutput),
         pair(&OptionsPage::panPinLow, QT_TR_NOOP("Pan Output Low Error"), panPin, panPinStart),
         pair(&OptionsPage::panPinHigh, QT_TR_NOOP("Pan Output High Error"), panPin, panPinStart),
-        group(&OptionsPage::tiltPinOutput, QT_TR_NOOP("Tilt Output Error"), u->TPOGroupBox, tiltPinStart),
+        group(&OptionsPage::tiltPinOutput, QT_TR_NOOP("Tilt Output Error"), u->TPOGroupBox, tiltPinStart, &m.lastTiltPinOutput),
         pair(&OptionsPage::tiltPinLow, QT_TR_NOOP("Tilt Output Low Error"), tiltPin, tiltPinStart),
         pair(&OptionsPage::tiltPinHigh, QT_TR_NOOP("Tilt Output High Error"), tiltPin, tiltPinStart),
         pair(&OptionsPage::monitorOn, QT_TR_NOOP("Monitor On Error"), monitor, [r] { return r->start(cameraMonitorOn); }),
         pair(&OptionsPage::monitorOff, QT_TR_NOOP("Monitor Off Error"), monitor, [r] { return r->start(cameraMonitorOff); }),
-        toggle(&OptionsPage::monitorFreeze, QT_TR_NOOP("Monitor Freeze Error"), u->mfCheckBox, [u, r] { return r->start(cameraMonitorFreeze, on(u->mfCheckBox)); }),
+        toggle(&OptionsPage::monitorFreeze, QT_TR_NOOP("Monitor Freeze Error"), u->mfCheckBox, [u, r] { return r->start(cameraMonitorFreeze, on(u->mfCheckBox)); }, &m.lastMonitorFreeze),
         toggle(&OptionsPage::monitorSignal, QT_TR_NOOP("Monitor Signal Error"), u->msCheckBox, [u, r] { return r->start(cameraMonitorSignal, on(u->msCheckBox)); }),
         titledByState(group(&OptionsPage::LEDPower, QT_TR_NOOP("LED On Error"), u->LEDCGroupBox, [u, r, ledOnStart] { return u->LEDCGroupBox->isChecked() ? ledOnStart() : r->start(cameraLEDOff); }), QT_TR_NOOP("LED Off Error"), ledOn),
         apply(&OptionsPage::LEDFrequencyApply, QT_TR_NOOP("LED Frequency Apply Error"), ledFrequency, ledOnStart),

@@ -5,7 +5,7 @@
 
 #include "optionspage.h"
 
-#include "cameraconnection.h"
+#include "camerasession.h"
 #include "commandrunner.h"
 #include "resulttext.h"
 #include "ui_mainwindow.h"
@@ -75,7 +75,7 @@ void OptionsPage::statusUpdate()
         // A port lost under the poll alone becomes the disconnected window now; an action in
         // flight does that as it ends.
         if (!runner->isBusy())
-            runner->connection()->settle();
+            runner->session()->settle();
     } else {
         (ui->*statusQueries[pollStep].label)->setNum(result);
     }

@@ -1,6 +1,7 @@
 #include "replaycontroller.h"
 
 #include "appsettings.h"
+#include "camerasession.h"
 #include "commandrunner.h"
 #include "linefile.h"
 #include "replaybar.h"
@@ -22,6 +23,7 @@ ReplayController::ReplayController(TrackingPage *page, CommandRunner *runner)
     connect(&player, &RecordingPlayer::packetReady, this, &ReplayController::show);
     connect(&player, &RecordingPlayer::moved, page, &TrackingPage::replayMoved);
     connect(replayBar, &ReplayBar::closeRequested, this, &ReplayController::close);
+    runner->setReplayRefusal(tr("A recording is playing. Close it (Close Recording) to use the camera."));
 }
 
 bool ReplayController::open(const QString &path)
@@ -71,7 +73,7 @@ void ReplayController::loaded(const QString &path)
     withBitmaps = false;
     for (int i = 0; i < player.count() && !withBitmaps; ++i)
         withBitmaps = player.typeAt(i) == RecordedPacket::Bitmap;
-    runner->setRefusal(tr("A recording is playing. Close it (Close Recording) to use the camera."));
+    runner->session()->startReplay();
     page->replayStarted();
     replayBar->showRecording();
     replayBar->show();
@@ -91,8 +93,8 @@ void ReplayController::close()
         return;
     player.close();
     replayBar->hide();
-    runner->setRefusal(QString());
     page->replayStopped();
+    runner->session()->endReplay();
     emit activeChanged(false, QString());
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // ReplayController: a packet recording played back on the Tracking page, without a camera.
-// Opening one puts the window in its replay state: the tinted replay bar (ReplayBar) on the
-// page, and every camera action refused with a message (CommandRunner::setRefusal) until the
-// recording is closed. The packets go to the page's displays as a live stream's do
+// Opening one puts the session in its Replaying state: the tinted replay bar (ReplayBar) on the
+// page, and every camera action refused with a message until the recording is closed. The packets go to the page's displays as a live stream's do
 // (TrackingPage::showRecordedPacket). A recording cannot be opened while an action or a stream
 // holds the window busy.
 //

@@ -1,10 +1,9 @@
 #include "steptestlink.h"
 
 #include "commandrunner.h"
-#include "cameraconnection.h"
-#include "optionspage.h"
+#include "camerasession.h"
+#include "camerasettings.h"
 #include "trackingpage.h"
-#include "ui_mainwindow.h"
 #include "wrappers.h"
 
 #include <QMessageBox>
@@ -18,14 +17,14 @@ QString trTitle()
 }
 } // namespace
 
-PageStepLink::PageStepLink(Ui_MainWindow *form, CommandRunner *runner, OptionsPage *options, TrackingPage *tracking)
-    : ui(form), runner(runner), optionsPage(options), trackingPage(tracking)
+PageStepLink::PageStepLink(QWidget *window, CommandRunner *runner, CameraSettings *settings, TrackingPage *tracking)
+    : window(window), runner(runner), settings(settings), trackingPage(tracking)
 {
 }
 
 bool PageStepLink::mayGoOn() const
 {
-    return runner->connection()->mayTalk();
+    return runner->session()->mayTalk();
 }
 
 template <typename... Args>
@@ -44,17 +43,16 @@ bool PageStepLink::prepare(int axis)
     saved = Saved();
     saved.axis = axis;
     if (!mayGoOn()) {
-        QMessageBox::critical(ui->centralWidget, trTitle(), QCoreApplication::translate("TrackingPage", "Connect to a camera first."), QMessageBox::Ok);
+        QMessageBox::critical(window, trTitle(), QCoreApplication::translate("TrackingPage", "Connect to a camera first."), QMessageBox::Ok);
         return false;
     }
-    const RememberedSettings &last = optionsPage->remembered();
     QString refusal;
-    if (last.lastPollMode)
+    if (settings->accepted().lastPollMode)
         refusal = QCoreApplication::translate("TrackingPage", "A step test needs a continuous stream: untick Poll Mode on the Options page first.");
-    else if ((axis == 0 ? ui->PPOGroupBox : ui->TPOGroupBox)->isChecked())
+    else if (settings->pinOutput(axis))
         refusal = QCoreApplication::translate("TrackingPage", "The servo's pin is a digital output: untick its Pin Output on the Options page first.");
     if (!refusal.isEmpty()) {
-        QMessageBox::critical(ui->centralWidget, trTitle(), refusal, QMessageBox::Ok);
+        QMessageBox::critical(window, trTitle(), refusal, QMessageBox::Ok);
         return false;
     }
     // A stream of the user's stops for the test and starts again after it.
@@ -70,8 +68,8 @@ bool PageStepLink::prepare(int axis)
         return false;
     }
     saved.pulse = pulse;
-    saved.automatic = (axis == 0 ? ui->APGroupBox : ui->ATGroupBox)->isChecked();
-    saved.servoActive = saved.automatic || (axis == 0 ? ui->panGroupBox : ui->tiltGroupBox)->isChecked();
+    saved.automatic = settings->automatic(axis);
+    saved.servoActive = saved.automatic || settings->servoActive(axis);
     saved.noted = true;
     return true;
 }
@@ -87,7 +85,7 @@ bool PageStepLink::applyGains(int axis, const std::optional<PdGains> &trial, int
 {
     if (!mayGoOn())
         return false;
-    *reversed = (axis == 0 ? ui->APReversedCheckBox : ui->ATReversedCheckBox)->isChecked();
+    *reversed = settings->reversed(axis);
     if (trial) {
         saved.trialGains = true;
         *proportional = trial->proportional;
@@ -96,31 +94,23 @@ bool PageStepLink::applyGains(int axis, const std::optional<PdGains> &trial, int
                               trial->proportional, trial->derivative)
                >= 0;
     }
-    if (axis == 0)
-        optionsPage->automaticPanApply();
-    else
-        optionsPage->automaticTiltApply();
-    const RememberedSettings &last = optionsPage->remembered();
+    // The gains typed on the Options page, applied as its Apply does.
+    const std::array<int, 2> typed = settings->editedGains(axis);
+    const bool applied = settings->applyGains(axis, typed[0], typed[1]);
+    const RememberedSettings &last = settings->accepted();
     const int *gains = axis == 0 ? last.lastPanGains : last.lastTiltGains;
     *proportional = gains[0];
     *derivative = gains[1];
-    const QSpinBox *p = axis == 0 ? ui->APPGainSpinBox : ui->ATPGainSpinBox;
-    const QSpinBox *d = axis == 0 ? ui->APDGainSpinBox : ui->ATDGainSpinBox;
-    return mayGoOn() && runner->result() >= 0 && gains[0] == p->value() && gains[1] == d->value();
+    return mayGoOn() && applied && gains[0] == typed[0] && gains[1] == typed[1];
 }
 
-// The Options page's switch, as a click on its group box runs it.
+// Automatic tracking of the axis on or off, as a click on its Options page switch does it.
 bool PageStepLink::setAutomatic(int axis, bool on)
 {
     if (!mayGoOn())
         return false;
-    QGroupBox *group = axis == 0 ? ui->APGroupBox : ui->ATGroupBox;
-    group->setChecked(on);
-    if (axis == 0)
-        optionsPage->automaticPan();
-    else
-        optionsPage->automaticTilt();
-    return mayGoOn() && group->isChecked() == on;
+    settings->setAutomatic(axis, on);
+    return mayGoOn() && settings->automatic(axis) == on;
 }
 
 bool PageStepLink::automaticOn(int axis)
@@ -155,7 +145,7 @@ bool PageStepLink::restore()
     }
     saved.noted = false;
     if (saved.trialGains) {
-        const RememberedSettings &last = optionsPage->remembered();
+        const RememberedSettings &last = settings->accepted();
         const int *gains = saved.axis == 0 ? last.lastPanGains : last.lastTiltGains;
         if (!mayGoOn()
             || runStepCommand(runner, saved.axis == 0 ? cameraAutomaticPanParameters : cameraAutomaticTiltParameters,

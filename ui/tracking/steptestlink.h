@@ -1,7 +1,7 @@
 #pragma once
 // PageStepLink: a step test's camera side in the window. Each step is an ordinary action with
 // its own busy lock, wait and error box: the servo is read and parked through the command runner
-// ("Step Test Error"), the gains and automatic tracking go through the Options page's slots, the
+// ("Step Test Error"), the gains and automatic tracking go through the camera settings, the
 // stream is the Tracking page's Track Color. What the test changes is noted first and put back
 // at the end: the stream the user had running, the axis's automatic tracking and its servo (its
 // pulse as the camera reported it, active or not). Gains to try go to the camera alone, so the
@@ -9,15 +9,16 @@
 
 #include "steptest.h"
 
+class CameraSettings;
 class CommandRunner;
-class OptionsPage;
+class QWidget;
 class TrackingPage;
-class Ui_MainWindow;
 
 class PageStepLink : public StepTestLink
 {
 public:
-    PageStepLink(Ui_MainWindow *form, CommandRunner *runner, OptionsPage *options, TrackingPage *tracking);
+    // Boxes go over `window`.
+    PageStepLink(QWidget *window, CommandRunner *runner, CameraSettings *settings, TrackingPage *tracking);
 
     bool prepare(int axis) override;
     bool park(int axis, int pulse) override;
@@ -33,9 +34,9 @@ private:
     bool mayGoOn() const;
     bool setAutomatic(int axis, bool on);
 
-    Ui_MainWindow *ui;
+    QWidget *window;
     CommandRunner *runner;
-    OptionsPage *optionsPage;
+    CameraSettings *settings;
     TrackingPage *trackingPage;
 
     struct Saved {

@@ -2,13 +2,12 @@
 
 #include "trackingpage.h"
 
-#include "cameraconnection.h"
+#include "camerasettings.h"
 #include "commandrunner.h"
 #include "gainpresetbar.h"
 #include "gainsearch.h"
 #include "globals.h"
 #include "historyplot.h"
-#include "optionspage.h"
 #include "recordcontrols.h"
 #include "replaybar.h"
 #include "replaycontroller.h"
@@ -46,11 +45,11 @@ TrackingPage::~TrackingPage()
     delete stepLink;
 }
 
-void TrackingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, OptionsPage *options, QLabel *rateLabel)
+void TrackingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, CameraSettings *cameraSettings, QLabel *rateLabel)
 {
     ui = form;
     runner = commandRunner;
-    optionsPage = options;
+    settings = cameraSettings;
     connect(&readWatcher, &QFutureWatcher<int>::finished, this, &TrackingPage::getTypeDataPacket);
 
     trackingScene = new QGraphicsScene;
@@ -84,14 +83,14 @@ void TrackingPage::makePlots()
     tuning = new TuningView(tuningTab);
     presets = new GainPresetBar(
         [this] {
-            return ServoGains{ui->APPGainSpinBox->value(), ui->APDGainSpinBox->value(), ui->ATPGainSpinBox->value(),
-                              ui->ATDGainSpinBox->value()};
+            const std::array<int, 2> pan = settings->editedGains(0), tilt = settings->editedGains(1);
+            return ServoGains{pan[0], pan[1], tilt[0], tilt[1]};
         },
         tuningTab);
     tuningLayout->addWidget(tuning, 1);
     tuningLayout->addWidget(presets);
     plotsTabs->addTab(tuningTab, tr("Servo Tuning"));
-    stepLink = new PageStepLink(ui, runner, optionsPage, this);
+    stepLink = new PageStepLink(window(), runner, settings, this);
     stepRun = new StepTest(stepLink, this);
     gainSearch = new GainSearch(stepRun, this);
     gainSearch->setObjectName(QStringLiteral("gainSearch"));
@@ -115,8 +114,8 @@ void TrackingPage::makePlotConnections()
     connect(gainSearch, &GainSearch::finished, tuning, &TuningView::showSearchOutcome);
     connect(tuning, &TuningView::applySuggestionClicked, this, &TrackingPage::applySuggestedGains);
     connect(tuning, &TuningView::saveSuggestionClicked, this, [this](int axis, const PdGains &gains) {
-        ServoGains kept{ui->APPGainSpinBox->value(), ui->APDGainSpinBox->value(), ui->ATPGainSpinBox->value(),
-                        ui->ATDGainSpinBox->value()};
+        const std::array<int, 2> pan = settings->editedGains(0), tilt = settings->editedGains(1);
+        ServoGains kept{pan[0], pan[1], tilt[0], tilt[1]};
         (axis == 0 ? kept.panProportional : kept.tiltProportional) = gains.proportional;
         (axis == 0 ? kept.panDerivative : kept.tiltDerivative) = gains.derivative;
         presets->saveAs(kept, tr("%1 %2").arg(axis == 0 ? tr("Pan") : tr("Tilt"), TuningView::gainsText(gains)));
@@ -148,29 +147,22 @@ void TrackingPage::suggestGainsClicked()
         return;
     }
     const int axis = tuning->stepAxis();
-    const int *gains = axis == 0 ? optionsPage->remembered().lastPanGains : optionsPage->remembered().lastTiltGains;
+    const RememberedSettings &last = settings->accepted();
+    const int *gains = axis == 0 ? last.lastPanGains : last.lastTiltGains;
     gainSearch->start(axis, tuning->stepOffset(), {gains[0], gains[1]}, tuning->searchSeconds());
 }
 
+// The suggested gains are applied as if typed on the Options page and applied there.
 void TrackingPage::applySuggestedGains(int axis, const PdGains &gains)
 {
-    (axis == 0 ? ui->APPGainSpinBox : ui->ATPGainSpinBox)->setValue(gains.proportional);
-    (axis == 0 ? ui->APDGainSpinBox : ui->ATDGainSpinBox)->setValue(gains.derivative);
-    if (axis == 0)
-        optionsPage->automaticPanApply();
-    else
-        optionsPage->automaticTiltApply();
+    settings->applyGains(axis, gains.proportional, gains.derivative);
 }
 
-// A preset's gains go to the Options page's spin boxes and through its Apply slots, as if typed.
+// A preset's gains are applied as if typed on the Options page and applied there.
 void TrackingPage::applyGainPreset(const ServoGains &gains)
 {
-    ui->APPGainSpinBox->setValue(gains.panProportional);
-    ui->APDGainSpinBox->setValue(gains.panDerivative);
-    ui->ATPGainSpinBox->setValue(gains.tiltProportional);
-    ui->ATDGainSpinBox->setValue(gains.tiltDerivative);
-    optionsPage->automaticPanApply();
-    optionsPage->automaticTiltApply();
+    settings->applyGains(0, gains.panProportional, gains.panDerivative);
+    settings->applyGains(1, gains.tiltProportional, gains.tiltDerivative);
 }
 
 // The Record toggle and the replay bar, in rows of their own below the stream buttons.
@@ -368,17 +360,17 @@ void TrackingPage::beginStream(const QFuture<int> &command, const QString &title
                                 .arg(streamName(start)));
     startDisplays();
     // The tuning view shows the error while automatic tracking steers on tracking packets.
-    const bool tracking = kind == TrackingPacket || (kind == StatisticsPacket && optionsPage->remembered().lastSwitchingMode);
-    const bool steering = ui->APGroupBox->isChecked() || ui->ATGroupBox->isChecked();
+    const bool tracking = kind == TrackingPacket || (kind == StatisticsPacket && settings->accepted().lastSwitchingMode);
+    const bool steering = settings->automatic(0) || settings->automatic(1);
     tuning->clearLive();
     tuning->setLive(tracking && steering);
     if (tracking && steering)
         plotsTabs->setCurrentWidget(tuning->parentWidget());
     startPacketRead(kind);
     streamKind = kind;
-    stopButton->setEnabled(!optionsPage->remembered().lastPollMode);
+    stopButton->setEnabled(!settings->accepted().lastPollMode);
     if (kind == TrackingPacket)
-        ui->mfCheckBox->setChecked(false); // only the box: no monitor command is sent
+        settings->monitorUnfrozen(); // the camera unfreezes the monitor itself: no command is sent
 }
 
 void TrackingPage::startPacketRead(int kind)
@@ -435,7 +427,7 @@ void TrackingPage::getTypeDataPacket()
     } else {
         switch (pendingPacket) {
         case TrackingPacket:
-            showTrackingPacket(optionsPage->remembered().lastLineMode);
+            showTrackingPacket(settings->accepted().lastLineMode);
             break;
         case StatisticsPacket:
             showStatisticsPacket();
@@ -444,7 +436,7 @@ void TrackingPage::getTypeDataPacket()
             showHistogramPacket();
             break;
         default:
-            drawTrackingView(optionsPage->remembered().lastLineMode);
+            drawTrackingView(settings->accepted().lastLineMode);
             break;
         }
         if (recorder->isRecording())
@@ -453,15 +445,15 @@ void TrackingPage::getTypeDataPacket()
     }
 
     // In line mode every T, S or H packet is followed by its bitmap packet.
-    if (pendingPacket != BitmapPacket && optionsPage->remembered().lastLineMode && result >= 0) {
+    if (pendingPacket != BitmapPacket && settings->accepted().lastLineMode && result >= 0) {
         startPacketRead(BitmapPacket);
         return;
     }
-    if (streamKind != 0 && (optionsPage->remembered().lastPollMode || result < 0)) {
+    if (streamKind != 0 && (settings->accepted().lastPollMode || result < 0)) {
         stopStream();
         return;
     }
-    if (optionsPage->remembered().lastSwitchingMode && (streamKind == StatisticsPacket || streamKind == TrackingPacket)) {
+    if (settings->accepted().lastSwitchingMode && (streamKind == StatisticsPacket || streamKind == TrackingPacket)) {
         streamKind = streamKind == StatisticsPacket ? TrackingPacket : StatisticsPacket;
         startPacketRead(streamKind);
         return;
@@ -510,7 +502,7 @@ void TrackingPage::finishStream()
     // Track Window chose thresholds of its own: the Options page reads them back, as its Refresh
     // does, so that it shows what the camera now tracks.
     if (derivedThresholds && idle)
-        optionsPage->getTrackingParameters();
+        settings->readThresholds();
 }
 
 // A stream's name, as its start button reads.
@@ -596,7 +588,7 @@ void TrackingPage::showStatisticsPacket()
     }
     display->drawStatistics(statisticsData, setUp);
     // The next drawing of the tracking view shows the last tracking packet again.
-    if (optionsPage->remembered().lastSwitchingMode)
+    if (settings->accepted().lastSwitchingMode)
         trackingPending = true;
 }
 
@@ -681,12 +673,11 @@ void TrackingPage::showRecordedPacket(const RecordedPacket &packet, bool withBit
     replaySeconds = -1;
 }
 
-// A replay needs no camera: the page takes it while disconnected too, its camera actions refused.
-// No stream or replay runs before it, so the displays are as the last stop left them.
+// A replay needs no camera: the session's Replaying state keeps the page usable while
+// disconnected too, its camera actions refused. No stream or replay runs before it, so the
+// displays are as the last stop left them.
 void TrackingPage::replayStarted()
 {
-    setEnabled(true);
-    setAxisBackground(true);
     startDisplays();
 }
 
@@ -726,7 +717,4 @@ void TrackingPage::stopDisplays()
 void TrackingPage::replayStopped()
 {
     stopDisplays();
-    const bool connected = runner->connection()->state() == CameraConnection::State::Open;
-    setEnabled(connected);
-    setAxisBackground(connected);
 }

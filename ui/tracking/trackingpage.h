@@ -27,12 +27,12 @@
 #include <QPixmap>
 #include <QWidget>
 
+class CameraSettings;
 class CommandRunner;
 class GainPresetBar;
 class GainSearch;
 struct PdGains;
 class HistoryPlot;
-class OptionsPage;
 class PageStepLink;
 class QCPBars;
 class QCPStatisticalBox;
@@ -60,7 +60,7 @@ public:
     explicit TrackingPage(QWidget *parent = nullptr);
     ~TrackingPage() override;
     // Called once the form is set up; `rateLabel` is the status bar's packet rate.
-    void setUp(Ui_MainWindow *form, CommandRunner *commandRunner, OptionsPage *options, QLabel *rateLabel);
+    void setUp(Ui_MainWindow *form, CommandRunner *commandRunner, CameraSettings *cameraSettings, QLabel *rateLabel);
     // Puts the history and tuning tabs below the live displays, once the window has moved those
     // into the page's scroll area.
     void addPlotsBelow();
@@ -136,7 +136,7 @@ private:
 
     Ui_MainWindow *ui = nullptr;
     CommandRunner *runner = nullptr;
-    OptionsPage *optionsPage = nullptr;
+    CameraSettings *settings = nullptr;
 
     int histogramChannel = 0;
     int histogramBinsIndex = 0;

@@ -15,6 +15,7 @@
 LiveView::LiveView(CommandRunner *commandRunner, ImageLayers *imageLayers, RegionMarker *regionMarker, QObject *parent)
     : QObject(parent), runner(commandRunner), layers(imageLayers), marker(regionMarker)
 {
+    runner->addBackgroundLoop(this);
     connect(&watcher, &QFutureWatcher<int>::finished, this, &LiveView::stepDone);
     // A step held back by an action starts once the action has returned to ready: queued, so an
     // action of several commands in a row (Track Selection, Apply to Camera) runs them all first.

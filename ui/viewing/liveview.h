@@ -7,9 +7,11 @@
 // the end of the one before, and a step starts only while no action holds the busy lock. An action
 // started meanwhile waits (on the camera's lock) for the transfer in flight and runs before the
 // next step; the actions that must not share the line with it (reset, end, sleep, the streams,
-// Send Frame) stop it first with stopAndWait(). Unticking ends it after the transfer in flight,
-// with no box; the last frame stays.
+// Send Frame) stop it first with stopAndWait(), through the runner, with which it registers as a
+// background loop. Unticking ends it after the transfer in flight, with no box; the last frame
+// stays.
 
+#include "backgroundloop.h"
 #include "ratemeter.h"
 #include "trakeye_records.h"
 
@@ -25,7 +27,7 @@ class CommandRunner;
 class ImageLayers;
 class RegionMarker;
 
-class LiveView : public QObject
+class LiveView : public QObject, public BackgroundLoop
 {
     Q_OBJECT
 
@@ -42,7 +44,8 @@ public:
     // Ends the loop after the transfer in flight, at once.
     void stop();
     // Ends the loop and waits until the transfer in flight has been handled.
-    void stopAndWait();
+    void stopAndWait() override;
+    bool exchangeInFlight() const override { return transferInFlight(); }
     // The Send Frame Control indices for the next frame: 640 >> horizontal by 480 >> vertical.
     void setResolution(int horizontal, int vertical);
 

@@ -6,9 +6,8 @@
 
 #include "bitmapregion.h"
 #include "commandrunner.h"
-#include "diskpage.h"
 #include "myqgraphicsscene.h"
-#include "optionspage.h"
+#include "camerasettings.h"
 
 #include "frameimage.h"
 #include "globals.h"
@@ -67,13 +66,13 @@ ViewingPage::~ViewingPage()
     delete scene;
 }
 
-void ViewingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, OptionsPage *options, DiskPage *disk,
-                        QLabel *pixelReadOut, TransferProgress *progress)
+void ViewingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, CameraSettings *settings,
+                        QLabel *pixelReadOut, TransferProgress *progress, std::function<void()> cardChanged)
 {
+    this->cardChanged = std::move(cardChanged);
     ui = form;
     runner = commandRunner;
-    optionsPage = options;
-    diskPage = disk;
+    cameraSettings = settings;
     pixelLabel = pixelReadOut;
     transferProgress = progress;
 
@@ -153,7 +152,7 @@ void ViewingPage::dump(const QString &title, const QFuture<int> &command)
     const bool ok = runner->wait(command, title);
     runner->returnToReady();
     if (ok)
-        diskPage->listDirectory();
+        cardChanged();
 }
 
 void ViewingPage::sendBitmap()
@@ -200,7 +199,7 @@ void ViewingPage::sendFrame()
     layers->finishLiveFrame(ok);
     if (ok) {
         layers->showFrame(QPixmap::fromImage(frameToImage(buffer.data(), width, height)));
-        showFrameInLab(ui->ctCheckBox->isChecked() ? ColourSpace::YCbCr : ColourSpace::Rgb);
+        showFrameInLab(cameraColourSpace());
     }
     runner->returnToReady();
 }
@@ -293,9 +292,8 @@ void ViewingPage::trackSelection()
     const auto thresholds = selectionThresholds(layers->frameImage().copy(region), level);
     if (!thresholds)
         return;
-    setThresholdBoxes(*thresholds);
     // The bitmap shows what the new thresholds track: only once the camera has taken them.
-    if (optionsPage->applyTrackingParameters())
+    if (cameraSettings->applyThresholds(*thresholds))
         sendBitmap();
 }
 
@@ -316,12 +314,9 @@ void ViewingPage::changedSelection()
         lab->setSelection(layers->selectedRegion());
 }
 
-void ViewingPage::setThresholdBoxes(const std::array<int, 6> &thresholds)
+ColourSpace ViewingPage::cameraColourSpace() const
 {
-    QSpinBox *const boxes[6] = {ui->redMinSpinBox, ui->redMaxSpinBox, ui->greenMinSpinBox,
-                                ui->greenMaxSpinBox, ui->blueMinSpinBox, ui->blueMaxSpinBox};
-    for (int i = 0; i < 6; ++i)
-        boxes[i]->setValue(thresholds[size_t(i)]);
+    return cameraSettings->accepted().lastColorTracking ? ColourSpace::YCbCr : ColourSpace::Rgb;
 }
 
 // Fit and 1:1 at the foot of the page's controls; the selection's size beside the pixel read-out.

@@ -13,15 +13,15 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
+class CameraSettings;
 class CommandRunner;
-class DiskPage;
 class ImageLayers;
 class LabOverlays;
 class LiveView;
 class MyQGraphicsScene;
-class OptionsPage;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QLabel;
@@ -39,10 +39,11 @@ public:
     explicit ViewingPage(QWidget *parent = nullptr);
     ~ViewingPage() override;
     // Called once the form is set up. `pixelLabel` and `progress` are the status bar's pixel
-    // read-out and transfer progress; Track Selection applies its thresholds through `options`,
-    // and a dump relists the card through `disk`.
-    void setUp(Ui_MainWindow *form, CommandRunner *commandRunner, OptionsPage *options, DiskPage *disk,
-               QLabel *pixelLabel, TransferProgress *progress);
+    // read-out and transfer progress; Track Selection applies its thresholds through `settings`,
+    // and a dump that wrote a new file to the card runs `cardChanged` (the card's listing is out
+    // of date).
+    void setUp(Ui_MainWindow *form, CommandRunner *commandRunner, CameraSettings *settings, QLabel *pixelLabel,
+               TransferProgress *progress, std::function<void()> cardChanged);
 
     // The control reset; with `keepPictures` the frame and bitmap shown stay (a frame still
     // arriving is dropped).
@@ -61,10 +62,8 @@ public:
     // "Live View" and its frames a second, for the status bar; hidden while Live View is off.
     QLabel *liveViewLabel() const { return liveStatus; }
 
-    // Marks Live View off and waits for its exchange in flight (the actions that need the line
-    // alone run this first, through the runner).
+    // Marks Live View off and waits for its exchange in flight.
     void stopLiveView();
-    bool liveViewExchangeInFlight() const;
 
 public slots:
     void dumpBitmap();
@@ -93,7 +92,7 @@ private:
     void showPixelUnderMouse(const QPointF &scenePosition);
     void dump(const QString &title, const QFuture<int> &command);
     bool fetchBitmap(Trakeye_image_data_t *bitmap);
-    void setThresholdBoxes(const std::array<int, 6> &thresholds);
+    ColourSpace cameraColourSpace() const; // the one the camera tracks in
 
     // The lab and Live View (viewingpage_lab.cpp)
     void setUpLabAndLiveView();
@@ -108,9 +107,9 @@ private:
 
     Ui_MainWindow *ui = nullptr;
     CommandRunner *runner = nullptr;
-    OptionsPage *optionsPage = nullptr;
-    DiskPage *diskPage = nullptr;
+    CameraSettings *cameraSettings = nullptr;
     QLabel *pixelLabel = nullptr;
+    std::function<void()> cardChanged;
     TransferProgress *transferProgress = nullptr;
 
     MyQGraphicsScene *scene = nullptr;

@@ -10,7 +10,7 @@
 #include "laboverlays.h"
 #include "liveview.h"
 #include "myqgraphicsscene.h"
-#include "optionspage.h"
+#include "camerasettings.h"
 #include "thresholdlab.h"
 #include "ui_mainwindow.h"
 
@@ -79,7 +79,7 @@ void ViewingPage::setUpLabAndLiveView()
     connect(live, &LiveView::runningChanged, this, &ViewingPage::showLiveRunning);
     connect(live, &LiveView::rateChanged, this, &ViewingPage::showLiveRate);
     connect(live, &LiveView::frameReceived, this, [this] {
-        showFrameInLab(ui->ctCheckBox->isChecked() ? ColourSpace::YCbCr : ColourSpace::Rgb);
+        showFrameInLab(cameraColourSpace());
     });
     connect(live, &LiveView::bitmapReceived, this, [this](const Trakeye_image_data_t &bitmap) {
         // Compared only while the lab is shown and holds what the camera tracks with.
@@ -92,8 +92,10 @@ void ViewingPage::setUpLabAndLiveView()
     connect(lab, &ThresholdLab::applyRequested, this, &ViewingPage::applyLab);
     connect(lab, &ThresholdLab::pickingChanged, this, &ViewingPage::setPicking);
     connect(scene, &MyQGraphicsScene::pressed, this, &ViewingPage::pickAt);
-    connect(ui->ctCheckBox, &QCheckBox::toggled, lab,
-            [this](bool on) { lab->setColourSpace(on ? ColourSpace::YCbCr : ColourSpace::Rgb); });
+    connect(cameraSettings, &CameraSettings::acceptedChanged, lab, [this] {
+        if (lab->colourSpace() != cameraColourSpace())
+            lab->setColourSpace(cameraColourSpace());
+    });
     // The tracking window may have changed on the Options page.
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this] {
         if (labButton->isChecked())
@@ -116,7 +118,7 @@ void ViewingPage::showFrameInLab(ColourSpace space)
 // The lab opens where the camera is: its thresholds, filters, window and colour space.
 void ViewingPage::startLabAtCamera()
 {
-    const RememberedSettings &last = optionsPage->remembered();
+    const RememberedSettings &last = cameraSettings->accepted();
     TrackingRule rule;
     for (int i = 0; i < 6; ++i)
         rule.thresholds[size_t(i)] = last.lastTrackingParameters[i];
@@ -124,24 +126,24 @@ void ViewingPage::startLabAtCamera()
     rule.inverted = last.lastInvertedFilterOn;
     const int *w = last.lastTrackingWindow;
     rule.window = {w[0], w[1], w[2], w[3]};
-    lab->startAt(rule, ui->ctCheckBox->isChecked() ? ColourSpace::YCbCr : ColourSpace::Rgb);
+    lab->startAt(rule, cameraColourSpace());
 }
 
 void ViewingPage::syncLabWithCamera()
 {
-    const int *w = optionsPage->remembered().lastTrackingWindow;
+    const int *w = cameraSettings->accepted().lastTrackingWindow;
     lab->setTrackingWindow({w[0], w[1], w[2], w[3]});
 }
 
 bool ViewingPage::labMatchesCamera() const
 {
-    const RememberedSettings &last = optionsPage->remembered();
+    const RememberedSettings &last = cameraSettings->accepted();
     const TrackingRule rule = lab->rule();
     for (int i = 0; i < 6; ++i)
         if (rule.thresholds[size_t(i)] != last.lastTrackingParameters[i])
             return false;
     return rule.noiseFilter == last.lastNoiseFilter && rule.inverted == last.lastInvertedFilterOn
-           && (lab->colourSpace() == ColourSpace::YCbCr) == ui->ctCheckBox->isChecked();
+           && lab->colourSpace() == cameraColourSpace();
 }
 
 // Each setting goes through its Options page slot, so the page's controls and remembered values
@@ -151,29 +153,16 @@ void ViewingPage::applyLab()
 {
     syncLabWithCamera();
     const TrackingRule rule = lab->rule();
-    const RememberedSettings &last = optionsPage->remembered();
+    const RememberedSettings &last = cameraSettings->accepted();
     const bool yCbCr = lab->colourSpace() == ColourSpace::YCbCr;
-    if (ui->ctCheckBox->isChecked() != yCbCr) {
-        ui->ctCheckBox->setChecked(yCbCr);
-        optionsPage->colorTracking();
-        if (ui->ctCheckBox->isChecked() != yCbCr)
-            return;
-    }
-    setThresholdBoxes(rule.thresholds);
-    if (!optionsPage->applyTrackingParameters())
+    if (last.lastColorTracking != yCbCr && !cameraSettings->applyColourTracking(yCbCr))
         return;
-    if (last.lastNoiseFilter != rule.noiseFilter) {
-        ui->noiseFilterSpinBox->setValue(rule.noiseFilter);
-        optionsPage->noiseFilterApply();
-        if (last.lastNoiseFilter != rule.noiseFilter)
-            return;
-    }
-    if (last.lastInvertedFilterOn != rule.inverted) {
-        (rule.inverted ? ui->invertedFilterOnButton : ui->invertedFilterOffButton)->setChecked(true);
-        optionsPage->invertedFilter();
-        if (last.lastInvertedFilterOn != rule.inverted)
-            return;
-    }
+    if (!cameraSettings->applyThresholds(rule.thresholds))
+        return;
+    if (last.lastNoiseFilter != rule.noiseFilter && !cameraSettings->applyNoiseFilter(rule.noiseFilter))
+        return;
+    if (last.lastInvertedFilterOn != rule.inverted && !cameraSettings->applyInvertedFilter(rule.inverted))
+        return;
     Trakeye_image_data_t bitmap = {};
     if (fetchBitmap(&bitmap))
         lab->showCameraBitmap(bitmap);
@@ -192,11 +181,6 @@ void ViewingPage::toggleLiveView(bool on)
 void ViewingPage::stopLiveView()
 {
     live->stopAndWait();
-}
-
-bool ViewingPage::liveViewExchangeInFlight() const
-{
-    return live->transferInFlight();
 }
 
 void ViewingPage::showLiveRunning(bool running)

@@ -1,0 +1,17 @@
+#pragma once
+// BackgroundLoop: camera work that runs between the user's actions, holding no busy lock (the
+// status poll, Live View). It runs one exchange at a time, each started from the end of the one
+// before, and starts none while an action holds the busy lock. A loop registers itself with the
+// runner (CommandRunner::addBackgroundLoop) when it is made; the runner stops every loop for the
+// actions that need the line to themselves and when the port is lost, and tells a loop's failure
+// to the user at most once (CommandRunner::backgroundFailureIsNews).
+
+class BackgroundLoop
+{
+public:
+    virtual ~BackgroundLoop() = default;
+    // Marks the loop off and returns once its exchange in flight, if any, has been handled.
+    virtual void stopAndWait() = 0;
+    // Whether an exchange of the loop is on the line (its failure is the loop's to tell).
+    virtual bool exchangeInFlight() const = 0;
+};
