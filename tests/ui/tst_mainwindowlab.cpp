@@ -269,10 +269,11 @@ void LabWindowTest::labStartsAtCamera()
                           ui->greenMaxSpinBox, ui->blueMinSpinBox, ui->blueMaxSpinBox};
     for (int i = 0; i < 6; ++i)
         boxes[i]->setValue(ball[size_t(i)]);
-    QVERIFY(mainWindow->optionsPage()->applyTrackingParameters());
+    ui->tpApplyPushButton->click();
+    QCOMPARE(mainWindow->cameraSettings()->thresholds(), ball);
     ui->noiseFilterSpinBox->setValue(2);
     mainWindow->optionsPage()->noiseFilterApply();
-    QCOMPARE(mainWindow->optionsPage()->remembered().lastNoiseFilter, 2);
+    QCOMPARE(mainWindow->cameraSettings()->accepted().lastNoiseFilter, 2);
     sendFrame(2);
     auto *labButton = mainWindow->findChild<QPushButton *>(QStringLiteral("thresholdLabButton"));
     labButton->click();
