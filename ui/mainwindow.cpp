@@ -7,6 +7,7 @@
 #include "camerasettings.h"
 #include "recordingmenu.h"
 #include "commandrunner.h"
+#include "dialogtitlefit.h"
 #include "diskpage.h"
 #include "fontwarmup.h"
 #include "formicons.h"
@@ -45,6 +46,7 @@ MainWindow::MainWindow(QWidget *parent)
     const FontWarmUp fonts; // the system's fonts are read beside the building of the form
     registerIcons();
     useFormStyle();
+    DialogTitleFit::install(); // no box's title is cut short
     ui->setupUi(this);
     setFormIcons(this, ui);
     ui->tabWidget->setCurrentIndex(0);

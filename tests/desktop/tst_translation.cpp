@@ -5,6 +5,7 @@
 
 #include "helpwindow.h"
 #include "mainwindowtest.h"
+#include "modalanswerer.h"
 #include "resulttext.h"
 #include "windowlanguage.h"
 
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -66,6 +69,8 @@ private slots:
     void germanManualAtPageSection_data();
     void germanManualAtPageSection();
     void germanManualNamesGermanControls();
+    void titlesShowWhole_data();
+    void titlesShowWhole();
     void originalTexts_data();
     void originalTexts();
     void germanScreenshots();
@@ -230,6 +235,46 @@ void TranslationTest::germanManualNamesGermanControls()
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
     QVERIFY(named > 40);
+}
+
+void TranslationTest::titlesShowWhole_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("title");
+    for (const char *locale : {"en_US", "de_DE"}) {
+        QTest::addRow("%s error box", locale) << locale << "box" << "OptionsPage" << "Tracking Parameters Apply Error";
+        QTest::addRow("%s other error box", locale) << locale << "box" << "OptionsPage" << "Automatic Tilt Reversed Error";
+        QTest::addRow("%s input dialog", locale) << locale << "input" << "ViewingPage" << "Enter the Confidence Level";
+    }
+}
+
+// A box or a dialog with a short text under a long title is wide enough for the title bar to
+// show the title whole: its text in the bold title font, and room for the icon and the buttons.
+void TranslationTest::titlesShowWhole()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, kind);
+    QFETCH(QString, context);
+    QFETCH(QString, title);
+    installTranslations(qApp, QLocale(locale));
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString shown = QCoreApplication::translate(context.toLatin1().constData(), title.toLatin1().constData());
+    QCOMPARE(shown == title, locale.startsWith(QLatin1String("en")));
+    ModalAnswerer answerer;
+    if (kind == QLatin1String("box"))
+        QMessageBox::critical(&window, shown, MainWindowTest::errorText(-9), QMessageBox::Ok);
+    else
+        QInputDialog::getDouble(&window, shown, QStringLiteral("%"), 50, 0, 99, 0);
+    QCOMPARE(answerer.seen().size(), 1);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(shown) + 150;
+    QVERIFY2(answerer.seen().first().width >= needed,
+             qPrintable(QStringLiteral("%1 px for \"%2\", which needs %3").arg(answerer.seen().first().width).arg(shown).arg(needed)));
 }
 
 void TranslationTest::originalTexts_data()

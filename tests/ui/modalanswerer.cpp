@@ -32,6 +32,7 @@ void ModalAnswerer::answer()
     Seen entry;
     entry.title = widget->windowTitle();
     entry.flags = widget->windowFlags();
+    entry.width = widget->width();
     if (auto *box = qobject_cast<QMessageBox *>(widget)) {
         entry.kind = QStringLiteral("box");
         entry.text = box->text();
@@ -59,7 +60,6 @@ void ModalAnswerer::answer()
         entry.text = dialog->labelText();
         entry.items = dialog->comboBoxItems();
         entry.current = dialog->textValue();
-        entry.width = dialog->width();
         log.append(entry);
         if (choices.isEmpty()) {
             dialog->reject();

@@ -23,7 +23,7 @@ public:
         QString informativeText; // box only
         QStringList items;  // input dialog only
         QString current;    // input dialog only: the item chosen when it opened
-        int width = 0;      // input dialog only
+        int width = 0;      // as shown
         Qt::WindowFlags flags;
         int buttons = 0; // box only: QMessageBox::StandardButtons
     };
