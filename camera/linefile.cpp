@@ -133,7 +133,7 @@ void LineFile::openDescriptor(int descriptor, qint64 size, qsizetype maximumLine
     owned = false;
     fileSize = size;
     lineLimit = maximumLine;
-    buffer.resize(std::max(chunkSize, maximumLine + 2));
+    buffer.resize(std::min(chunkSize, maximumLine + 2)); // grows for a longer line, up to the limit
     start = end = 0;
     atEnd = false;
     lines = 0;
@@ -151,6 +151,8 @@ bool LineFile::refill()
         end -= start;
         start = 0;
     }
+    if (end == buffer.size()) // a line longer than the buffer, but within the limit
+        buffer.resize(std::min(buffer.size() * 2, lineLimit + 2));
     for (;;) {
         const ssize_t got = ::read(fd, buffer.data() + end, size_t(buffer.size() - end));
         if (got > 0) {

@@ -127,7 +127,9 @@ WireSession parseWireSession(const QByteArray &data)
             session.torn = true;
             break;
         }
-        const QByteArray line = data.mid(from, newline - from);
+        QByteArray line = data.mid(from, newline - from);
+        if (line.endsWith('\r'))
+            line.chop(1); // as a file read by lines
         from = newline + 1;
         if (!addLine(&session, line, ++number))
             return session;

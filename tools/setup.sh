@@ -47,19 +47,27 @@ build_sanitized() {
     cmake --build "$top/build-asan" -j"$(nproc)"
 }
 
-# The reply fuzzer (fuzz/): its own build with clang, libFuzzer and the sanitizers, run for a
-# bounded number of inputs from a fixed seed over the seed corpus; a finding fails the run.
-# New inputs go to build-fuzz/corpus, never into the repository's corpus.
+# The fuzzers (fuzz/): their own build with clang, libFuzzer and the sanitizers, each run for a
+# bounded number of inputs from a fixed seed over its seed corpus; a finding fails the run. New
+# inputs go to build-fuzz/corpus-NAME, never into the repository's corpora. TRAKEYE_FUZZ_RUNS
+# sets the reply fuzzer's count (60,000); the file readers' fuzzers run fewer, as each of their
+# inputs is written to a file and read by several readers (a few seconds each).
 run_fuzzer() {
     local runs="${TRAKEYE_FUZZ_RUNS:-60000}"
     cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAKEYE_FUZZ=ON \
         -DCMAKE_CXX_COMPILER=clang++ >/dev/null
     cmake --build "$top/build-fuzz" -j"$(nproc)" >/dev/null
-    mkdir -p "$top/build-fuzz/corpus"
-    echo "Reply fuzzer: $runs inputs, seed 1"
-    "$top/build-fuzz/fuzz/reply_fuzzer" -runs="$runs" -seed=1 -max_len=16384 -max_total_time=60 \
-        -print_final_stats=1 -artifact_prefix="$top/build-fuzz/" \
-        "$top/build-fuzz/corpus" "$top/fuzz/corpus" 2>"$top/build-fuzz/fuzz.log" \
-        || { tail -40 "$top/build-fuzz/fuzz.log" >&2; echo "error: the reply fuzzer found a fault (build-fuzz/fuzz.log)" >&2; return 1; }
-    grep -E '^Done|stat::number_of_executed_units' "$top/build-fuzz/fuzz.log" | head -2
+    local entry fuzzer seeds count
+    for entry in "reply:$runs" recording:20000 session:30000 profile:20000; do
+        fuzzer=${entry%%:*}; count=${entry#*:}; seeds="$top/fuzz/corpus-$fuzzer"
+        [ "$fuzzer" = reply ] && seeds="$top/fuzz/corpus"
+        mkdir -p "$top/build-fuzz/corpus-$fuzzer"
+        echo "${fuzzer^} fuzzer: $count inputs, seed 1"
+        "$top/build-fuzz/fuzz/${fuzzer}_fuzzer" -runs="$count" -seed=1 -max_len=16384 -max_total_time=40 \
+            -print_final_stats=1 -artifact_prefix="$top/build-fuzz/$fuzzer-" \
+            "$top/build-fuzz/corpus-$fuzzer" "$seeds" 2>"$top/build-fuzz/$fuzzer-fuzz.log" \
+            || { tail -40 "$top/build-fuzz/$fuzzer-fuzz.log" >&2
+                 echo "error: the $fuzzer fuzzer found a fault (build-fuzz/$fuzzer-fuzz.log)" >&2; return 1; }
+        grep -E '^Done|stat::number_of_executed_units' "$top/build-fuzz/$fuzzer-fuzz.log" | head -2
+    done
 }
