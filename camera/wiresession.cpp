@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <limits>
@@ -116,6 +117,13 @@ bool addLine(WireSession *session, const QByteArray &line, qint64 number)
 }
 
 } // namespace
+
+bool isWireSessionFile(const QString &path)
+{
+    // Only a regular file is looked into: a fifo or a device would hold the reader up.
+    QFile file(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) && file.read(sectionMark.size()) == sectionMark;
+}
 
 WireSession parseWireSession(const QByteArray &data)
 {

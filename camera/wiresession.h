@@ -53,6 +53,7 @@ constexpr qsizetype maximumSessionLine = 16 * 1024 * 1024;
 // Reads a whole session into memory: only a regular file of at most `maximumSize` bytes.
 WireSession readWireSession(const QString &path, qint64 maximumSize = qint64(1) << 30);
 WireSession parseWireSession(const QByteArray &data);
+bool isWireSessionFile(const QString &path); // it begins with a section's header line
 QByteArray wireRecordLine(const WireRecord &record); // one record's line, with its '\n'
 
 // Reads a session file one record at a time, holding nothing but the line at hand (the virtual

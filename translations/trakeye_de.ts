@@ -1800,6 +1800,41 @@
     </message>
 </context>
 <context>
+    <name>PictureReplay</name>
+    <message>
+        <source>Previous</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>Close Pictures</source>
+        <translation>Bilder schließen</translation>
+    </message>
+    <message>
+        <source>Show the pictures one after another at the pace they were recorded at</source>
+        <translation>Die Bilder nacheinander im Takt ihrer Aufzeichnung zeigen</translation>
+    </message>
+    <message>
+        <source>The session holds no whole frame or bitmap.</source>
+        <translation>Die Sitzung enthält kein vollständiges Bild und keine vollständige Bitmap.</translation>
+    </message>
+    <message>
+        <source>Pictures of %1: %2 frames, %3 cycles</source>
+        <translation>Bilder aus %1: %2 Bilder, %3 Durchgänge</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+</context>
+<context>
     <name>RecordControls</name>
     <message>
         <source>Record</source>
@@ -1884,10 +1919,6 @@
         <translation>Aufzeichnung öffnen</translation>
     </message>
     <message>
-        <source>Recordings (*.csv *.json *.jsonl *.ndjson);;All files (*)</source>
-        <translation>Aufzeichnungen (*.csv *.json *.jsonl *.ndjson);;Alle Dateien (*)</translation>
-    </message>
-    <message>
         <source>%1 - Replay of %2</source>
         <translation>%1 - Wiedergabe von %2</translation>
     </message>
@@ -1910,6 +1941,10 @@
     <message>
         <source>The session recording to %1 stopped: %2. What was recorded until then is kept.</source>
         <translation>Die Sitzungsaufzeichnung in %1 wurde beendet: %2. Was bis dahin aufgezeichnet wurde, bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>Recordings (*.csv *.json *.jsonl *.ndjson *.session);;All files (*)</source>
+        <translation>Aufzeichnungen (*.csv *.json *.jsonl *.ndjson *.session);;Alle Dateien (*)</translation>
     </message>
 </context>
 <context>
@@ -2842,6 +2877,14 @@
     <message>
         <source>%1 s per frame</source>
         <translation>%1 s pro Bild</translation>
+    </message>
+    <message>
+        <source>Open Recording</source>
+        <translation>Aufzeichnung öffnen</translation>
+    </message>
+    <message>
+        <source>Cannot show the pictures of %1: %2</source>
+        <translation>Die Bilder aus %1 können nicht gezeigt werden: %2</translation>
     </message>
 </context>
 </TS>

@@ -63,6 +63,10 @@ MainWindow::MainWindow(QWidget *parent)
     ui->StatusBar->insertWidget(2, viewingPage()->liveViewLabel()); // beside "Ready "
     diskPage()->setUp(ui, commands, transferProgress);
     recordings = new RecordingMenu(this, ui->menuFile, trackingPage(), [this](const QString &text) { showNotice(text); });
+    recordings->setSessionOpener([this](const QString &path) {
+        if (viewingPage()->openSessionPictures(path))
+            ui->tabWidget->setCurrentWidget(ui->Viewing);
+    });
     scrollPagesOnSmallScreens();
     trackingPage()->addPlotsBelow();
     addKeyboardShortcuts();

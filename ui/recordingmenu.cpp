@@ -7,6 +7,7 @@
 #include "sessioncapture.h"
 #include "trackingpage.h"
 #include "windowsettings.h"
+#include "wiresession.h"
 
 #include <QAction>
 #include <QDir>
@@ -55,7 +56,7 @@ static QString dialogFolder()
 void RecordingMenu::chooseRecording()
 {
     const QString path = askOpenImageFile(window, tr("Open Recording"), dialogFolder(),
-                                          tr("Recordings (*.csv *.json *.jsonl *.ndjson);;All files (*)"));
+                                          tr("Recordings (*.csv *.json *.jsonl *.ndjson *.session);;All files (*)"));
     if (path.isEmpty())
         return;
     WindowSettings::rememberFileDialogFolder(path);
@@ -64,6 +65,11 @@ void RecordingMenu::chooseRecording()
 
 void RecordingMenu::openRecordingFile(const QString &path)
 {
+    // A session file holds the wire's bytes: its frames and bitmaps replay on the Viewing page.
+    if (openSession && isWireSessionFile(path)) {
+        openSession(path);
+        return;
+    }
     page->replay()->open(path); // read in the background; showReplay() follows once it plays
 }
 

@@ -31,6 +31,8 @@ public:
     RecordingNotice *notice() const { return recordingNotice; }
 
     void openRecordingFile(const QString &path); // as Open Recording... with this file chosen
+    // Who shows a session file's pictures (the Viewing page): a session file opened goes there.
+    void setSessionOpener(std::function<void(const QString &)> opener) { openSession = std::move(opener); }
     // Record Session... with this file, without asking (the next tick asks again when empty).
     void setSessionFile(const QString &path) { sessionFile = path; }
 
@@ -43,6 +45,7 @@ private:
     QMainWindow *window;
     TrackingPage *page;
     std::function<void(const QString &)> showNotice;
+    std::function<void(const QString &)> openSession;
     QAction *openRecording;
     QAction *recordSession;
     SessionCapture *capture;

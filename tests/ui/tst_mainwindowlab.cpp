@@ -11,6 +11,9 @@
 #include "laboverlays.h"
 #include "liveview.h"
 #include "simwindow.h"
+#include "picturereplay.h"
+#include "recordingmenu.h"
+#include "sessioncapture.h"
 #include "thresholdfit.h"
 #include "thresholdlab.h"
 #include "wrappers.h"
@@ -42,6 +45,7 @@ private slots:
     void liveViewCycles();
     void liveViewYieldsAndStops();
     void hiddenLabIsNotFed();
+    void sessionPicturesReplay();
 
 private:
     void connectWindow(const QStringList &simArguments, const QString &pace = QStringLiteral("off"),
@@ -498,6 +502,61 @@ void LabWindowTest::hiddenLabIsNotFed()
     sendFrame(3);
     QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().size(), QSize(80, 60));
     QCOMPARE(overlaysChanged.size(), 0);
+}
+
+// Live View recorded with Record Session, then the session opened as a recording: its frames and
+// bitmaps show again on the Viewing page, cycle by cycle, the box and cross with them, and the lab
+// predicts on a replayed frame as on a live one.
+void LabWindowTest::sessionPicturesReplay()
+{
+    connectWindow({QStringLiteral("--still")});
+    ui->sfHResComboBox->setCurrentIndex(3);
+    ui->sfVResComboBox->setCurrentIndex(3);
+    QTemporaryDir folder;
+    const QString session = folder.filePath(QStringLiteral("live.session"));
+    RecordingMenu *menu = mainWindow->recordingMenu();
+    menu->setSessionFile(session);
+    menu->recordSessionAction()->setChecked(true);
+    QVERIFY(menu->sessionCapture()->isRecording());
+    LiveView *live = page->liveView();
+    QSignalSpy bitmaps(live, &LiveView::bitmapReceived);
+    auto *liveButton = mainWindow->findChild<QPushButton *>(QStringLiteral("liveViewButton"));
+    liveButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(bitmaps.size() >= 3, 20000);
+    liveButton->click();
+    QTRY_VERIFY(!live->transferInFlight());
+    menu->recordSessionAction()->setChecked(false);
+    const QImage lastLive = MainWindowTest::frameItem(mainWindow.get())->pixmap().toImage();
+
+    // The pictures replay in place of the camera's.
+    ModalAnswerer answerer;
+    MainWindowTest::imageLayers(mainWindow.get())->clearFrame();
+    menu->openRecordingFile(session);
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+    PictureReplay *replay = page->pictureReplay();
+    QVERIFY(replay->isActive());
+    QVERIFY(replay->isVisible());
+    QCOMPARE(ui->tabWidget->currentWidget(), ui->Viewing);
+    QVERIFY2(replay->count() >= 3, qPrintable(QString::number(replay->count())));
+    QCOMPARE(replay->position(), 0);
+    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().size(), QSize(80, 60));
+    replay->findChild<QPushButton *>(QStringLiteral("picturesNextButton"))->click();
+    QCOMPARE(replay->position(), 1);
+    // The still scene: every replayed frame is the live one.
+    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().toImage(), lastLive);
+    QVERIFY(!MainWindowTest::bitmapItem(mainWindow.get())->pixmap().isNull());
+    // The lab on the replayed frame.
+    lab->setRule(TrackingRule(), ColourSpace::Rgb);
+    QCOMPARE(lab->prediction().pixels, 160 * 120);
+    QVERIFY(lab->findChild<QPushButton *>(QStringLiteral("labPickButton"))->isEnabled());
+    screenshot(QStringLiteral("viewing-session-pictures"));
+    auto *play = replay->findChild<QPushButton *>(QStringLiteral("picturesPlayButton"));
+    play->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!replay->isPlaying(), 20000);
+    QCOMPARE(replay->position(), replay->count() - 1);
+    replay->findChild<QPushButton *>(QStringLiteral("picturesCloseButton"))->click();
+    QVERIFY(!replay->isActive());
+    QVERIFY(replay->isHidden());
 }
 
 TRAKEYE_UI_TEST_MAIN(LabWindowTest)

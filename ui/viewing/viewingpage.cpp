@@ -8,6 +8,7 @@
 #include "commandrunner.h"
 #include "myqgraphicsscene.h"
 #include "camerasettings.h"
+#include "picturereplay.h"
 
 #include "frameimage.h"
 #include "globals.h"
@@ -185,6 +186,7 @@ void ViewingPage::sendFrame()
     if (!runner->tryEnterBusy(title))
         return;
     stopLiveView(); // one frame on the line at a time
+    pictures->close();
     const int horizontal = ui->sfHResComboBox->currentIndex();
     const int vertical = ui->sfVResComboBox->currentIndex();
     const int width = 640 >> horizontal, height = 480 >> vertical;

@@ -22,6 +22,7 @@ class ImageLayers;
 class LabOverlays;
 class LiveView;
 class MyQGraphicsScene;
+class PictureReplay;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QLabel;
@@ -59,6 +60,9 @@ public:
     LiveView *liveView() const { return live; }
     RegionMarker *regionMarker() const { return marker.get(); }
     LabOverlays *labOverlays() const { return overlays.get(); }
+    PictureReplay *pictureReplay() const { return pictures; }
+    // Shows the frames and bitmaps a session file holds (a box says why not); Live View stops.
+    bool openSessionPictures(const QString &path);
     // "Live View" and its frames a second, for the status bar; hidden while Live View is off.
     QLabel *liveViewLabel() const { return liveStatus; }
 
@@ -129,4 +133,5 @@ private:
     QLabel *liveRate = nullptr;   // beside the toggle
     QLabel *liveStatus = nullptr; // in the status bar
     QLabel *selectionSize = nullptr; // in the status bar, beside the pixel read-out
+    PictureReplay *pictures = nullptr;
 };

@@ -11,11 +11,14 @@
 #include "liveview.h"
 #include "myqgraphicsscene.h"
 #include "camerasettings.h"
+#include "picturereplay.h"
 #include "thresholdlab.h"
 #include "ui_mainwindow.h"
 
 #include <QGraphicsPixmapItem>
+#include <QDir>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -58,6 +61,7 @@ void ViewingPage::setUpLabAndLiveView()
     overlays->setVisible(false);
     marker = std::make_unique<RegionMarker>(bitmapLayer, selectionLayer);
     live = new LiveView(runner, layers, marker.get(), this);
+    pictures = new PictureReplay(layers, marker.get(), ui->imageView);
 
     // The lab works on the frame only while it is shown: it gets the frame as it is now when
     // switched on, and each new frame, selection and bitmap while on.
@@ -77,6 +81,12 @@ void ViewingPage::setUpLabAndLiveView()
     connect(ui->sfVResComboBox, &QComboBox::currentIndexChanged, live,
             [this] { live->setResolution(ui->sfHResComboBox->currentIndex(), ui->sfVResComboBox->currentIndex()); });
     connect(live, &LiveView::runningChanged, this, &ViewingPage::showLiveRunning);
+    // A session's pictures give way to the camera's own.
+    connect(live, &LiveView::runningChanged, pictures, [this](bool running) {
+        if (running)
+            pictures->close();
+    });
+    connect(pictures, &PictureReplay::frameShown, this, [this] { showFrameInLab(ColourSpace::Rgb); });
     connect(live, &LiveView::rateChanged, this, &ViewingPage::showLiveRate);
     connect(live, &LiveView::frameReceived, this, [this] {
         showFrameInLab(cameraColourSpace());
@@ -168,6 +178,18 @@ void ViewingPage::applyLab()
         lab->showCameraBitmap(bitmap);
 }
 
+bool ViewingPage::openSessionPictures(const QString &path)
+{
+    stopLiveView();
+    QString error;
+    if (!pictures->open(path, &error)) {
+        QMessageBox::warning(window(), tr("Open Recording"),
+                             tr("Cannot show the pictures of %1: %2").arg(QDir::toNativeSeparators(path), error));
+        return false;
+    }
+    return true;
+}
+
 void ViewingPage::toggleLiveView(bool on)
 {
     if (on) {
@@ -190,6 +212,8 @@ void ViewingPage::showLiveRunning(bool running)
     liveStatus->setVisible(running);
     if (running)
         showLiveRate(0);
+    else
+        liveRate->clear();
 }
 
 void ViewingPage::showLiveRate(double framesPerSecond)
