@@ -33,6 +33,7 @@ public:
         return written > 0 ? std::size_t(written) : 0;
     }
     bool failed() const override { return serialPort.isFailedOrClosed(); }
+    bool carriesLineSettings() const override { return serialPort.carriesLineSettings(); }
 };
 
 PortChannel portChannel;
@@ -116,6 +117,11 @@ bool SerialLink::write(unsigned char byte)
 bool SerialLink::portFailed() const
 {
     return channel->failed();
+}
+
+bool SerialLink::carriesLineSettings() const
+{
+    return channel->carriesLineSettings();
 }
 
 uint32_t SerialLink::milliseconds() const

@@ -30,6 +30,8 @@ public:
     virtual std::size_t write(const void *data, std::size_t size) = 0; // bytes written
     // Nothing more will arrive: the port reported a fatal error or is closed.
     virtual bool failed() const = 0;
+    // The line speed follows setBaudRate(); false where a server fixes it (raw TCP).
+    virtual bool carriesLineSettings() const { return true; }
 };
 
 class SerialLink
@@ -57,6 +59,7 @@ public:
     bool write(unsigned char byte);
     // True once the port has reported a fatal error or has been closed: nothing more will arrive.
     bool portFailed() const;
+    bool carriesLineSettings() const; // see LinkChannel
     uint32_t milliseconds() const; // low 32 bits of the clock
     void delayMilliseconds(int milliseconds);
 

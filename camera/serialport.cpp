@@ -1,69 +1,17 @@
 #include "serialport.h"
 
-#include "portlist.h"
+#include "localport.h"
+#include "networkport.h"
+#include "portaddress.h"
 
-#include <QMetaObject>
 #include <QMutexLocker>
-#include <QSocketNotifier>
-#include <QThread>
 
 #include <cerrno>
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/ioctl.h>
-#include <termios.h>
+#include <sys/socket.h>
 #include <unistd.h>
-
-// Lives on the I/O thread and owns the QSerialPort there; everything it does runs on that thread.
-class SerialPortWorker : public QObject
-{
-public:
-    bool open(const QString &name, qint32 rate, DeviceLock &deviceLock, QSerialPort::SerialPortError *error,
-              QString *text)
-    {
-        port = new QSerialPort(this);
-        port->setPortName(name);
-        port->setBaudRate(rate);
-        // Checked at the last moment, not when the list was made: a link whose camera has
-        // died may lead to another program's terminal by now.
-        if (isStaleVirtualPort(name)) {
-            *error = QSerialPort::DeviceNotFoundError;
-            *text = QStringLiteral("The virtual camera of this link is no longer running");
-            return false;
-        }
-        if (!deviceLock.lockDevice(name)) {
-            *error = QSerialPort::PermissionError;
-            *text = QStringLiteral("Permission error while locking the device");
-            return false;
-        }
-        if (!port->open(QIODevice::ReadWrite)) {
-            *error = port->error();
-            *text = port->errorString();
-            return false;
-        }
-        if (!DeviceLock::lockDescriptor(int(port->handle()))) {
-            port->close();
-            *error = QSerialPort::PermissionError;
-            *text = QStringLiteral("Permission error while locking the device");
-            return false;
-        }
-        // The operation's own thread reads the descriptor: QSerialPort must never take a byte.
-        for (QSocketNotifier *notifier : port->findChildren<QSocketNotifier *>())
-            notifier->setEnabled(false);
-        return true;
-    }
-
-    void close()
-    {
-        if (port)
-            port->close();
-        delete port;
-        port = nullptr;
-    }
-
-    QSerialPort *port = nullptr;
-};
 
 // One use of the descriptor: while any exists, close() waits before the descriptor goes.
 class PortUse
@@ -103,7 +51,10 @@ private:
 
 SerialPort::SerialPort() : wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
-    reader.received = [this](const char *data, std::size_t size) { trace(Direction::Received, data, size); };
+    reader.received = [this](const char *data, std::size_t size) {
+        received.store(true, std::memory_order_relaxed);
+        trace(Direction::Received, data, size);
+    };
 }
 
 SerialPort::~SerialPort()
@@ -111,18 +62,6 @@ SerialPort::~SerialPort()
     close();
     if (wakeFd >= 0)
         ::close(wakeFd);
-}
-
-template <typename R, typename F> R SerialPort::onIoThread(R fallback, F &&function) const
-{
-    QMutexLocker lock(&ioMutex);
-    if (!worker || fd.load() < 0)
-        return fallback;
-    R result = fallback;
-    SerialPortWorker *w = worker;
-    QMetaObject::invokeMethod(
-        w, [&] { result = function(*w); }, Qt::BlockingQueuedConnection);
-    return result;
 }
 
 void SerialPort::setPortName(const QString &portName)
@@ -139,40 +78,31 @@ QString SerialPort::portName() const
 
 bool SerialPort::open()
 {
-    // One lock for the whole of it, so an open or close on another thread cannot slip in between
-    // closing the old I/O thread and starting the new one.
+    // One lock for the whole of it, so an open or close on another thread cannot slip in between.
     QMutexLocker lock(&ioMutex);
     closeLocked();
-    thread = new QThread;
-    thread->setObjectName(QStringLiteral("serial port I/O"));
-    worker = new SerialPortWorker;
-    worker->moveToThread(thread);
-    thread->start();
-
-    bool opened = false;
-    int handle = -1;
-    QString errorText;
-    QSerialPort::SerialPortError errorCode = QSerialPort::NoError;
-    SerialPortWorker *w = worker;
     const QString portName = this->portName();
-    const qint32 rate = baudRate();
-    QMetaObject::invokeMethod(
-        w,
-        [&] {
-            opened = w->open(portName, rate, deviceLock, &errorCode, &errorText);
-            if (opened)
-                handle = int(w->port->handle());
-        },
-        Qt::BlockingQueuedConnection);
-
-    if (opened && handle >= 0) {
-        QMutexLocker readLock(&readMutex);
+    const bool url = isNetworkPortName(portName);
+    network.store(url);
+    if (url)
+        device = std::make_unique<NetworkPort>();
+    else
+        device = std::make_unique<LocalPort>();
+    received.store(false);
+    if (device->open(portName, baudRate())) {
+        const int handle = device->descriptor();
+        socket = url;
+        lineSettings.store(device->carriesLineSettings());
+        lastOpenFailure = PortOpenFailure::None;
         reader.setDescriptor(handle);
         clearWake();
         fd.store(handle);
         return true;
     }
-    closeLocked();
+    const QSerialPort::SerialPortError errorCode = device->error();
+    const QString errorText = device->errorString();
+    lastOpenFailure = device->failure();
+    device.reset();
     QMutexLocker errorLock(&errorMutex);
     lastError = errorCode;
     lastErrorText = errorText;
@@ -190,16 +120,15 @@ void SerialPort::closeLocked()
     // Wake whoever waits on the line, then wait until every use of the descriptor has ended.
     closing.store(true);
     wake();
+    if (device)
+        device->interrupt();
     {
         QMutexLocker usersLock(&usersMutex);
         while (users.load() > 0)
             usersLeft.wait(&usersMutex);
     }
     fd.store(-1);
-    {
-        QMutexLocker readLock(&readMutex);
-        reader.setDescriptor(-1);
-    }
+    reader.setDescriptor(-1);
     failed_.store(false);
     {
         QMutexLocker errorLock(&errorMutex);
@@ -207,18 +136,11 @@ void SerialPort::closeLocked()
         lastErrorText.clear();
     }
     clearWake();
+    if (device) {
+        device->close();
+        device.reset();
+    }
     closing.store(false);
-    if (!thread)
-        return;
-    SerialPortWorker *w = worker;
-    QMetaObject::invokeMethod(w, [w] { w->close(); }, Qt::BlockingQueuedConnection);
-    thread->quit();
-    thread->wait();
-    deviceLock.release();
-    delete worker;
-    delete thread;
-    worker = nullptr;
-    thread = nullptr;
 }
 
 bool SerialPort::isOpen() const
@@ -238,13 +160,42 @@ QSerialPort::SerialPortError SerialPort::error() const
     return lastError;
 }
 
+PortOpenFailure SerialPort::openFailure() const
+{
+    QMutexLocker lock(&ioMutex);
+    return lastOpenFailure;
+}
+
+bool SerialPort::isNetwork() const
+{
+    return isOpen() ? network.load() : isNetworkPortName(portName());
+}
+
+bool SerialPort::carriesLineSettings() const
+{
+    return isOpen() ? lineSettings.load() : true;
+}
+
+bool SerialPort::hasReceived() const
+{
+    return received.load(std::memory_order_relaxed);
+}
+
 bool SerialPort::setBaudRate(qint32 rate)
 {
     {
         QMutexLocker lock(&settingsMutex);
         baud = rate;
     }
-    return onIoThread(false, [rate](SerialPortWorker &w) { return w.port->isOpen() && w.port->setBaudRate(rate); });
+    // A use of the descriptor, not the open lock: a close (Cancel) interrupts a network camera's
+    // wait for the server's confirmation.
+    PortUse use(*this);
+    if (!use)
+        return false;
+    const bool set = device->setBaudRate(rate);
+    if (!set && network.load())
+        failed(EIO); // the server did not take the speed: nothing that follows can be read
+    return set;
 }
 
 qint32 SerialPort::baudRate() const
@@ -253,44 +204,10 @@ qint32 SerialPort::baudRate() const
     return baud;
 }
 
-bool SerialPort::setDataBits(QSerialPort::DataBits bits)
-{
-    return onIoThread(false, [bits](SerialPortWorker &w) { return w.port->setDataBits(bits); });
-}
-
-bool SerialPort::setParity(QSerialPort::Parity parity)
-{
-    return onIoThread(false, [parity](SerialPortWorker &w) { return w.port->setParity(parity); });
-}
-
-bool SerialPort::setStopBits(QSerialPort::StopBits bits)
-{
-    return onIoThread(false, [bits](SerialPortWorker &w) { return w.port->setStopBits(bits); });
-}
-
-bool SerialPort::setFlowControl(QSerialPort::FlowControl flow)
-{
-    return onIoThread(false, [flow](SerialPortWorker &w) { return w.port->setFlowControl(flow); });
-}
-
-bool SerialPort::setDataTerminalReady(bool on)
-{
-    return onIoThread(false, [on](SerialPortWorker &w) { return w.port->setDataTerminalReady(on); });
-}
-
-bool SerialPort::setRequestToSend(bool on)
-{
-    return onIoThread(false, [on](SerialPortWorker &w) { return w.port->setRequestToSend(on); });
-}
-
 bool SerialPort::configureForCamera()
 {
-    const bool configured = setDataBits(QSerialPort::Data8) && setFlowControl(QSerialPort::NoFlowControl)
-        && setParity(QSerialPort::NoParity) && setStopBits(QSerialPort::OneStop);
-    // A pseudo-terminal has no modem lines: DTR and RTS are switched off where they exist.
-    setDataTerminalReady(false);
-    setRequestToSend(false);
-    return configured;
+    PortUse use(*this);
+    return use && device->configureForCamera();
 }
 
 bool SerialPort::flush()
@@ -300,11 +217,13 @@ bool SerialPort::flush()
         return false;
     // Bounded by the time the queued bytes need at the current speed, plus a margin (a
     // pseudo-terminal's queue is empty at once).
-    int queued = 0;
-    if (ioctl(use.fd, TIOCOUTQ, &queued) != 0 || queued <= 0)
+    // The device is not closed while a use of the descriptor lasts.
+    PortDevice *const port = device.get();
+    int queued = port ? port->queuedOutput() : -1;
+    if (queued <= 0)
         return true;
     const QDeadlineTimer deadline(1000 + qint64(queued) * 10000 / qMax(baudRate(), 1));
-    while (ioctl(use.fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+    while ((queued = port->queuedOutput()) > 0) {
         if (deadline.hasExpired() || closing.load() || failed_.load())
             return false;
         struct pollfd woken = {wakeFd, POLLIN, 0};
@@ -318,7 +237,6 @@ qint64 SerialPort::bytesAvailable() const
     PortUse use(*this);
     if (!use)
         return 0;
-    QMutexLocker lock(&readMutex);
     if (reader.buffered() == 0 && reader.fill() < 0)
         failed(reader.failure());
     return qint64(reader.buffered());
@@ -335,7 +253,6 @@ int SerialPort::peekByte() const
     PortUse use(*this);
     if (!use)
         return -1;
-    QMutexLocker lock(&readMutex);
     return reader.peek();
 }
 
@@ -346,7 +263,6 @@ qint64 SerialPort::read(char *data, qint64 maxSize, int stop)
     PortUse use(*this);
     if (!use)
         return 0;
-    QMutexLocker lock(&readMutex);
     const std::size_t count = reader.take(reinterpret_cast<unsigned char *>(data), std::size_t(maxSize), stop);
     if (count == 0 && reader.failure() != 0)
         failed(reader.failure());
@@ -363,7 +279,8 @@ qint64 SerialPort::write(const char *data, qint64 size)
     const QDeadlineTimer deadline(1000 + size * 10000 / qMax(baudRate(), 1));
     qint64 done = 0;
     while (done < size) {
-        const ssize_t count = ::write(use.fd, data + done, size_t(size - done));
+        const ssize_t count = socket ? ::send(use.fd, data + done, size_t(size - done), MSG_NOSIGNAL)
+                                     : ::write(use.fd, data + done, size_t(size - done));
         if (count > 0) {
             // Traced right after the write, on this thread: a trace shows the bytes in the order
             // of the line, and the line still runs at the speed they went out at.
@@ -404,11 +321,8 @@ bool SerialPort::waitForReadyRead(QDeadlineTimer deadline) const
     PortUse use(*this);
     if (!use)
         return false;
-    {
-        QMutexLocker lock(&readMutex);
-        if (reader.buffered() > 0)
-            return true;
-    }
+    if (reader.buffered() > 0)
+        return true;
     for (;;) {
         if (failed_.load() || closing.load())
             return false;
@@ -426,7 +340,6 @@ bool SerialPort::waitForReadyRead(QDeadlineTimer deadline) const
             failed(EBADF);
             return false;
         }
-        QMutexLocker lock(&readMutex);
         if (reader.buffered() > 0)
             return true;
         const long count = reader.fill();
@@ -476,7 +389,10 @@ void SerialPort::failed(int errorNumber) const
         if (failed_.load())
             return;
         lastError = QSerialPort::ResourceError;
-        lastErrorText = qt_error_string(errorNumber ? errorNumber : EIO);
+        // A network camera's relay knows what happened to the connection (PortUse keeps the
+        // device while the failure is noticed).
+        const QString reason = device ? device->lostReason() : QString();
+        lastErrorText = reason.isEmpty() ? qt_error_string(errorNumber ? errorNumber : EIO) : reason;
         failed_.store(true);
     }
     wake();

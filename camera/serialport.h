@@ -1,36 +1,42 @@
 #pragma once
-// SerialPort: the one serial port of the process, safe to use from any thread.
+// SerialPort: the one camera port of the process, safe to use from any thread.
+//
+// A port name is a local serial device ("ttyUSB0", a device path, a virtual camera's link) or
+// the URL of a camera behind a serial-to-network server ("rfc2217://robot:4000",
+// "socket://robot:4000"; see portaddress.h). open() picks the PortDevice for it (localport.h,
+// networkport.h), which opens the device and sets the line on the calling thread, and hands over
+// a descriptor; everything after that is the same for both.
 //
 // Bytes go straight between the descriptor and the thread that runs the camera operation: a write
 // is one write() on the descriptor, a read takes what the receive buffer holds and otherwise
 // reads the descriptor, and a wait is one poll() on the descriptor and on a wake-up descriptor.
 // close() (the window's Cancel closes the port), open() and a lost line signal the wake-up
 // descriptor, so an operation waiting for a reply ends at once instead of waiting out its time
-// budget. QSerialPort opens, configures and closes the device; it lives on an I/O thread of its
-// own (the only thread that touches it) with its read notifier switched off, so it never takes a
-// byte from the line.
+// budget.
 //
-// Once the line is lost (device removed, hang-up, I/O error) the port is "failed": the receive
-// buffer keeps what was already read, but reads fail once it is empty and waitForReadyRead()
-// returns at once. hasFailed() also notices a line lost while nobody reads. close() clears the
-// failure.
+// The receive functions (bytesAvailable, readByte, peekByte, read, waitForReadyRead) are called
+// by one thread at a time, the one that runs the camera operation (the camera mutex serialises
+// them); they take no lock. Any thread may close the port meanwhile: close() waits until the
+// reader has left the descriptor and its buffer.
+//
+// Once the line is lost (device removed, hang-up, I/O error, the server gone) the port is
+// "failed": the receive buffer keeps what was already read, but reads fail once it is empty and
+// waitForReadyRead() returns at once. hasFailed() also notices a line lost while nobody reads.
+// close() clears the failure.
 
-#include "portlock.h"
+#include "portdevice.h"
 #include "portreader.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QMutex>
-#include <QRecursiveMutex>
 #include <QSerialPort>
 #include <QString>
 #include <QWaitCondition>
 
 #include <atomic>
 #include <functional>
-
-class QThread;
-class SerialPortWorker;
+#include <memory>
 
 class SerialPort
 {
@@ -38,8 +44,8 @@ public:
     enum class Direction { Sent, Received };
     // Called for every block of bytes written to the device or read from it, in the order of the
     // line, on the thread that wrote or read it; a received block is traced before any reader
-    // can take it. The handler may call portName(), baudRate(), isOpen() and the receive
-    // functions, but not open(), close() or a setting.
+    // can take it. The handler may call portName(), baudRate() and isOpen(), but not the receive
+    // functions, open(), close() or a setting.
     using TraceHandler = std::function<void(Direction, const QByteArray &)>;
 
     SerialPort();
@@ -47,27 +53,31 @@ public:
     SerialPort(const SerialPort &) = delete;
     SerialPort &operator=(const SerialPort &) = delete;
 
-    void setPortName(const QString &name); // a short name ("ttyUSB0", "COM3") or a device path
+    void setPortName(const QString &name); // a short name ("ttyUSB0"), a device path or a URL
     QString portName() const;
 
     // Read-write; errorString() tells why it failed. Refuses, before anything is opened, the link
-    // of a virtual camera that is no longer running (DeviceNotFoundError), and a device that
-    // another program holds under any of its names, root included (PermissionError).
+    // of a virtual camera that is no longer running (DeviceNotFoundError), a device that another
+    // program holds under any of its names, root included (PermissionError), and a URL that is
+    // not a camera address (openFailure() BadAddress). A network camera's open waits for the
+    // server's answer, at most NetworkPort::answerTimeoutMs.
     bool open();
     void close(); // wakes a waiting reader, discards received bytes and clears the failed state
     bool isOpen() const;
     QString errorString() const;
     QSerialPort::SerialPortError error() const;
+    PortOpenFailure openFailure() const; // why the last open failed, network failures told apart
+    bool isNetwork() const;              // the port name is a URL (open or not)
+    // False for a raw TCP camera, whose server fixes the line: a begin there can only join a
+    // camera already at its connection speed.
+    bool carriesLineSettings() const;
+    bool hasReceived() const; // a byte has arrived since open()
 
+    // On a network camera the change goes out after every byte written before it and waits for
+    // the server's confirmation.
     bool setBaudRate(qint32 baud);
     qint32 baudRate() const;
-    bool setDataBits(QSerialPort::DataBits bits);
-    bool setParity(QSerialPort::Parity parity);
-    bool setStopBits(QSerialPort::StopBits bits);
-    bool setFlowControl(QSerialPort::FlowControl flow);
-    bool setDataTerminalReady(bool on);
-    bool setRequestToSend(bool on);
-    // 8 data bits, no parity, one stop bit, no flow control, DTR and RTS off.
+    // 8 data bits, no parity, one stop bit, no flow control, DTR and RTS off where they exist.
     bool configureForCamera();
 
     // Waits until every byte written has left the driver (bounded by the time the bytes need).
@@ -100,15 +110,15 @@ private:
     void closeLocked(); // close() with ioMutex held
     void wake() const;
     void clearWake() const;
-    // Runs function(SerialPortWorker &) on the I/O thread and returns its result; `fallback` when the
-    // port is not open.
-    template <typename R, typename F> R onIoThread(R fallback, F &&function) const;
 
-    // Serialises open, close and the settings, and guards thread and worker.
+    // Serialises open, close and the settings, and guards the device.
     mutable QMutex ioMutex;
-    QThread *thread = nullptr;
-    SerialPortWorker *worker = nullptr;
-    DeviceLock deviceLock; // held while the port is open
+    std::unique_ptr<PortDevice> device;
+    bool socket = false; // the descriptor is a socket: writes must not raise SIGPIPE
+    std::atomic<bool> network{false};
+    std::atomic<bool> lineSettings{true};
+    mutable std::atomic<bool> received{false};
+    PortOpenFailure lastOpenFailure = PortOpenFailure::None;
 
     mutable QMutex settingsMutex; // the name and the rate
     QString name;
@@ -124,8 +134,7 @@ private:
     mutable QMutex usersMutex;
     mutable QWaitCondition usersLeft;
 
-    // The receive buffer; recursive, so a trace handler may ask for the byte count.
-    mutable QRecursiveMutex readMutex;
+    // The receive buffer: the reading thread's own (see the top of this file).
     mutable PortReader reader;
 
     mutable QMutex errorMutex;

@@ -60,7 +60,9 @@ public:
     int begin();
     // Connects to a camera that already runs at its connection speed, keeping its settings: when
     // it answers the idle step at 230400 or 115200 baud with a supported firmware at that speed,
-    // only the message option of begin is set ("DM 0"); otherwise this is begin.
+    // only the message option of begin is set ("DM 0"); otherwise this is begin. On a line whose
+    // server fixes the speed (raw TCP; SerialLink::carriesLineSettings), begin's reset and speed
+    // change cannot work: there begin and attach only join a camera at its connection speed.
     int attach();
     int end();
     int reset();
@@ -233,6 +235,8 @@ private:
     int readFile(const char *name, unsigned char *buffer, unsigned size, unsigned offset, FileSink sink,
                  void *context, uint64_t largest, uint64_t *fileSize);
     int finishBegin(); // the message option, the last step of begin and attach
+    // Attach's idle step at each connection speed, without falling back to begin.
+    int join();
 
     // The longest silence of a camera that has yet to acknowledge a command, or that has begun a
     // listing or a file: it sends those without pause.

@@ -18,6 +18,8 @@ const uint32_t attachTimeoutMs = 750; // the idle step's budget
 
 int Trakeye::begin()
 {
+    if (!link.carriesLineSettings())
+        return join();
     // Three NUL bytes end whatever the camera was receiving; "RS" resets it.
     auto sendReset = [this] {
         for (int i = 0; i < 3; ++i)
@@ -94,6 +96,13 @@ int Trakeye::finishBegin()
 
 int Trakeye::attach()
 {
+    const int result = join();
+    return result == TRAKEYE_OK || !link.carriesLineSettings() ? result : begin();
+}
+
+int Trakeye::join()
+{
+    int result = TRAKEYE_TIMEOUT;
     // A camera that an earlier connection left at its connection speed answers the idle step
     // there: the same NUL bytes and "GV" that stop a stream or wake it from sleep.
     for (const int speed : {fastSpeed, slowSpeed}) {
@@ -127,10 +136,11 @@ int Trakeye::attach()
             finishBegin();
             connectionState = 1;
             return TRAKEYE_OK;
-        } catch (const Failure &) {
+        } catch (const Failure &failure) {
+            result = failure.code;
         }
     }
-    return begin();
+    return result;
 }
 
 int Trakeye::end()

@@ -12,8 +12,10 @@
 
 namespace console {
 
-// Exit statuses of the tool.
-enum Status { Success = 0, Failure = 1, Usage = 2, ListingCut = 3 };
+// Exit statuses of the tool. 4 to 6 are a network camera's connection: its host name does not
+// resolve, nothing accepts connections at its address (or none came about in time), its server
+// accepted the connection and then said nothing.
+enum Status { Success = 0, Failure = 1, Usage = 2, ListingCut = 3, HostNotFound = 4, Refused = 5, Silent = 6 };
 
 // Standard output is buffered (64 KiB): a listing is written in a few large writes and flushed at
 // its end; stream packets and call results are flushed one by one only where someone watches

@@ -99,11 +99,19 @@ at its connection speed (left there by an earlier run or the window), the tool
 joins it without the reset that begin sends, so `trakeye call negativeMode 1`
 followed by `trakeye frame ...` grabs a negative frame. Otherwise, and always
 with --reset, the tool runs the full begin, which resets every setting.
+A camera on another machine, behind a serial-to-network server such as ser2net,
+is named by a URL: rfc2217://HOST:PORT (RFC 2217: the line speed travels with
+the bytes, so everything works as on a local port) or socket://HOST:PORT (raw
+TCP: the server fixes the speed, so the tool can only join a camera already at
+its connection speed, and --reset is refused). Any other URL is refused before
+anything is sent. Example: trakeye -p rfc2217://robot:4000 stream color
 Exit status: 0 success (also a stream ended with Ctrl-C); 1 a camera operation
 or a local file failed, or standard output could not be written (a closed pipe),
 with the reason on standard error; 2 a usage error or a port that cannot be
 opened; 3 ls printed the first 65,536 entries of a longer listing (the count is
-on standard error).
+on standard error); 4 a network camera's host name does not resolve; 5 nothing
+accepts connections at its address, or the connection did not come about in
+5 s; 6 its server accepted the connection but did not answer.
 )";
 
 QByteArray helpText(const QCommandLineParser &parser)
@@ -128,7 +136,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption versionOption(QStringLiteral("version"),
                                            QStringLiteral("Shows the tool's version."));
     const QCommandLineOption portOption({QStringLiteral("p"), QStringLiteral("port")},
-                                        QStringLiteral("Serial port: a name of the port list, a device path, or a virtual camera's name."),
+                                        QStringLiteral("Serial port: a name of the port list, a device path, a virtual camera's name, or a network camera's rfc2217://HOST:PORT or socket://HOST:PORT."),
                                         QStringLiteral("PORT"));
     const QCommandLineOption traceOption(QStringLiteral("trace"),
                                          QStringLiteral("Writes every byte sent (>) and received (<) to standard error."));

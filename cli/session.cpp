@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "globals.h"
+#include "portaddress.h"
 #include "portlist.h"
 #include "resulttext.h"
 #include "wrappers.h"
@@ -34,6 +35,18 @@ int Session::open()
             return console::Usage;
         }
         name = candidates.first();
+    } else if (isNetworkPortName(name)) {
+        // Checked before anything else happens: a malformed address reaches no network.
+        QString why;
+        if (!parseNetworkAddress(name, &why)) {
+            console::message(QStringLiteral("%1 is not a camera address: %2").arg(name, why));
+            return console::Usage;
+        }
+        if (options.reset && name.startsWith(QLatin1String("socket://"))) {
+            console::message(QStringLiteral("--reset changes the line speed, which a raw TCP server (%1) cannot carry; "
+                                            "use rfc2217:// for it").arg(name));
+            return console::Usage;
+        }
     } else if (!name.contains(QLatin1Char('/'))) {
         // A virtual camera may be named by its link alone ("virtual-camera").
         const QFileInfo link(virtualPortFolder() + QLatin1Char('/') + name);
@@ -70,7 +83,13 @@ int Session::open()
     serialPort.setBaudRate(230400);
     if (!serialPort.open()) {
         console::message(QStringLiteral("cannot open %1: %2").arg(name, serialPort.errorString()));
-        return console::Usage;
+        switch (serialPort.openFailure()) {
+        case PortOpenFailure::HostNotFound: return console::HostNotFound;
+        case PortOpenFailure::Refused:
+        case PortOpenFailure::Unreachable: return console::Refused;
+        case PortOpenFailure::Silent: return console::Silent;
+        default: return console::Usage;
+        }
     }
     portOpen = true;
     if (!serialPort.configureForCamera()) {
@@ -80,11 +99,31 @@ int Session::open()
     }
     const int result = options.reset ? cameraBegin() : cameraAttach();
     if (result < 0) {
+        const int status = networkBeginFailure(name, result);
         finish();
-        return cameraFailure(QStringLiteral("begin"), result);
+        return status >= 0 ? status : cameraFailure(QStringLiteral("begin"), result);
     }
     connected = true;
     return console::Success;
+}
+
+int Session::networkBeginFailure(const QString &name, int result)
+{
+    if (!serialPort.isNetwork() || serialPort.hasFailed())
+        return -1; // a lost connection is told as any lost line (cameraFailure)
+    if (!serialPort.hasReceived()) {
+        console::message(QStringLiteral("begin: the server at %1 accepted the connection but sent nothing from the camera "
+                                        "(is the camera on and wired to the server?)")
+                             .arg(name));
+        return console::Silent;
+    }
+    if (!serialPort.carriesLineSettings() && result == TRAKEYE_TIMEOUT) {
+        console::message(QStringLiteral("begin: the camera behind %1 does not answer at its connection speed, and a raw "
+                                        "TCP server cannot change the speed as begin needs: use rfc2217:// for it")
+                             .arg(name));
+        return console::Failure;
+    }
+    return -1;
 }
 
 int Session::finish()
@@ -118,6 +157,9 @@ int cameraFailure(const QString &what, int code)
     QString text = trakeyeResultText(code);
     if (text.isEmpty())
         text = QStringLiteral("result %1").arg(code);
+    // A lost network connection says what happened to it.
+    if (serialPort.isNetwork() && serialPort.hasFailed() && !serialPort.errorString().isEmpty())
+        text += QStringLiteral(" (%1)").arg(serialPort.errorString());
     console::message(what + QStringLiteral(": ") + text);
     return console::Failure;
 }

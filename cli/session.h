@@ -30,6 +30,10 @@ public:
     int finish();
 
 private:
+    // The exit status for a network camera's failed begin, with its message written; -1 when it
+    // is reported as any camera failure.
+    int networkBeginFailure(const QString &name, int result);
+
     Options options;
     WireSessionRecorder recorder;
     bool portOpen = false;
