@@ -20,6 +20,24 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace {
+// gensio keeps state for the OS handler it first sees (its loaded gensio types among it), so the
+// process has one handler, made once and kept. It is used without a wake-up signal, which holds
+// only while one thread at a time runs gensio: one relay at a time may run.
+gensio_os_funcs *sharedFunctions()
+{
+    static gensio_os_funcs *functions = [] {
+        gensio_os_funcs *made = nullptr;
+        if (gensio_unix_funcs_alloc(nullptr, 0, &made) != 0)
+            return static_cast<gensio_os_funcs *>(nullptr);
+        gensio_os_funcs_set_vlog(made, [](gensio_os_funcs *, gensio_log_levels, const char *, va_list) {});
+        return made;
+    }();
+    return functions;
+}
+std::mutex relayRunning;
+} // namespace
+
 // The relay of one connection. Everything gensio is created, used and freed on its own thread;
 // other threads only post requests (under `mutex`, with a byte on the doorbell) and wait for
 // their answers.
@@ -125,12 +143,15 @@ private:
         sigaddset(&pipe, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
-        if (gensio_unix_funcs_alloc(nullptr, 0, &o) != 0) {
-            finishOpen(State::Failed, PortOpenFailure::Unreachable, QStringLiteral("cannot start the network library"));
+        std::unique_lock<std::mutex> running(relayRunning, std::try_to_lock);
+        o = sharedFunctions();
+        if (!o || !running.owns_lock()) {
+            finishOpen(State::Failed, PortOpenFailure::Unreachable,
+                       o ? QStringLiteral("another network camera is open in this program")
+                         : QStringLiteral("cannot start the network library"));
             ::close(relayFd);
             return;
         }
-        gensio_os_funcs_set_vlog(o, [](gensio_os_funcs *, gensio_log_levels, const char *, va_list) {});
         waiter = gensio_os_funcs_alloc_waiter(o);
         timer = gensio_os_funcs_alloc_timer(o, &NetworkRelay::timedOut, this);
         const bool rfc2217 = address.protocol == NetworkAddress::Protocol::Rfc2217;
@@ -191,7 +212,6 @@ private:
             gensio_os_funcs_free_timer(o, timer);
         if (waiter)
             gensio_os_funcs_free_waiter(o, waiter);
-        gensio_os_funcs_free(o);
     }
 
     bool handlersSet(gensio_iod *iod) const { return iod == relayIod ? relayHandlers : doorbellHandlers; }

@@ -111,16 +111,21 @@ int Session::networkBeginFailure(const QString &name, int result)
 {
     if (!serialPort.isNetwork() || serialPort.hasFailed())
         return -1; // a lost connection is told as any lost line (cameraFailure)
+    const bool raw = !serialPort.carriesLineSettings();
+    const QString speedHint = QStringLiteral("a raw TCP server cannot change the speed as begin needs, so the camera must "
+                                             "already run at its connection speed and the server's line with it; "
+                                             "use rfc2217:// for anything else");
     if (!serialPort.hasReceived()) {
-        console::message(QStringLiteral("begin: the server at %1 accepted the connection but sent nothing from the camera "
-                                        "(is the camera on and wired to the server?)")
-                             .arg(name));
+        console::message(raw ? QStringLiteral("begin: the server at %1 accepted the connection but sent nothing from the "
+                                              "camera: it may be off, or at another speed than the server's line (%2)")
+                                   .arg(name, speedHint)
+                             : QStringLiteral("begin: the server at %1 accepted the connection but sent nothing from the "
+                                              "camera (is the camera on and wired to the server?)")
+                                   .arg(name));
         return console::Silent;
     }
-    if (!serialPort.carriesLineSettings() && result == TRAKEYE_TIMEOUT) {
-        console::message(QStringLiteral("begin: the camera behind %1 does not answer at its connection speed, and a raw "
-                                        "TCP server cannot change the speed as begin needs: use rfc2217:// for it")
-                             .arg(name));
+    if (raw && result == TRAKEYE_TIMEOUT) {
+        console::message(QStringLiteral("begin: the camera behind %1 does not answer at its connection speed: %2").arg(name, speedHint));
         return console::Failure;
     }
     return -1;
