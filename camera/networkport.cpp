@@ -5,6 +5,8 @@
 #include <gensio/gensio_unix.h>
 #include <gensio/sergensio.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -45,7 +47,7 @@ class NetworkRelay
 {
 public:
     NetworkRelay(const NetworkAddress &address, std::string target, int32_t baud, int relayFd)
-        : address(address), target(std::move(target)), baud(baud), relayFd(relayFd)
+        : address(address), target(std::move(target)), baud(baud), relayFd(relayFd), lineSpeed(baud)
     {
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, doorbell) != 0)
             doorbell[0] = doorbell[1] = -1;
@@ -154,9 +156,12 @@ private:
         }
         waiter = gensio_os_funcs_alloc_waiter(o);
         timer = gensio_os_funcs_alloc_timer(o, &NetworkRelay::timedOut, this);
+        baudTimer = gensio_os_funcs_alloc_timer(o, &NetworkRelay::baudDue, this);
         const bool rfc2217 = address.protocol == NetworkAddress::Protocol::Rfc2217;
-        const std::string description = (rfc2217 ? "telnet(rfc2217),tcp," : "tcp,") + target;
-        int err = waiter && timer ? str_to_gensio(description.c_str(), o, &NetworkRelay::event, this, &io) : GE_NOMEM;
+        // Without Nagle's delay: every reply waits on the command before it, and a delayed
+        // command would reach the server together with a speed change after it.
+        const std::string description = (rfc2217 ? "telnet(rfc2217),tcp(nodelay=true)," : "tcp(nodelay=true),") + target;
+        int err = waiter && timer && baudTimer ? str_to_gensio(description.c_str(), o, &NetworkRelay::event, this, &io) : GE_NOMEM;
         if (!err)
             err = o->add_iod(o, GENSIO_IOD_SOCKET, relayFd, &relayIod);
         if (!err)
@@ -187,6 +192,7 @@ private:
     void teardown()
     {
         gensio_os_funcs_stop_timer(o, timer);
+        gensio_os_funcs_stop_timer(o, baudTimer);
         int handlers = 0;
         for (gensio_iod *iod : {relayIod, doorbellIod}) {
             if (iod && handlersSet(iod)) {
@@ -210,6 +216,8 @@ private:
             o->release_iod(doorbellIod);
         if (timer)
             gensio_os_funcs_free_timer(o, timer);
+        if (baudTimer)
+            gensio_os_funcs_free_timer(o, baudTimer);
         if (waiter)
             gensio_os_funcs_free_waiter(o, waiter);
     }
@@ -411,6 +419,8 @@ private:
                 return;
             }
             outPosition += count;
+            lineBytes += count;
+            lastSent = std::chrono::steady_clock::now();
         }
         outLength = outPosition = 0;
         gensio_set_write_callback_enable(io, false);
@@ -449,12 +459,36 @@ private:
             answerBaud(request, rate);
             return;
         }
+        // A server applies a speed change as soon as it reads it, while bytes it read with it or
+        // just before may still wait to go out to the device: the change goes out once the
+        // bytes before it have had their time on the line at the old speed, and a margin.
+        const auto due = lastSent + std::chrono::microseconds(lineBytes * 10000000 / std::max(lineSpeed, 1))
+            + std::chrono::milliseconds(settleMs);
+        const auto now = std::chrono::steady_clock::now();
+        if (lineBytes > 0 && now < due) {
+            if (!baudWaiting) {
+                const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(due - now).count();
+                gensio_time timeout = {left / 1000000000, int32_t(left % 1000000000)};
+                baudWaiting = gensio_os_funcs_start_timer(o, baudTimer, &timeout) == 0;
+            }
+            return;
+        }
+        lineBytes = 0;
+        lineSpeed = rate;
         baudInFlight = true;
         baudSent = request;
         if (sergensio_baud(sio, unsigned(rate), &NetworkRelay::baudSet, this) != 0) {
             baudInFlight = false;
             answerBaud(request, 0);
         }
+    }
+
+    static void baudDue(gensio_timer *, void *data)
+    {
+        auto *self = static_cast<NetworkRelay *>(data);
+        self->baudWaiting = false;
+        self->lineBytes = 0;
+        self->sendBaud();
     }
 
     static void baudSet(sergensio *, int err, unsigned int value, void *data)
@@ -536,7 +570,14 @@ private:
     bool connectionOpen = false;
     bool finished = false;
     bool baudInFlight = false;
+    bool baudWaiting = false;
     unsigned baudSent = 0;
+    gensio_timer *baudTimer = nullptr;
+    // The bytes sent since the last speed change, the last time any went out, and the speed.
+    long long lineBytes = 0;
+    std::chrono::steady_clock::time_point lastSent;
+    int32_t lineSpeed;
+    static constexpr int settleMs = 20;
     char out[16384];
     std::size_t outLength = 0;
     std::size_t outPosition = 0;
