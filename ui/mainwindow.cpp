@@ -18,6 +18,7 @@
 #include "optionspage.h"
 #include "pagescrollarea.h"
 #include "trackingpage.h"
+#include "statusbarfit.h"
 #include "transferprogress.h"
 #include "windowfit.h"
 #include "viewingpage.h"
@@ -25,10 +26,12 @@
 #include "ui_mainwindow.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyle>
 #include <QScrollArea>
 #include <QTimer>
 #include <QUrl>
@@ -119,6 +122,7 @@ DiskPage *MainWindow::diskPage() const
 
 void MainWindow::setUpStatusBar()
 {
+    new StatusBarFit(ui->StatusBar); // no text in the bar widens the window
     connectionLabel = new QLabel;
     cameraVersionLabel = new QLabel;
     programVersionLabel = new QLabel(tr("TrakeyeGUI Version 1.00 "));
@@ -324,12 +328,28 @@ QSize MainWindow::roomMissingForPages() const
     return roomMissingFor(pageScrollAreas);
 }
 
+// What a page asks for to show whole: its scrolling content's preferred size, with what the page
+// holds above and below the scroll area (the Tracking page's Record bar and plot tabs).
+static QSize pageWants(const QScrollArea *scroller)
+{
+    QSize wanted = scroller->widget()->sizeHint();
+    const auto *box = qobject_cast<const QBoxLayout *>(scroller->parentWidget()->layout());
+    for (int i = 0; box && i < box->count(); ++i) {
+        QLayoutItem *item = box->itemAt(i);
+        if (item->widget() == scroller || item->isEmpty())
+            continue;
+        const QSize hint = item->sizeHint();
+        wanted = QSize(std::max(wanted.width(), hint.width()), wanted.height() + box->spacing() + hint.height());
+    }
+    return wanted;
+}
+
 QSize MainWindow::roomMissingFor(const QList<QScrollArea *> &pages) const
 {
-    const QSize room = pageScrollAreas.at(ui->tabWidget->currentIndex())->viewport()->size();
+    const QSize room = ui->tabWidget->currentWidget()->size();
     QSize missing(0, 0);
     for (const QScrollArea *scroller : pages)
-        missing = missing.expandedTo(scroller->widget()->sizeHint() - room);
+        missing = missing.expandedTo(pageWants(scroller) - room);
     return missing;
 }
 
@@ -344,9 +364,12 @@ void MainWindow::showEvent(QShowEvent *event)
     QList<QScrollArea *> pages{pageScrollAreas.at(ui->tabWidget->indexOf(ui->Tracking))};
     if (ui->tabWidget->currentWidget() != ui->Tracking)
         pages.append(pageScrollAreas.at(ui->tabWidget->currentIndex()));
-    const QSize wanted = size() + roomMissingFor(pages);
+    QSize wanted = size() + roomMissingFor(pages);
     const QScreen *display = screen();
-    resize(firstWindowSize(size(), wanted, display ? display->availableGeometry().size() : QSize()));
+    const QSize available = display ? display->availableGeometry().size() : QSize();
+    if (!available.isEmpty() && wanted.height() > (available - windowFrame).height())
+        wanted.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent); // the page scrolls: room for its bar
+    resize(firstWindowSize(size(), wanted, available));
 }
 
 // The settings file is written safely (synced to the disk), which can take a second or more on a

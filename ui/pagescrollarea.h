@@ -1,9 +1,8 @@
 #pragma once
-// PageScrollArea: the scroll area a page of the window scrolls in on a small screen. Its own
-// preferred size does not ask its page for one: the tab widget asks every page when the window
-// is first shown, and laying out the pages out of view then cost more than the rest of the start.
-// A page's content is measured when the page is laid out (first opened), and the window's first
-// fit measures the pages it sizes itself to.
+// PageScrollArea: the scroll area a page of the window scrolls in on a small screen. While its
+// page is out of view its preferred size does not ask the page for one: the tab widget asks every
+// page when the window is first shown, and measuring the pages out of view then cost more than
+// the rest of the start. Once shown it asks its content as a scroll area does.
 
 #include <QScrollArea>
 
@@ -11,5 +10,12 @@ class PageScrollArea : public QScrollArea
 {
 public:
     using QScrollArea::QScrollArea;
-    QSize sizeHint() const override { return QAbstractScrollArea::sizeHint(); }
+    QSize sizeHint() const override { return isVisible() ? QScrollArea::sizeHint() : QAbstractScrollArea::sizeHint(); }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QScrollArea::showEvent(event);
+        updateGeometry(); // the page's layout asks again, now for the content's size
+    }
 };

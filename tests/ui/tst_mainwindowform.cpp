@@ -101,8 +101,9 @@ void FormTest::window()
     // screens.
     QCOMPARE(w->centralWidget(), ui->centralWidget);
     for (QWidget *page : std::initializer_list<QWidget *>{ui->Viewing, ui->Tracking, ui->Options, ui->Disk}) {
-        auto *scroller = qobject_cast<QScrollArea *>(page->layout()->itemAt(0)->widget());
+        auto *scroller = page->findChild<QScrollArea *>(page->objectName() + "ScrollArea", Qt::FindDirectChildrenOnly);
         QVERIFY(scroller);
+        QVERIFY(page->layout()->indexOf(scroller) >= 0);
         QVERIFY(scroller->widgetResizable());
         QCOMPARE(scroller->widget()->objectName(), page->objectName() + "Content");
     }

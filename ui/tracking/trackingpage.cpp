@@ -60,8 +60,13 @@ void TrackingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Came
     // image's own 120 rows (and the statistics plot beside it the same), and a small screen scrolls.
     const int viewHeight = 120 + 4 + 2 * ui->colorTrackingView->frameWidth();
     ui->colorTrackingView->setMinimumHeight(viewHeight);
-    ui->colorStatisticsView->setMinimumHeight(viewHeight);
     setUpPlot();
+    // The box plots and the histogram keep 120 rows of plot besides their axes: below, the bins'
+    // labels written upwards ("248 to 255" at its widest), and half a tick label above.
+    const QFontMetrics ticks(ui->colorStatisticsView->xAxis->tickLabelFont());
+    const int axesHeight =
+        ticks.horizontalAdvance(QCoreApplication::translate("MainWindow", "%1 to %2").arg(248).arg(255)) + 2 * ticks.height() + 16;
+    ui->colorStatisticsView->setMinimumHeight(std::max(viewHeight, 120 + axesHeight));
     display = new StreamDisplay(window(), {ui->colorTrackingView, trackingScene, trackingItem, &trackingPixmap},
                                 {ui->colorStatisticsView, redBox, greenBox, blueBox, bars},
                                 rateLabel);
@@ -124,9 +129,11 @@ void TrackingPage::makePlotConnections()
 
 void TrackingPage::addPlotsBelow()
 {
-    // The live displays take the room the tabs' own size leaves.
+    // Record and the replay bar above the part that scrolls, so that a small screen keeps them in
+    // view; the live displays take the room the tabs' own size leaves.
     if (auto *pageLayout = qobject_cast<QBoxLayout *>(layout())) {
-        pageLayout->setStretch(0, 1);
+        pageLayout->insertWidget(0, recordBar);
+        pageLayout->setStretch(1, 1);
         pageLayout->addWidget(plotsTabs, 0);
     }
 }
@@ -165,16 +172,18 @@ void TrackingPage::applyGainPreset(const ServoGains &gains)
     settings->applyGains(1, gains.tiltProportional, gains.tiltDerivative);
 }
 
-// The Record toggle and the replay bar, in rows of their own below the stream buttons.
+// The Record toggle and the replay bar, in a bar of their own at the top of the page.
 void TrackingPage::setUpRecording()
 {
-    recorder = new RecordControls(ui->colorTrackingGroupBox);
+    recordBar = new QWidget(this);
+    recordBar->setObjectName(QStringLiteral("trackingRecordBar"));
+    auto *barLayout = new QVBoxLayout(recordBar);
+    barLayout->setContentsMargins(9, 4, 9, 0);
+    recorder = new RecordControls(recordBar);
     replayer = new ReplayController(this, runner);
-    QGridLayout *grid = ui->colorTrackingLayout;
-    const int row = grid->rowCount();
-    grid->addWidget(recorder, row, 0, 1, grid->columnCount());
-    replayer->bar()->setParent(ui->colorTrackingGroupBox);
-    grid->addWidget(replayer->bar(), row + 1, 0, 1, grid->columnCount());
+    replayer->bar()->setParent(recordBar);
+    barLayout->addWidget(replayer->bar());
+    barLayout->addWidget(recorder);
     replayer->bar()->hide();
 }
 

@@ -61,8 +61,8 @@ public:
     ~TrackingPage() override;
     // Called once the form is set up; `rateLabel` is the status bar's packet rate.
     void setUp(Ui_MainWindow *form, CommandRunner *commandRunner, CameraSettings *cameraSettings, QLabel *rateLabel);
-    // Puts the history and tuning tabs below the live displays, once the window has moved those
-    // into the page's scroll area.
+    // Puts Record and the replay bar above the live displays and the history and tuning tabs below
+    // them, once the window has moved the displays into the page's scroll area.
     void addPlotsBelow();
 
     void resetControls();
@@ -157,6 +157,7 @@ private:
     StartSlot streamStart = nullptr;
 
     QTabWidget *plotsTabs = nullptr;
+    QWidget *recordBar = nullptr; // the replay bar and Record, above the page's scrolling part
     HistoryPlot *history = nullptr;
     TuningView *tuning = nullptr;
     GainPresetBar *presets = nullptr;

@@ -1,0 +1,155 @@
+// The window on its screen: its first size on a 1920 x 1080 and a 1366 x 768 screen (the second
+// run of this test, TRAKEYE_TEST_SCREEN=1366x768), the statistics plot's height, Record and the
+// replay bar in view without scrolling, and a status bar whose texts never widen the window.
+
+#include "mainwindowtest.h"
+#include "statusbarfit.h"
+#include "windowfit.h"
+#include "ui_mainwindow.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <qcustomplot.h>
+
+class WindowFitTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstSizeFitsTheScreen();
+    void recordAndReplayStayInView();
+    void statusBarKeepsItsWidth_data();
+    void statusBarKeepsItsWidth();
+
+private:
+    std::unique_ptr<MainWindow> window;
+    Ui_MainWindow *ui = nullptr;
+};
+
+void WindowFitTest::init()
+{
+    window = std::make_unique<MainWindow>(); // a first start: no size kept from a run before
+    ui = MainWindowTest::ui(window.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void WindowFitTest::cleanup()
+{
+    window.reset();
+}
+
+// On the large screen the window grows until the Tracking page shows whole; on the small one it
+// takes the screen's available area and the page scrolls. Either way the statistics plot keeps
+// 120 rows of plot.
+void WindowFitTest::firstSizeFitsTheScreen()
+{
+    const QSize available = window->screen()->availableGeometry().size() - windowFrame;
+    QVERIFY2(window->width() <= available.width() && window->height() <= available.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(window->width()).arg(window->height())));
+    ui->tabWidget->setCurrentWidget(ui->Tracking);
+    auto *scroller = window->findChild<QScrollArea *>(QStringLiteral("TrackingScrollArea"));
+    QVERIFY(scroller);
+    QTRY_VERIFY(scroller->isVisible());
+    QCoreApplication::processEvents();
+    const bool large = available.height() >= 1000;
+    if (large) {
+        QVERIFY(!scroller->verticalScrollBar()->isVisible());
+        QVERIFY(window->height() < available.height()); // no larger than the page asks
+    } else {
+        QCOMPARE(window->height(), available.height());
+        QVERIFY(scroller->verticalScrollBar()->isVisible());
+    }
+    QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+
+    QCustomPlot *statistics = ui->colorStatisticsView;
+    statistics->replot();
+    QVERIFY2(statistics->axisRect()->height() >= 120, qPrintable(QString::number(statistics->axisRect()->height())));
+}
+
+// Record and the replay bar are not inside the part of the page that scrolls: they show whole
+// with the page scrolled anywhere.
+void WindowFitTest::recordAndReplayStayInView()
+{
+    ui->tabWidget->setCurrentWidget(ui->Tracking);
+    auto *scroller = window->findChild<QScrollArea *>(QStringLiteral("TrackingScrollArea"));
+    QTRY_VERIFY(scroller->isVisible());
+    scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+    auto *record = window->findChild<QAbstractButton *>(QStringLiteral("recordButton"));
+    auto *replay = window->findChild<QWidget *>(QStringLiteral("replayBar"));
+    QVERIFY(record && replay);
+    for (QWidget *widget : {static_cast<QWidget *>(record), replay}) {
+        QVERIFY2(!scroller->isAncestorOf(widget), qPrintable(widget->objectName()));
+        QVERIFY(ui->Tracking->isAncestorOf(widget));
+    }
+    QTRY_VERIFY(record->isVisible());
+    const QRect place(record->mapTo(window.get(), QPoint(0, 0)), record->size());
+    QVERIFY(window->rect().contains(place));
+}
+
+void WindowFitTest::statusBarKeepsItsWidth_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a long notice") << QStringLiteral("Camera disconnected: the serial port reported an error while reading "
+                                                     "the reply to the last command, the device may have been removed");
+    QTest::newRow("a longer one, in German") << QStringLiteral(
+        "Kamera getrennt: Die serielle Schnittstelle meldete beim Lesen der Antwort auf den letzten Befehl "
+        "einen Fehler; das Gerät wurde vielleicht entfernt, oder ein anderes Programm hält die Schnittstelle");
+}
+
+// Every label of the status bar gets a long text at once: the window stays as wide as it was and
+// may get as narrow as before; each label cuts its text and shows it whole in its tool tip.
+void WindowFitTest::statusBarKeepsItsWidth()
+{
+    QFETCH(QString, text);
+    QCoreApplication::processEvents();
+    const int width = window->width();
+    const int narrowest = window->minimumSizeHint().width();
+    const QList<QLabel *> labels = ui->StatusBar->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(labels.size() >= 4);
+    int cut = 0;
+    for (QLabel *label : labels)
+        label->setText(text);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->width(), width);
+    QCOMPARE(window->minimumSizeHint().width(), narrowest);
+    for (QLabel *label : labels) {
+        if (!label->isVisible() || label->minimumWidth() > 1)
+            continue; // a label of fixed width (the pixel read-out) keeps it
+        QVERIFY(StatusBarFit::isCut(label));
+        QVERIFY(StatusBarFit::toolTipOf(label).startsWith(text));
+        ++cut;
+    }
+    QVERIFY(cut >= 3);
+}
+
+// The screen is set before the application starts: 1920 x 1080 unless TRAKEYE_TEST_SCREEN names
+// another ("1366x768").
+int main(int argc, char *argv[])
+{
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (runtime.path() + "/config").toLocal8Bit());
+    const QByteArray screen = qEnvironmentVariableIsSet("TRAKEYE_TEST_SCREEN") ? qgetenv("TRAKEYE_TEST_SCREEN")
+                                                                               : QByteArray("1920x1080");
+    const QList<QByteArray> sides = screen.split('x');
+    QFile config(runtime.path() + "/screen.json");
+    if (sides.size() != 2 || !config.open(QIODevice::WriteOnly))
+        return 2;
+    config.write("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": " + sides[0] + ", \"height\": "
+                 + sides[1] + ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    QApplication application(argc, argv);
+    WindowFitTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowfit.moc"
