@@ -15,7 +15,14 @@
 
 #include <atomic>
 #include <climits>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
+#include <semaphore.h>
 #include <functional>
 
 namespace {
@@ -23,31 +30,84 @@ namespace {
 std::atomic<bool> interrupted{false};
 
 // SIGINT and SIGTERM only raise the flag; the packet loop sees it after the packet it is reading
-// (at most one packet budget, 1000 ms) and idles the camera. The handler is installed without
-// SA_RESTART, so a write to standard output that a reader holds up ends with EINTR instead of
-// waiting for the reader. A second signal ends the program at once, as the default action would.
+// (at most one packet budget, 1000 ms) and idles the camera. A second signal ends the program at
+// once, as the default action would.
+//
+// The signal may come to any of the tool's threads, not to the loop's, which may then sit in a
+// write to standard output that a reader holds up. So once it has come, a thread of the guard's
+// own pokes the loop's thread with SIGUSR1 (caught without SA_RESTART) until the loop has ended:
+// each poke ends a write that waits with EINTR, whenever it began.
+sem_t interruptPosted;
+
 void onSignal(int)
 {
     interrupted.store(true);
+    sem_post(&interruptPosted); // safe in a handler
 }
 
-struct SignalGuard {
-    struct sigaction oldInt {}, oldTerm {};
-    SignalGuard()
+void onPoke(int)
+{
+}
+
+class SignalGuard
+{
+public:
+    SignalGuard() : loop(pthread_self())
     {
         interrupted.store(false);
+        sem_init(&interruptPosted, 0, 0);
         struct sigaction action {};
         action.sa_handler = onSignal;
         action.sa_flags = SA_RESETHAND;
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &oldInt);
         sigaction(SIGTERM, &action, &oldTerm);
+        struct sigaction poke {};
+        poke.sa_handler = onPoke;
+        sigemptyset(&poke.sa_mask);
+        sigaction(SIGUSR1, &poke, &oldPoke);
+        poker = std::thread([this] { pokeWhileInterrupted(); });
     }
     ~SignalGuard()
     {
+        loopEnded();
         sigaction(SIGINT, &oldInt, nullptr);
         sigaction(SIGTERM, &oldTerm, nullptr);
+        sigaction(SIGUSR1, &oldPoke, nullptr);
+        sem_destroy(&interruptPosted);
     }
+    // No poke comes after this returns: the camera's idle step runs undisturbed.
+    void loopEnded()
+    {
+        if (!poker.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ended = true;
+        }
+        changed.notify_all();
+        sem_post(&interruptPosted);
+        poker.join();
+    }
+
+private:
+    void pokeWhileInterrupted()
+    {
+        while (sem_wait(&interruptPosted) != 0) {
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!ended) {
+            pthread_kill(loop, SIGUSR1);
+            changed.wait_for(lock, std::chrono::milliseconds(20));
+        }
+    }
+
+    struct sigaction oldInt {}, oldTerm {}, oldPoke {};
+    const pthread_t loop;
+    std::thread poker;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ended = false;
 };
 
 struct Stream {
@@ -164,6 +224,7 @@ int streamCommand(const Options &options, const QByteArrayList &words)
         if (!console::outLiveLine(line, true))
             break; // nobody reads any more, or Ctrl-C cut the write short
     }
+    signalGuard.loopEnded();
     if (interrupted.load())
         console::dropInterruptedOutput();
 

@@ -145,6 +145,7 @@ private slots:
     void streamInterrupted();
     void interruptedCallKeepsResults();
     void streamReaderGoesAway();
+    void streamInterruptedWithBlockedReader_data();
     void streamInterruptedWithBlockedReader();
     void closedPipe_data();
     void closedPipe();
@@ -1031,17 +1032,30 @@ void CliTest::streamReaderGoesAway()
     QCOMPARE(fake->commands().last(), QStringLiteral("TC"));
 }
 
+void CliTest::streamInterruptedWithBlockedReader_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("a packet every 5 ms") << 5 << QStringList();
+    // As fast as the line takes them until the idle step: the tool's threads all stay busy, and
+    // the signal may come to any of them.
+    QTest::newRow("a camera that never stops, with --reset") << 0 << QStringList{"--reset"};
+}
+
 void CliTest::streamInterruptedWithBlockedReader()
 {
     // trakeye stream color | a pager that has stopped reading: Ctrl-C while the tool waits to
     // write still ends it with success and the camera idle.
-    fake->queueReply(trackingStream(5000, 5));
+    QFETCH(int, delayMs);
+    QFETCH(QStringList, options);
+    fake->setInterruptReplies(true);
+    fake->queueReply(trackingStream(delayMs ? 5000 : 300000, delayMs));
     int output[2];
     QVERIFY(::pipe(output) == 0);
     const int room = ::fcntl(output[1], F_SETPIPE_SZ, 4096);
     QVERIFY(room > 0);
     ChildProcess process;
-    QVERIFY(startIntoPipe(process, output, withPort({"stream", "color"})));
+    QVERIFY(startIntoPipe(process, output, withPort(options + QStringList{"stream", "color"})));
     // The pipe fills up, and the tool waits in its write (where the system says so). The tool
     // writes its buffered packets in blocks, and a block that fits a pipe's atomic size waits for
     // room for all of it, so the pipe need not be full to the brim.
