@@ -62,6 +62,9 @@ bool FileWriter::open(const QString &path, bool append, QString *error)
         failed = false;
         reason.clear();
         bytesWritten = 0;
+        bytesQueued = 0;
+        pieceEnds.clear();
+        wholePieces = 0;
     }
     thread = std::thread([this] { run(); });
     return true;
@@ -84,6 +87,8 @@ void FileWriter::write(const QByteArray &bytes)
         } else {
             wake = queue.isEmpty() || queue.size() + bytes.size() >= writeAtOnce;
             queue += bytes;
+            bytesQueued += quint64(bytes.size());
+            pieceEnds.push_back(bytesQueued);
         }
     }
     if (wake)
@@ -129,6 +134,12 @@ quint64 FileWriter::written() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return bytesWritten;
+}
+
+quint64 FileWriter::piecesWritten() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return wholePieces;
 }
 
 void FileWriter::run()
@@ -180,6 +191,10 @@ bool FileWriter::writeOut(const QByteArray &bytes)
         done += n;
         std::unique_lock<std::mutex> lock(mutex);
         bytesWritten += quint64(n);
+        while (!pieceEnds.empty() && pieceEnds.front() <= bytesWritten) {
+            pieceEnds.pop_front();
+            ++wholePieces;
+        }
         if (failed) {
             // write() failed the file while this write waited for the disk.
             lock.unlock();

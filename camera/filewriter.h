@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -42,6 +43,9 @@ public:
     bool hasFailed() const;
     QString failure() const;   // the reason, empty while it works
     quint64 written() const;   // bytes in the file so far (this run's)
+    // The pieces (write() calls) of this run wholly in the file: after a failure, what the file
+    // holds, not what was handed over.
+    quint64 piecesWritten() const;
     QString path() const { return filePath; }
 
     // The most that may wait for the disk before the file is failed as too slow (by the write()
@@ -69,4 +73,7 @@ private:
     bool failed = false;
     QString reason;
     quint64 bytesWritten = 0;
+    quint64 bytesQueued = 0;           // by write() since open(), the pieces' ends counted in it
+    std::deque<quint64> pieceEnds;     // of the pieces queued and not yet wholly written
+    quint64 wholePieces = 0;
 };

@@ -16,6 +16,9 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
 #include <functional>
 #include <vector>
 
@@ -259,11 +262,19 @@ namespace {
 // Where get's bytes go as they arrive: a QSaveFile (which only appears once committed),
 // standard output, or nowhere (a read that is only compared). A failed write ends the transfer.
 // With a hash, every byte is also counted into it.
+// Why a write into `file` failed: the system's reason where it left one (Qt's own text for a
+// failed write says "Unknown error"), else the file's.
+QString writeFailure(const QFileDevice &file, int error)
+{
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
+}
+
 struct Download {
     QSaveFile *file = nullptr;
     bool toOutput = false;
     QCryptographicHash *hash = nullptr;
     bool failed = false;
+    QString reason; // the file's write failure
 
     static bool write(void *context, const unsigned char *bytes, std::size_t count)
     {
@@ -271,8 +282,12 @@ struct Download {
         const char *data = reinterpret_cast<const char *>(bytes);
         if (download.hash)
             download.hash->addData(QByteArrayView(data, qsizetype(count)));
-        if (download.file)
+        if (download.file) {
+            errno = 0;
             download.failed = download.file->write(data, qint64(count)) != qint64(count);
+            if (download.failed)
+                download.reason = writeFailure(*download.file, errno);
+        }
         else if (download.toOutput)
             download.failed = !console::out(QByteArray::fromRawData(data, qsizetype(count)));
         return !download.failed;
@@ -335,7 +350,7 @@ int getCommand(const Options &options, const QByteArrayList &words)
             // The rest of the file is still on its way: the idle step skips it, so the camera is
             // left at its prompt.
             if (target.file)
-                console::message(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+                console::message(QStringLiteral("cannot write %1: %2").arg(fileName, target.reason));
             cameraIdle();
             session.finish();
             return int(console::Failure); // a standard output that failed is reported by main()
@@ -362,8 +377,9 @@ int getCommand(const Options &options, const QByteArrayList &words)
         session.finish();
         return console::Failure;
     }
+    errno = 0;
     if (download.file && !file.commit()) {
-        console::message(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+        console::message(QStringLiteral("cannot write %1: %2").arg(fileName, writeFailure(file, errno)));
         session.finish();
         return console::Failure;
     }

@@ -731,6 +731,20 @@ void CliTest::getMissingFile()
     QCOMPARE(broken.status, 1);
     QVERIFY2(broken.err.contains("filePrint: The Trakeye responded unexpectedly"), broken.err.constData());
     QVERIFY(!QFileInfo::exists(path));
+
+    // A full disk says the system's reason, and leaves no partial file behind.
+    const QByteArray content(300000, 'x');
+    fake->queueReply("ACK\r" + QByteArray::number(content.size()) + "\r" + content + ":");
+    ToolRun full;
+    {
+        const FileSizeLimit limit(1000);
+        QVERIFY(limit.isActive());
+        full = runTool(withPort({"get", "DATA.BIN", "--output", path}));
+    }
+    QCOMPARE(full.status, 1);
+    QVERIFY2(full.err.contains(QByteArray("cannot write ") + path.toLocal8Bit() + ": " + std::strerror(EFBIG)),
+             full.err.constData());
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void CliTest::getVerify_data()

@@ -351,6 +351,9 @@ void RecordingTest::recordingStops()
         const Recording recording = readRecording(path);
         QVERIFY2(recording.error.isEmpty(), qPrintable(recording.error));
         QVERIFY(recording.packets.size() > 10);
+        // The count is what the file holds, not what was handed over before the disk filled.
+        QCOMPARE(record->recording().packets(), quint64(recording.packets.size()));
+        QCOMPARE(record->recording().bytes(), quint64(QFileInfo(path).size()));
     }
 }
 

@@ -31,10 +31,12 @@ public:
     bool isRecording() const { return recording; }
     void record(const RecordedPacket &packet); // a no-op while not recording
 
-    // The file of the recording running or last run, and what went into it.
+    // The file of the recording running or last run, and what went into it: while it runs, the
+    // packets handed over; once it has stopped, the packets and bytes the file holds (a full disk
+    // stops it with lines still on their way).
     QString fileName() const { return path; }
-    quint64 packets() const { return packetCount; }
-    quint64 bytes() const { return byteCount; }
+    quint64 packets() const { return recording ? packetCount : writer.piecesWritten(); }
+    quint64 bytes() const { return recording ? byteCount : writer.written(); }
     qint64 elapsedMs() const; // since it started, until it stopped
 
 signals:
