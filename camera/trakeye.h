@@ -212,6 +212,7 @@ private:
     int readWithTimeout();
     void readBinary(unsigned char *buffer, unsigned size, unsigned count, unsigned offset);
     void receiveLine();
+    bool mayEndWithoutCr(unsigned length) const;
     bool lineStartsWith(const char *prefix) const;
     bool lineIs(const char *text) const;
     void expectAck();
@@ -244,6 +245,7 @@ private:
     static constexpr std::size_t clockCheckBytes = 4096;
     uint32_t readTimeoutMs = 0;
     uint32_t readStartMs = 0;
+    bool readStartPending = false; // the budget starts at the next clock reading
     uint32_t silenceLimitMs = 0; // 0: none
     std::size_t bytesSinceClock = 0;
     unsigned char scratch[4096] = {}; // bytes read and dropped, or on their way to a sink

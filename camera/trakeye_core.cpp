@@ -43,10 +43,14 @@ void Trakeye::fail(int code)
     throw Failure{code};
 }
 
+// The budget starts when the operation first reads the clock: when it first has to wait for
+// bytes, or after its first few kilobytes. Until then every byte it wanted was already waiting,
+// so no time was spent waiting on the camera, and a reply that is all there (a stream packet)
+// costs no clock reading.
 void Trakeye::setReadTimeout(uint32_t milliseconds)
 {
     readTimeoutMs = milliseconds;
-    readStartMs = link.milliseconds();
+    readStartPending = true;
     silenceLimitMs = 0;
     bytesSinceClock = 0;
 }
@@ -61,6 +65,10 @@ void Trakeye::limitSilence(uint32_t milliseconds)
 void Trakeye::awaitBytes()
 {
     const uint32_t silenceStart = link.milliseconds();
+    if (readStartPending) {
+        readStartPending = false;
+        readStartMs = silenceStart;
+    }
     for (;;) {
         const uint32_t now = link.milliseconds();
         const uint32_t elapsed = now - readStartMs;
@@ -91,8 +99,13 @@ std::size_t Trakeye::takeBytes(unsigned char *data, std::size_t size, int stop)
             bytesSinceClock += count;
             if (bytesSinceClock >= clockCheckBytes) {
                 bytesSinceClock = 0;
-                if (uint32_t(link.milliseconds() - readStartMs) >= readTimeoutMs)
+                const uint32_t now = link.milliseconds();
+                if (readStartPending) {
+                    readStartPending = false;
+                    readStartMs = now;
+                } else if (uint32_t(now - readStartMs) >= readTimeoutMs) {
                     fail(TRAKEYE_TIMEOUT);
+                }
             }
             return count;
         }
@@ -129,8 +142,9 @@ void Trakeye::receiveLine()
     std::memset(replyBuffer, 0, sizeof replyBuffer);
     unsigned n = 0;
     // The prompt, the bitmap packet start and the frame column header end without a CR, so the
-    // first five bytes are taken one at a time; the rest of the line in blocks up to its CR.
-    while (n < 5) {
+    // first bytes are taken one at a time while the line can still be one of them (at most five);
+    // the rest of the line in blocks up to its CR.
+    while (n < 5 && mayEndWithoutCr(n)) {
         const int byte = readWithTimeout();
         if (byte == 13)
             return;
@@ -156,6 +170,14 @@ void Trakeye::receiveLine()
         if (n >= sizeof replyBuffer)
             fail(TRAKEYE_REPLY_OVERFLOW);
     }
+}
+
+// Whether a line whose first `length` bytes are in replyBuffer may be ":", "F " or "DAT:"/"DAT: ".
+bool Trakeye::mayEndWithoutCr(unsigned length) const
+{
+    if (length == 0 || (length == 1 && replyBuffer[0] == 'F'))
+        return true;
+    return std::strncmp(replyBuffer, "DAT: ", length) == 0;
 }
 
 bool Trakeye::lineStartsWith(const char *prefix) const
