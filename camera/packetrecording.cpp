@@ -6,8 +6,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 const char *const typeNames[] = {"T", "S", "H", "F"};
@@ -92,30 +95,35 @@ void PacketEncoder::start()
     startTime = QDateTime::currentDateTime();
     lastElapsedUs = -1;
     cachedSecond = -1;
-    headerColumns.clear();
+    std::fill(std::begin(headerColumnCounts), std::end(headerColumnCounts), 0);
 }
 
-QByteArray PacketEncoder::encode(const QByteArray &type, const Fields &fields)
+void PacketEncoder::takeTimes(QByteArray &elapsed, QByteArray &time)
 {
-    QByteArray elapsed, time;
-    if (timestamps) {
-        // The monotonic clock gives both times, so neither ever goes back (the wall clock may).
-        qint64 us = clock.nsecsElapsed() / 1000;
-        if (us <= lastElapsedUs)
-            us = lastElapsedUs + 1;
-        lastElapsedUs = us;
-        elapsed = elapsedSecondsText(us);
-        const qint64 msSinceEpoch = startTime.toMSecsSinceEpoch() + us / 1000;
-        if (msSinceEpoch / 1000 != cachedSecond) {
-            cachedSecond = msSinceEpoch / 1000;
-            const QDateTime local = QDateTime::fromSecsSinceEpoch(cachedSecond);
-            cachedPrefix = local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1();
-            cachedZone = zoneText(local.offsetFromUtc());
-        }
-        time = cachedPrefix;
-        appendMilliseconds(time, int(msSinceEpoch % 1000));
-        time += cachedZone;
+    // The monotonic clock gives both times, so neither ever goes back (the wall clock may).
+    qint64 us = clock.nsecsElapsed() / 1000;
+    if (us <= lastElapsedUs)
+        us = lastElapsedUs + 1;
+    lastElapsedUs = us;
+    elapsed = elapsedSecondsText(us);
+    const qint64 msSinceEpoch = startTime.toMSecsSinceEpoch() + us / 1000;
+    if (msSinceEpoch / 1000 != cachedSecond) {
+        cachedSecond = msSinceEpoch / 1000;
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(cachedSecond);
+        cachedPrefix = local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1();
+        cachedZone = zoneText(local.offsetFromUtc());
     }
+    time = cachedPrefix;
+    appendMilliseconds(time, int(msSinceEpoch % 1000));
+    time += cachedZone;
+}
+
+QByteArray PacketEncoder::encode(RecordedPacket::Type packetType, const Fields &fields)
+{
+    const QByteArray type = packetTypeName(packetType);
+    QByteArray elapsed, time;
+    if (timestamps)
+        takeTimes(elapsed, time);
     if (format == RecordingFormat::Text) {
         if (!timestamps)
             return formatPairs(fields) + '\n';
@@ -134,7 +142,7 @@ QByteArray PacketEncoder::encode(const QByteArray &type, const Fields &fields)
     for (const Field &field : fields)
         columns += field.kind == Field::List ? int(field.value.count(',')) + 1 : 1;
     QByteArray line;
-    int &last = headerColumns[timestamps ? type : QByteArray()];
+    int &last = headerColumns(packetType);
     if (last != columns) {
         last = columns;
         line = (timestamps ? "elapsed,time,type," : "") + csvHeader(fields) + '\n';
@@ -144,11 +152,110 @@ QByteArray PacketEncoder::encode(const QByteArray &type, const Fields &fields)
     return line + csvRow(fields) + '\n';
 }
 
+namespace {
+void appendInteger(QByteArray &line, int32_t value)
+{
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    line.append(digits, qsizetype(written.ptr - digits));
+}
+} // namespace
+
+// The lines encode(type, fields) writes for a tracking or statistics packet, from the record's
+// int32 members in order, without building its fields.
+void PacketEncoder::encodeNumbers(const RecordedPacket &packet, QByteArray &line)
+{
+    static_assert(sizeof(Trakeye_tracking_data_t) == 8 * sizeof(int32_t), "tracking data: 8 int32 members");
+    static_assert(sizeof(Trakeye_statistics_data_t) == 12 * sizeof(int32_t), "statistics: 12 int32 members");
+    const bool tracking = packet.type == RecordedPacket::Tracking;
+    const char *const *names = tracking ? trackingDataNames : statisticsDataNames;
+    const int count = tracking ? 8 : 12;
+    const auto *values = tracking ? reinterpret_cast<const int32_t *>(&packet.tracking)
+                                  : reinterpret_cast<const int32_t *>(&packet.statistics);
+    const char type = tracking ? 'T' : 'S';
+    QByteArray elapsed, time;
+    if (timestamps)
+        takeTimes(elapsed, time);
+    switch (format) {
+    case RecordingFormat::Text:
+        if (timestamps) {
+            line += "elapsed=" + elapsed + " time=" + time + " type=";
+            line += type;
+            line += ' ';
+        }
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                line += ' ';
+            line += names[i];
+            line += '=';
+            appendInteger(line, values[i]);
+        }
+        break;
+    case RecordingFormat::Json:
+        line += '{';
+        if (timestamps) {
+            line += "\"elapsed\":" + elapsed + ",\"time\":\"" + time + "\",\"type\":\"";
+            line += type;
+            line += "\",";
+        }
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                line += ',';
+            line += '"';
+            line += names[i];
+            line += "\":";
+            appendInteger(line, values[i]);
+        }
+        line += '}';
+        break;
+    case RecordingFormat::Csv: {
+        int &last = headerColumns(packet.type);
+        if (last != count) {
+            last = count;
+            if (timestamps)
+                line += "elapsed,time,type,";
+            for (int i = 0; i < count; ++i) {
+                if (i)
+                    line += ',';
+                line += names[i];
+            }
+            line += '\n';
+        }
+        if (timestamps) {
+            line += elapsed + ',' + time + ',';
+            line += type;
+            line += ',';
+        }
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                line += ',';
+            appendInteger(line, values[i]);
+        }
+        break;
+    }
+    }
+    line += '\n';
+}
+
+void PacketEncoder::encode(const RecordedPacket &packet, QByteArray &line)
+{
+    if (packet.type == RecordedPacket::Tracking || packet.type == RecordedPacket::Statistics)
+        encodeNumbers(packet, line);
+    else
+        line += encode(packet);
+}
+
 QByteArray PacketEncoder::encode(const RecordedPacket &packet)
 {
+    if (packet.type == RecordedPacket::Tracking || packet.type == RecordedPacket::Statistics) {
+        QByteArray line;
+        line.reserve(160);
+        encodeNumbers(packet, line);
+        return line;
+    }
     Fields fields = packetFields(packet);
     // Without times a line holds what the packet itself carries, as the tool has always printed it.
     if (!timestamps && packet.type == RecordedPacket::Histogram)
         fields.removeFirst();
-    return encode(packetTypeName(packet.type), fields);
+    return encode(packet.type, fields);
 }

@@ -47,9 +47,16 @@ public:
     // The packet's line (after a CSV header where one is due), ending in '\n'; the times are
     // taken now.
     QByteArray encode(const RecordedPacket &packet);
+    // The same line appended to `line`: a caller that reuses its line allocates nothing for the
+    // all-number packets (tracking, statistics), which are written straight from their records.
+    void encode(const RecordedPacket &packet, QByteArray &line);
 
 private:
-    QByteArray encode(const QByteArray &type, const Fields &fields);
+    QByteArray encode(RecordedPacket::Type type, const Fields &fields);
+    void encodeNumbers(const RecordedPacket &packet, QByteArray &line);
+    void takeTimes(QByteArray &elapsed, QByteArray &time);
+    // CSV: the column count of the last header of a type, or of every type without times.
+    int &headerColumns(RecordedPacket::Type type) { return headerColumnCounts[timestamps ? int(type) : 4]; }
 
     RecordingFormat format;
     bool timestamps;
@@ -60,7 +67,7 @@ private:
     // local time costs far more than the rest of a line.
     qint64 cachedSecond = -1;
     QByteArray cachedPrefix, cachedZone;
-    QHash<QByteArray, int> headerColumns; // CSV: the column count of each type's last header
+    int headerColumnCounts[5] = {};
 };
 
 // Elapsed microseconds as seconds with six decimals, as recordings and wire sessions

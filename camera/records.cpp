@@ -121,6 +121,11 @@ bool unquotedText(const QByteArray &text, QByteArray *value)
     return true;
 }
 
+const char *const trackingDataNames[8] = {"mx", "my", "x1", "y1", "x2", "y2", "pixels", "confidence"};
+const char *const statisticsDataNames[12] = {"redMean",   "greenMean",   "blueMean",   "redMedian",
+                                             "greenMedian", "blueMedian", "redMode",    "greenMode",
+                                             "blueMode",  "redStdev",    "greenStdev", "blueStdev"};
+
 Fields trackingParametersFields(const Trakeye_tracking_parameters_t &r)
 {
     return {number("redMin", r.redMin), number("redMax", r.redMax),
@@ -145,18 +150,19 @@ struct Member {
 
 using Tracking = Trakeye_tracking_data_t;
 const Member<Tracking> trackingMembers[] = {
-    {"mx", &Tracking::mx}, {"my", &Tracking::my}, {"x1", &Tracking::x1}, {"y1", &Tracking::y1},
-    {"x2", &Tracking::x2}, {"y2", &Tracking::y2}, {"pixels", &Tracking::pixels},
-    {"confidence", &Tracking::confidence}};
+    {trackingDataNames[0], &Tracking::mx}, {trackingDataNames[1], &Tracking::my},
+    {trackingDataNames[2], &Tracking::x1}, {trackingDataNames[3], &Tracking::y1},
+    {trackingDataNames[4], &Tracking::x2}, {trackingDataNames[5], &Tracking::y2},
+    {trackingDataNames[6], &Tracking::pixels}, {trackingDataNames[7], &Tracking::confidence}};
 
 using Statistics = Trakeye_statistics_data_t;
 const Member<Statistics> statisticsMembers[] = {
-    {"redMean", &Statistics::redMean},       {"greenMean", &Statistics::greenMean},
-    {"blueMean", &Statistics::blueMean},     {"redMedian", &Statistics::redMedian},
-    {"greenMedian", &Statistics::greenMedian}, {"blueMedian", &Statistics::blueMedian},
-    {"redMode", &Statistics::redMode},       {"greenMode", &Statistics::greenMode},
-    {"blueMode", &Statistics::blueMode},     {"redStdev", &Statistics::redStdev},
-    {"greenStdev", &Statistics::greenStdev}, {"blueStdev", &Statistics::blueStdev}};
+    {statisticsDataNames[0], &Statistics::redMean},     {statisticsDataNames[1], &Statistics::greenMean},
+    {statisticsDataNames[2], &Statistics::blueMean},    {statisticsDataNames[3], &Statistics::redMedian},
+    {statisticsDataNames[4], &Statistics::greenMedian}, {statisticsDataNames[5], &Statistics::blueMedian},
+    {statisticsDataNames[6], &Statistics::redMode},     {statisticsDataNames[7], &Statistics::greenMode},
+    {statisticsDataNames[8], &Statistics::blueMode},    {statisticsDataNames[9], &Statistics::redStdev},
+    {statisticsDataNames[10], &Statistics::greenStdev}, {statisticsDataNames[11], &Statistics::blueStdev}};
 
 template <typename Record, size_t count>
 Fields memberFields(const Record &record, const Member<Record> (&members)[count])

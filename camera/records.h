@@ -24,6 +24,10 @@ struct Field {
 };
 using Fields = QList<Field>;
 
+// The names of the all-number packets' members, in record order (each member an int32).
+extern const char *const trackingDataNames[8];
+extern const char *const statisticsDataNames[12];
+
 Fields trackingParametersFields(const Trakeye_tracking_parameters_t &record);
 Fields trackingWindowFields(const Trakeye_tracking_window_t &record);
 Fields trackingDataFields(const Trakeye_tracking_data_t &record);

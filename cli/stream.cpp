@@ -209,6 +209,8 @@ int streamCommand(const Options &options, const QByteArrayList &words)
         return status;
     }
     PacketEncoder encoder(format, timestamps);
+    QByteArray line; // one line a packet, reused
+    line.reserve(1024);
     for (long long printed = 0; !interrupted.load() && (count == 0 || printed < count); ++printed) {
         RecordedPacket packet;
         result = stream.read(packet);
@@ -219,7 +221,8 @@ int streamCommand(const Options &options, const QByteArrayList &words)
         }
         if (interrupted.load())
             break; // a reader that holds up the output would hold up the end too
-        QByteArray line = encoder.encode(packet);
+        line.resize(0);
+        encoder.encode(packet, line);
         line.chop(1); // its '\n', in place: outLiveLine adds one
         if (!console::outLiveLine(line, true))
             break; // nobody reads any more, or Ctrl-C cut the write short
