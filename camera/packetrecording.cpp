@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -153,12 +154,29 @@ QByteArray PacketEncoder::encode(RecordedPacket::Type packetType, const Fields &
 }
 
 namespace {
-void appendInteger(QByteArray &line, int32_t value)
+// A line's text built in place and appended to its QByteArray in one go.
+class LineText
 {
-    char digits[16];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    line.append(digits, qsizetype(written.ptr - digits));
-}
+public:
+    void add(char c) { *end++ = c; }
+    void add(const char *text)
+    {
+        while (*text)
+            *end++ = *text++;
+    }
+    void add(const QByteArray &text)
+    {
+        std::memcpy(end, text.constData(), size_t(text.size()));
+        end += text.size();
+    }
+    void add(int32_t value) { end = std::to_chars(end, text + sizeof text, value).ptr; }
+    void appendTo(QByteArray &line) const { line.append(text, qsizetype(end - text)); }
+
+private:
+    // Twelve names, twelve numbers and the times fit many times over.
+    char text[1024];
+    char *end = text;
+};
 } // namespace
 
 // The lines encode(type, fields) writes for a tracking or statistics packet, from the record's
@@ -176,65 +194,78 @@ void PacketEncoder::encodeNumbers(const RecordedPacket &packet, QByteArray &line
     QByteArray elapsed, time;
     if (timestamps)
         takeTimes(elapsed, time);
+    LineText text;
     switch (format) {
     case RecordingFormat::Text:
         if (timestamps) {
-            line += "elapsed=" + elapsed + " time=" + time + " type=";
-            line += type;
-            line += ' ';
+            text.add("elapsed=");
+            text.add(elapsed);
+            text.add(" time=");
+            text.add(time);
+            text.add(" type=");
+            text.add(type);
+            text.add(' ');
         }
         for (int i = 0; i < count; ++i) {
             if (i)
-                line += ' ';
-            line += names[i];
-            line += '=';
-            appendInteger(line, values[i]);
+                text.add(' ');
+            text.add(names[i]);
+            text.add('=');
+            text.add(values[i]);
         }
         break;
     case RecordingFormat::Json:
-        line += '{';
+        text.add('{');
         if (timestamps) {
-            line += "\"elapsed\":" + elapsed + ",\"time\":\"" + time + "\",\"type\":\"";
-            line += type;
-            line += "\",";
+            text.add("\"elapsed\":");
+            text.add(elapsed);
+            text.add(",\"time\":\"");
+            text.add(time);
+            text.add("\",\"type\":\"");
+            text.add(type);
+            text.add("\",");
         }
         for (int i = 0; i < count; ++i) {
             if (i)
-                line += ',';
-            line += '"';
-            line += names[i];
-            line += "\":";
-            appendInteger(line, values[i]);
+                text.add(',');
+            text.add('"');
+            text.add(names[i]);
+            text.add("\":");
+            text.add(values[i]);
         }
-        line += '}';
+        text.add('}');
         break;
     case RecordingFormat::Csv: {
         int &last = headerColumns(packet.type);
         if (last != count) {
             last = count;
             if (timestamps)
-                line += "elapsed,time,type,";
+                text.add("elapsed,time,type,");
             for (int i = 0; i < count; ++i) {
                 if (i)
-                    line += ',';
-                line += names[i];
+                    text.add(',');
+                text.add(names[i]);
             }
-            line += '\n';
+            text.add('\n');
         }
         if (timestamps) {
-            line += elapsed + ',' + time + ',';
-            line += type;
-            line += ',';
+            text.add(elapsed);
+            text.add(',');
+            text.add(time);
+            text.add(',');
+            text.add(type);
+            text.add(',');
         }
         for (int i = 0; i < count; ++i) {
             if (i)
-                line += ',';
-            appendInteger(line, values[i]);
+                text.add(',');
+            text.add(values[i]);
         }
         break;
     }
     }
-    line += '\n';
+    text.add('\n');
+    text.appendTo(line);
 }
 
 void PacketEncoder::encode(const RecordedPacket &packet, QByteArray &line)

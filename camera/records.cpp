@@ -382,10 +382,10 @@ void appendDirectoryEntry(QByteArray &line, const Trakeye_directory_entry_t &ent
     const char *end = nullptr;
     trimmedField(entry.name, sizeof entry.name, &begin, &end);
     appendEscaped(line, begin, end);
-    line += '\t';
+    line.append("\t", 1);
     if (!entryIsDirectory(entry))
         appendNumber(line, qint64(entry.size));
-    line += '\t';
+    line.append("\t", 1);
     trimmedField(entry.attributes, sizeof entry.attributes, &begin, &end);
     appendEscaped(line, begin, end);
 }

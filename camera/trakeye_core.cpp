@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -319,18 +318,31 @@ int Trakeye::commandValue(const char *command, uint32_t timeout)
 
 bool parseInteger(const char *&cursor, long long minimum, long long maximum, long long *value)
 {
-    const char *start = cursor;
-    while (std::isspace(static_cast<unsigned char>(*start)))
-        ++start;
-    const char *digits = start + (*start == '+' || *start == '-');
-    if (!std::isdigit(static_cast<unsigned char>(*digits)))
+    const char *c = cursor;
+    while (*c == ' ' || (*c >= '\t' && *c <= '\r'))
+        ++c;
+    const bool negative = *c == '-';
+    if (*c == '+' || *c == '-')
+        ++c;
+    if (*c < '0' || *c > '9')
         return false;
-    errno = 0;
-    char *end = nullptr;
-    const long long parsed = std::strtoll(start, &end, 10);
-    if (errno == ERANGE || parsed < minimum || parsed > maximum)
+    // The magnitude, up to that of the most negative long long; all digits are read either way.
+    constexpr unsigned long long largest = 9223372036854775808ull;
+    unsigned long long magnitude = 0;
+    bool tooLarge = false;
+    for (; *c >= '0' && *c <= '9'; ++c) {
+        const unsigned digit = unsigned(*c - '0');
+        if (magnitude > (largest - digit) / 10)
+            tooLarge = true;
+        else
+            magnitude = magnitude * 10 + digit;
+    }
+    if (tooLarge || (!negative && magnitude == largest))
         return false;
-    cursor = end;
+    const long long parsed = negative ? (magnitude == largest ? LLONG_MIN : -(long long)magnitude) : (long long)magnitude;
+    if (parsed < minimum || parsed > maximum)
+        return false;
+    cursor = c;
     *value = parsed;
     return true;
 }

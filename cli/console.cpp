@@ -186,6 +186,9 @@ void traceWriterLoop()
 // the bytes that led to it, also when standard output and standard error are one stream.
 void waitForTrace()
 {
+    // Without a trace (set on this, the main thread) there is nothing to wait for: no lock a line.
+    if (!traceShown)
+        return;
     QMutexLocker traceLock(&traceMutex);
     if (traceWriter.joinable())
         waitForTraceWritten(traceLock);

@@ -5,6 +5,7 @@
 
 #include "arguments.h"
 #include "console.h"
+#include "globals.h"
 #include "packetrecording.h"
 #include "packets.h"
 #include "records.h"
@@ -224,7 +225,10 @@ int streamCommand(const Options &options, const QByteArrayList &words)
         line.resize(0);
         encoder.encode(packet, line);
         line.chop(1); // its '\n', in place: outLiveLine adds one
-        if (!console::outLiveLine(line, true))
+        // Into a pipe or a file a line goes out as soon as the next packet is not there yet:
+        // a slow stream is seen as it comes, and a reader that has gone away (`| head`) is
+        // noticed, while a fast one is written in large blocks, with no clock reading a packet.
+        if (!console::outLiveLine(line, false) || (serialPort.bytesAvailable() <= 0 && !console::flushOut()))
             break; // nobody reads any more, or Ctrl-C cut the write short
     }
     signalGuard.loopEnded();
