@@ -32,8 +32,7 @@ int DialogTitleFit::titleWidth(const QString &title)
 }
 
 // Seen before the dialog's own show handling: a message box fixes its size from its layout's
-// minimum there, so it gets a spacer of the title's width; another dialog a minimum width,
-// centred again over where it was placed.
+// minimum there, so it gets a spacer of the title's width; another dialog a minimum width.
 void DialogTitleFit::widen(QDialog *dialog)
 {
     const QString title = dialog->windowTitle();
@@ -49,11 +48,8 @@ void DialogTitleFit::widen(QDialog *dialog)
                           grid->columnCount());
         return;
     }
-    const int width = dialog->width();
-    if (width >= needed)
-        return;
-    dialog->setMinimumWidth(needed);
-    dialog->move(dialog->x() - (needed - width) / 2, dialog->y());
+    if (dialog->width() < needed)
+        dialog->setMinimumWidth(needed); // the dialog's own show handling then centres it
 }
 
 bool DialogTitleFit::eventFilter(QObject *watched, QEvent *event)

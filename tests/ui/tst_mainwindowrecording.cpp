@@ -41,6 +41,7 @@ private slots:
     void recordStreamsReadBack();
     void newFilePerRecording();
     void noticeWhileRecording();
+    void pulledCableEndsRecording();
     void recordingStops_data();
     void recordingStops();
     void replayThroughDisplays();
@@ -300,6 +301,30 @@ void RecordingTest::noticeWhileRecording()
     QCOMPARE(notice->fullText(), QStringLiteral("Recorded 1 packet to %1").arg(packets));
     QVERIFY(notice->isVisible());
     QCOMPARE(RecordingNotice::elapsedText(3723000), QStringLiteral("1:02:03"));
+}
+
+// A pulled cable disables the page, and with it Record: the recording ends there, with what came
+// until then in the file and the status bar saying where it went.
+void RecordingTest::pulledCableEndsRecording()
+{
+    SimProcess sim({"--fps", "60"});
+    connectTo(sim);
+    ModalAnswerer answerer; // the stream's error box
+    RecordControls *record = mainWindow->trackingPage()->recordControls();
+    QVERIFY(record->recordTo(dir.filePath("cable.csv")));
+    StreamDisplay *display = MainWindowTest::streamDisplay(mainWindow.get());
+    ui->TCStartPushButton->click();
+    QVERIFY(streamPackets(display, 5));
+    sim.process.write("hangup 0\n");
+    QTRY_VERIFY_WITH_TIMEOUT(!ui->Tracking->isEnabled(), 10000);
+    QVERIFY(!record->isRecording());
+    QVERIFY(!record->button()->isChecked());
+    const Recording recording = readRecording(dir.filePath("cable.csv"));
+    QVERIFY2(recording.error.isEmpty(), qPrintable(recording.error));
+    QCOMPARE(quint64(recording.packets.size()), record->recording().packets());
+    QVERIFY(recording.packets.size() >= 5);
+    auto *notice = mainWindow->findChild<RecordingNotice *>(QStringLiteral("recordingNotice"));
+    QCOMPARE(notice->fullText(), QStringLiteral("Recorded %1 packets to %2").arg(recording.packets.size()).arg(dir.filePath("cable.csv")));
 }
 
 void RecordingTest::recordingStops_data()

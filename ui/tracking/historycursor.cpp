@@ -10,7 +10,6 @@ const QColor tagBrush(255, 250, 205);
 QCPItemText *makeTag(QCustomPlot *plot, Qt::Alignment alignment)
 {
     auto *tag = new QCPItemText(plot);
-    tag->setClipToAxisRect(false);
     tag->position->setType(QCPItemPosition::ptAbsolute);
     tag->setPositionAlignment(alignment);
     tag->setPadding(QMargins(3, 1, 3, 1));
@@ -35,9 +34,10 @@ HistoryCursor::HistoryCursor(QCustomPlot *plot) : plot(plot)
         line->point1->setType(QCPItemPosition::ptAbsolute);
         line->point2->setType(QCPItemPosition::ptAbsolute);
     }
-    timeTag = makeTag(plot, Qt::AlignHCenter | Qt::AlignTop);
-    valueTag = makeTag(plot, Qt::AlignRight | Qt::AlignVCenter);
-    pixelsTag = makeTag(plot, Qt::AlignLeft | Qt::AlignVCenter);
+    // Inside the axis rect, against its axes, clear of the tick labels and the axis labels.
+    timeTag = makeTag(plot, Qt::AlignHCenter | Qt::AlignBottom);
+    valueTag = makeTag(plot, Qt::AlignLeft | Qt::AlignVCenter);
+    pixelsTag = makeTag(plot, Qt::AlignRight | Qt::AlignVCenter);
     plot->setCurrentLayer(previous);
     hide();
 }
@@ -58,11 +58,11 @@ void HistoryCursor::follow(const QList<Marker> &markers, bool draw)
     vertical->point2->setCoords(where.x(), area.bottom());
     horizontal->point1->setCoords(area.left(), where.y());
     horizontal->point2->setCoords(area.right(), where.y());
-    timeTag->position->setCoords(where.x(), area.bottom() + 1);
+    timeTag->position->setCoords(where.x(), area.bottom() - 1);
     timeTag->setText(QStringLiteral("%1 s").arg(locale.toString(plot->xAxis->pixelToCoord(where.x()), 'f', 2)));
-    valueTag->position->setCoords(area.left() - 1, where.y());
+    valueTag->position->setCoords(area.left() + 1, where.y());
     valueTag->setText(locale.toString(plot->yAxis->pixelToCoord(where.y()), 'f', 1));
-    pixelsTag->position->setCoords(area.right() + 1, where.y());
+    pixelsTag->position->setCoords(area.right() - 1, where.y());
     pixelsTag->setText(locale.toString(qRound(plot->yAxis2->pixelToCoord(where.y()))));
     for (QCPAbstractItem *item : std::initializer_list<QCPAbstractItem *>{vertical, horizontal, timeTag, valueTag})
         item->setVisible(true);

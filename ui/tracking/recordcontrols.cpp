@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -169,6 +170,13 @@ void RecordControls::chooseFile()
         name += QLatin1Char('.') + (selected.startsWith(QLatin1String("JSON")) ? jsonSuffix : csvSuffix);
     WindowSettings::rememberFileDialogFolder(name);
     recordTo(name);
+}
+
+void RecordControls::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled() && recordButton->isChecked())
+        recordButton->setChecked(false);
 }
 
 void RecordControls::recordingStopped(const QString &reason)
