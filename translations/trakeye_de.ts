@@ -1800,6 +1800,37 @@
     </message>
 </context>
 <context>
+    <name>PacketStream</name>
+    <message>
+        <source>Track Color Error</source>
+        <translation>Fehler: Farbe verfolgen</translation>
+    </message>
+    <message>
+        <source>Track Window Error</source>
+        <translation>Fehler: Fenster verfolgen</translation>
+    </message>
+    <message>
+        <source>Get Mean Error</source>
+        <translation>Fehler: Mittelwerte abrufen</translation>
+    </message>
+    <message>
+        <source>Get Histogram Error</source>
+        <translation>Fehler: Histogramm abrufen</translation>
+    </message>
+    <message>
+        <source>%1 is running: press its Stop button on the Tracking page to end it.</source>
+        <translation>%1 läuft: Beenden Sie es mit seiner Schaltfläche „Anhalten“ auf der Seite Verfolgung.</translation>
+    </message>
+    <message>
+        <source>Get Data Packet Error</source>
+        <translation>Fehler: Datenpaket abrufen</translation>
+    </message>
+    <message>
+        <source>Idle Camera Error</source>
+        <translation>Fehler: Kamera anhalten</translation>
+    </message>
+</context>
+<context>
     <name>PictureReplay</name>
     <message>
         <source>Previous</source>
@@ -2448,30 +2479,6 @@
 <context>
     <name>TrackingPage</name>
     <message>
-        <source>Track Color Error</source>
-        <translation>Fehler: Farbe verfolgen</translation>
-    </message>
-    <message>
-        <source>Track Window Error</source>
-        <translation>Fehler: Fenster verfolgen</translation>
-    </message>
-    <message>
-        <source>Get Mean Error</source>
-        <translation>Fehler: Mittelwerte abrufen</translation>
-    </message>
-    <message>
-        <source>Get Histogram Error</source>
-        <translation>Fehler: Histogramm abrufen</translation>
-    </message>
-    <message>
-        <source>Get Data Packet Error</source>
-        <translation>Fehler: Datenpaket abrufen</translation>
-    </message>
-    <message>
-        <source>Idle Camera Error</source>
-        <translation>Fehler: Kamera anhalten</translation>
-    </message>
-    <message>
         <source>Step Test Error</source>
         <translation>Fehler: Sprungtest</translation>
     </message>
@@ -2491,26 +2498,6 @@
         <source>History</source>
         <translation>Verlauf</translation>
     </message>
-    <message>
-        <source>Servo Tuning</source>
-        <translation>Servoabstimmung</translation>
-    </message>
-    <message>
-        <source>%1 is running: press its Stop button on the Tracking page to end it.</source>
-        <translation>%1 läuft: Beenden Sie es mit seiner Schaltfläche „Anhalten“ auf der Seite Verfolgung.</translation>
-    </message>
-    <message>
-        <source>%1 %2</source>
-        <translation>%1 %2</translation>
-    </message>
-    <message>
-        <source>Pan</source>
-        <translation>Schwenken</translation>
-    </message>
-    <message>
-        <source>Tilt</source>
-        <translation>Neigen</translation>
-    </message>
 </context>
 <context>
     <name>TransferProgress</name>
@@ -2529,6 +2516,25 @@
     <message>
         <source>about %1 h %2 min left</source>
         <translation>noch etwa %1 h %2 min</translation>
+    </message>
+</context>
+<context>
+    <name>TuningTab</name>
+    <message>
+        <source>Servo Tuning</source>
+        <translation>Servoabstimmung</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>Pan</source>
+        <translation>Schwenken</translation>
+    </message>
+    <message>
+        <source>Tilt</source>
+        <translation>Neigen</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,450 @@
+// The Tracking page's streams and their packets.
+
+#include "packetstream.h"
+
+#include "camerasettings.h"
+#include "commandrunner.h"
+#include "globals.h"
+#include "historyplot.h"
+#include "resulttext.h"
+#include "streamdisplay.h"
+#include "ui_mainwindow.h"
+#include "wrappers.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QtAlgorithms>
+#include <qcustomplot.h>
+
+PacketStream::PacketStream(Ui_MainWindow *form, CommandRunner *commandRunner, CameraSettings *cameraSettings,
+                           StreamDisplay *streamDisplay, HistoryPlot *historyPlot, QObject *parent)
+    : QObject(parent), ui(form), runner(commandRunner), settings(cameraSettings), display(streamDisplay),
+      history(historyPlot)
+{
+    connect(&readWatcher, &QFutureWatcher<int>::finished, this, &PacketStream::getTypeDataPacket);
+}
+
+PacketStream::~PacketStream()
+{
+    // The window has closed the port and waited for every operation by now; a stream that was
+    // running leaves its busy lock to nobody else.
+    if (holdsBusyLock)
+        busyMutex.unlock();
+}
+
+void PacketStream::resetControls()
+{
+    ui->TCStopPushButton->setEnabled(false);
+    ui->TWStopPushButton->setEnabled(false);
+    ui->TWRedRangeSpinBox->setValue(30);
+    ui->TWGreenRangeSpinBox->setValue(30);
+    ui->TWBlueRangeSpinBox->setValue(30);
+    for (QLabel *label : {ui->centroidMXValue, ui->centroidMYValue, ui->boundingBoxX1Value, ui->boundingBoxY1Value,
+                          ui->boundingBoxX2Value, ui->boundingBoxY2Value, ui->pixelsValue, ui->confidenceValue})
+        label->setNum(0);
+    ui->GMStopPushButton->setEnabled(false);
+    ui->GHStopPushButton->setEnabled(false);
+    ui->GHChannelComboBox->setCurrentIndex(0);
+    ui->GHBinsComboBox->setCurrentIndex(0);
+    for (QLabel *label : {ui->redMeanValue, ui->redMedianValue, ui->redModeValue, ui->redStdevValue,
+                          ui->greenMeanValue, ui->greenMedianValue, ui->greenModeValue, ui->greenStdevValue,
+                          ui->blueMeanValue, ui->blueMedianValue, ui->blueModeValue, ui->blueStdevValue})
+        label->setNum(0);
+    histogramChannel = 0;
+    histogramBinsIndex = 0;
+    statisticsAxesWaiting = true;
+    histogramAxesWaiting = true;
+}
+
+void PacketStream::start(Stream stream)
+{
+    switch (stream) {
+    case Stream::TrackColor: {
+        const QString title = tr("Track Color Error");
+        if (enterStream(title))
+            beginStream(runner->start(cameraTrackColor), title, TrackingPacket, ui->TCStopPushButton, stream);
+        return;
+    }
+    case Stream::TrackWindow: {
+        const QString title = tr("Track Window Error");
+        if (enterStream(title))
+            beginStream(runner->start(cameraTrackWindow, ui->TWRedRangeSpinBox->value(), ui->TWGreenRangeSpinBox->value(),
+                                      ui->TWBlueRangeSpinBox->value()),
+                        title, TrackingPacket, ui->TWStopPushButton, stream);
+        return;
+    }
+    case Stream::GetMean: {
+        const QString title = tr("Get Mean Error");
+        if (enterStream(title))
+            beginStream(runner->start(cameraGetMean), title, StatisticsPacket, ui->GMStopPushButton, stream);
+        return;
+    }
+    case Stream::GetHistogram: {
+        const QString title = tr("Get Histogram Error");
+        if (!enterStream(title))
+            return;
+        histogramChannel = ui->GHChannelComboBox->currentIndex();
+        histogramBinsIndex = std::clamp(ui->GHBinsComboBox->currentIndex(), 0, 6);
+        beginStream(runner->start(cameraGetHistogram, histogramChannel, histogramBinsIndex), title, HistogramPacket,
+                    ui->GHStopPushButton, stream);
+        return;
+    }
+    case Stream::None:
+        return;
+    }
+}
+// A stream claims the busy lock and stops the background loops (the status poll, Live View),
+// whose exchanges would end the stream.
+bool PacketStream::enterStream(const QString &title)
+{
+    if (!runner->tryEnterBusy(title))
+        return false;
+    runner->stopBackgroundLoops();
+    return true;
+}
+
+// Waits for the stream command; on success the first read starts and the
+// stream keeps the busy lock.
+void PacketStream::beginStream(const QFuture<int> &command, const QString &title, int kind, QPushButton *stopButton,
+                               Stream stream)
+{
+    if (!runner->wait(command, title)) {
+        runner->returnToReady();
+        return;
+    }
+    holdsBusyLock = true;
+    streamStart = stream;
+    // Whoever is refused meanwhile learns what runs and how to end it.
+    runner->setBusyActivity(tr("%1 is running: press its Stop button on the Tracking page to end it.")
+                                .arg(streamName(stream)));
+    startDisplays();
+    emit streamStarted(kind == TrackingPacket || (kind == StatisticsPacket && settings->accepted().lastSwitchingMode));
+    startPacketRead(kind);
+    streamKind = kind;
+    stopButton->setEnabled(!settings->accepted().lastPollMode);
+    if (kind == TrackingPacket)
+        settings->monitorUnfrozen(); // the camera unfreezes the monitor itself: no command is sent
+}
+
+void PacketStream::startPacketRead(int kind)
+{
+    switch (kind) {
+    case TrackingPacket:
+        readFuture = runner->start(cameraGetTypeTDataPacket, &trackingData);
+        break;
+    case StatisticsPacket:
+        readFuture = runner->start(cameraGetTypeSDataPacket, &statisticsData);
+        break;
+    case HistogramPacket:
+        switch (histogramBinsIndex) {
+        case 0:
+            readFuture = runner->start(cameraGetTypeHDataPacket1, &histogramData1);
+            break;
+        case 1:
+            readFuture = runner->start(cameraGetTypeHDataPacket2, &histogramData2);
+            break;
+        case 2:
+            readFuture = runner->start(cameraGetTypeHDataPacket4, &histogramData4);
+            break;
+        case 3:
+            readFuture = runner->start(cameraGetTypeHDataPacket8, &histogramData8);
+            break;
+        case 4:
+            readFuture = runner->start(cameraGetTypeHDataPacket16, &histogramData16);
+            break;
+        case 5:
+            readFuture = runner->start(cameraGetTypeHDataPacket32, &histogramData32);
+            break;
+        default:
+            readFuture = runner->start(cameraGetTypeHDataPacket64, &histogramData64);
+            break;
+        }
+        break;
+    default:
+        readFuture = runner->start(cameraGetTypeFDataPacket, &bitmapData);
+        break;
+    }
+    pendingPacket = kind;
+    readWatcher.setFuture(readFuture);
+}
+
+void PacketStream::getTypeDataPacket()
+{
+    // A read that ends after its stream was torn down (the window closing) is not shown.
+    if (!holdsBusyLock)
+        return;
+    const int result = readFuture.result();
+    if (result < 0) {
+        if (runner->backgroundFailureIsNews(result))
+            QMessageBox::critical(qobject_cast<QWidget *>(parent())->window(), tr("Get Data Packet Error"),
+                                  trakeyeResultText(result), QMessageBox::Ok);
+    } else {
+        switch (pendingPacket) {
+        case TrackingPacket:
+            showTrackingPacket(settings->accepted().lastLineMode);
+            break;
+        case StatisticsPacket:
+            showStatisticsPacket();
+            break;
+        case HistogramPacket:
+            drawHistogram(histogramBins());
+            break;
+        default:
+            drawTrackingView(settings->accepted().lastLineMode);
+            break;
+        }
+        emit packetShown();
+        display->packetShown();
+    }
+
+    // In line mode every T, S or H packet is followed by its bitmap packet.
+    if (pendingPacket != BitmapPacket && settings->accepted().lastLineMode && result >= 0) {
+        startPacketRead(BitmapPacket);
+        return;
+    }
+    if (streamKind != 0 && (settings->accepted().lastPollMode || result < 0)) {
+        stopStream();
+        return;
+    }
+    if (settings->accepted().lastSwitchingMode && (streamKind == StatisticsPacket || streamKind == TrackingPacket)) {
+        streamKind = streamKind == StatisticsPacket ? TrackingPacket : StatisticsPacket;
+        startPacketRead(streamKind);
+        return;
+    }
+    if (streamKind == 0) {
+        readLoop.exit(0); // idleCamera() waits for this read
+        return;
+    }
+    startPacketRead(streamKind);
+}
+
+void PacketStream::idleCamera()
+{
+    if (streamKind == 0)
+        return;
+    streamKind = 0;
+    disableStopButtons();
+    // getTypeDataPacket() ends the loop once the read in flight (and in line mode its bitmap
+    // packet) has been shown.
+    CommandRunner::runNestedLoop(readLoop);
+    finishStream();
+}
+
+void PacketStream::stopStream()
+{
+    streamKind = 0;
+    disableStopButtons();
+    finishStream();
+}
+
+void PacketStream::disableStopButtons()
+{
+    for (QPushButton *button : {ui->TCStopPushButton, ui->TWStopPushButton, ui->GMStopPushButton, ui->GHStopPushButton})
+        button->setEnabled(false);
+}
+
+// The end of every stop: the displays released, the camera idle and the window ready.
+void PacketStream::finishStream()
+{
+    stopDisplays();
+    const bool derivedThresholds = streamStart == Stream::TrackWindow;
+    const bool idle = runner->wait(runner->start(cameraIdle), tr("Idle Camera Error"));
+    holdsBusyLock = false;
+    runner->setBusyActivity(QString());
+    runner->returnToReady();
+    // Track Window chose thresholds of its own: the Options page reads them back, as its Refresh
+    // does, so that it shows what the camera now tracks.
+    if (derivedThresholds && idle)
+        settings->readThresholds();
+}
+
+// A stream's name, as its start button reads.
+QString PacketStream::streamName(Stream stream) const
+{
+    switch (stream) {
+    case Stream::TrackWindow:
+        return ui->TWStartPushButton->text();
+    case Stream::GetMean:
+        return ui->GMStartPushButton->text();
+    case Stream::GetHistogram:
+        return ui->GHStartPushButton->text();
+    default:
+        return ui->TCStartPushButton->text();
+    }
+}
+
+// A label whose text changes asks its page to lay itself out again, which costs far more than the
+// packet itself; a label of fixed size does not. So during a stream each value label keeps its
+// size, at least wide enough for six digits.
+void PacketStream::holdValueLabelSizes(bool hold)
+{
+    for (QLabel *label : {ui->centroidMXValue, ui->centroidMYValue, ui->boundingBoxX1Value, ui->boundingBoxY1Value,
+                          ui->boundingBoxX2Value, ui->boundingBoxY2Value, ui->pixelsValue, ui->confidenceValue,
+                          ui->redMeanValue, ui->greenMeanValue, ui->blueMeanValue, ui->redMedianValue,
+                          ui->greenMedianValue, ui->blueMedianValue, ui->redModeValue, ui->greenModeValue,
+                          ui->blueModeValue, ui->redStdevValue, ui->greenStdevValue, ui->blueStdevValue}) {
+        if (hold) {
+            const int digits = label->fontMetrics().horizontalAdvance(QStringLiteral("000000"));
+            label->setFixedSize(std::max(label->width(), digits), label->height());
+        } else {
+            label->setMinimumSize(0, 0);
+            label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+    }
+}
+
+void PacketStream::showTrackingPacket(bool bitmapFollows)
+{
+    ui->centroidMXValue->setNum(trackingData.mx);
+    ui->centroidMYValue->setNum(trackingData.my);
+    ui->boundingBoxX1Value->setNum(trackingData.x1);
+    ui->boundingBoxY1Value->setNum(trackingData.y1);
+    ui->boundingBoxX2Value->setNum(trackingData.x2);
+    ui->boundingBoxY2Value->setNum(trackingData.y2);
+    ui->pixelsValue->setNum(trackingData.pixels);
+    ui->confidenceValue->setNum(trackingData.confidence);
+    const double seconds = packetSeconds();
+    history->addTrackingPacket(seconds, trackingData);
+    emit trackingPacket(seconds, trackingData);
+    trackingPending = true;
+    // In line mode the view is drawn when the bitmap packet has arrived.
+    if (!bitmapFollows)
+        drawTrackingView(false);
+}
+
+// The tracking view: the bitmap in line mode, and the overlay of a tracking packet not yet drawn.
+void PacketStream::drawTrackingView(bool withBitmap)
+{
+    const bool overlay = trackingPending;
+    trackingPending = false;
+    display->drawTracking(withBitmap ? &bitmapData : nullptr, overlay ? &trackingData : nullptr);
+}
+
+void PacketStream::showStatisticsPacket()
+{
+    ui->redMeanValue->setNum(statisticsData.redMean);
+    ui->greenMeanValue->setNum(statisticsData.greenMean);
+    ui->blueMeanValue->setNum(statisticsData.blueMean);
+    ui->redMedianValue->setNum(statisticsData.redMedian);
+    ui->greenMedianValue->setNum(statisticsData.greenMedian);
+    ui->blueMedianValue->setNum(statisticsData.blueMedian);
+    ui->redModeValue->setNum(statisticsData.redMode);
+    ui->greenModeValue->setNum(statisticsData.greenMode);
+    ui->blueModeValue->setNum(statisticsData.blueMode);
+    ui->redStdevValue->setNum(statisticsData.redStdev);
+    ui->greenStdevValue->setNum(statisticsData.greenStdev);
+    ui->blueStdevValue->setNum(statisticsData.blueStdev);
+    history->addStatisticsPacket(packetSeconds(), statisticsData);
+    const bool setUp = statisticsAxesWaiting;
+    if (setUp) {
+        statisticsAxesWaiting = false;
+        histogramAxesWaiting = true;
+    }
+    display->drawStatistics(statisticsData, setUp);
+    // The next drawing of the tracking view shows the last tracking packet again.
+    if (settings->accepted().lastSwitchingMode)
+        trackingPending = true;
+}
+
+const unsigned char *PacketStream::histogramBins() const
+{
+    const unsigned char *bins[7] = {histogramData1.bins,  histogramData2.bins,  histogramData4.bins,
+                                    histogramData8.bins,  histogramData16.bins, histogramData32.bins,
+                                    histogramData64.bins};
+    return bins[histogramBinsIndex];
+}
+
+void PacketStream::drawHistogram(const unsigned char *bins)
+{
+    const bool setUp = histogramAxesWaiting;
+    if (setUp) {
+        histogramAxesWaiting = false;
+        statisticsAxesWaiting = true;
+    }
+    display->drawHistogram(histogramChannel, histogramBinsIndex, bins, setUp);
+}
+
+RecordedPacket PacketStream::shownPacket() const
+{
+    RecordedPacket packet;
+    switch (pendingPacket) {
+    case TrackingPacket:
+        packet.type = RecordedPacket::Tracking;
+        packet.tracking = trackingData;
+        break;
+    case StatisticsPacket:
+        packet.type = RecordedPacket::Statistics;
+        packet.statistics = statisticsData;
+        break;
+    case HistogramPacket:
+        packet.type = RecordedPacket::Histogram;
+        packet.channel = histogramChannel;
+        packet.setBins(histogramBins(), 1 << histogramBinsIndex);
+        break;
+    default:
+        packet.type = RecordedPacket::Bitmap;
+        packet.setBitmap(bitmapData);
+        break;
+    }
+    return packet;
+}
+
+double PacketStream::packetSeconds() const
+{
+    return replaySeconds >= 0 ? replaySeconds : history->streamSeconds();
+}
+
+void PacketStream::showRecordedPacket(const RecordedPacket &packet, bool withBitmaps)
+{
+    // The history plots a replayed packet at its recorded time.
+    replaySeconds = double(packet.elapsedUs) / 1e6;
+    switch (packet.type) {
+    case RecordedPacket::Tracking:
+        trackingData = packet.tracking;
+        showTrackingPacket(withBitmaps);
+        break;
+    case RecordedPacket::Statistics:
+        statisticsData = packet.statistics;
+        showStatisticsPacket();
+        break;
+    case RecordedPacket::Histogram:
+        histogramChannel = packet.channel;
+        // A recording's reader takes only 1, 2, 4 ... 64 bins: the index is the power of two.
+        histogramBinsIndex = int(qCountTrailingZeroBits(quint32(packet.binCount)));
+        drawHistogram(packet.bins());
+        break;
+    case RecordedPacket::Bitmap:
+        bitmapData = packet.bitmap();
+        drawTrackingView(true);
+        break;
+    }
+    display->packetShown();
+    replaySeconds = -1;
+}
+
+// The start of a stream or a replay: the packet rate and the history start afresh, and the value
+// labels keep their sizes.
+void PacketStream::startDisplays()
+{
+    holdValueLabelSizes(true);
+    display->streamStarted();
+    history->streamStarted();
+}
+
+// The end of a stream or a replay: the last packet drawn, the packet rate gone, the plot free to
+// drag and zoom if the stream or replay drew it, and the value labels free to size themselves.
+void PacketStream::stopDisplays()
+{
+    trackingPending = false;
+    display->flush();
+    history->flush();
+    emit displaysStopped();
+    if (!statisticsAxesWaiting || !histogramAxesWaiting) {
+        ui->colorStatisticsView->setInteraction(QCP::iRangeDrag, true);
+        ui->colorStatisticsView->setInteraction(QCP::iRangeZoom, true);
+    }
+    statisticsAxesWaiting = true;
+    histogramAxesWaiting = true;
+    display->streamStopped();
+    holdValueLabelSizes(false);
+}

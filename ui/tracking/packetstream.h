@@ -1,0 +1,118 @@
+#pragma once
+// PacketStream: the Tracking page's four streams (Track Color, Track Window, Get Mean, Get
+// Histogram) and their packets. A start sends its stream command as any action does and then,
+// keeping the busy lock, starts the first packet read on a worker. Each read's end runs
+// getTypeDataPacket(), which shows the packet and starts the next read: in line mode the bitmap
+// packet that follows, in switching mode the other kind, otherwise the same kind again. A stop
+// (a Stop button, poll mode's single packet or a failed read) idles the camera and releases the
+// lock. The labels show every packet; the tracking view and the plot are drawn by StreamDisplay,
+// at most once a display refresh; the history gets every packet at its time. A replay's packets
+// come through showRecordedPacket() and are shown the same way.
+
+#include "packetrecording.h"
+#include "trakeye_records.h"
+
+#include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
+
+class CameraSettings;
+class CommandRunner;
+class HistoryPlot;
+class QPushButton;
+class StreamDisplay;
+class Ui_MainWindow;
+
+class PacketStream : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What a packet read reads, as pendingPacket and activeStream hold it.
+    enum PacketKind { NoStream = 0, BitmapPacket = 0, HistogramPacket = 1, StatisticsPacket = 2, TrackingPacket = 3 };
+    enum class Stream { None, TrackColor, TrackWindow, GetMean, GetHistogram };
+
+    PacketStream(Ui_MainWindow *form, CommandRunner *runner, CameraSettings *settings, StreamDisplay *display,
+                 HistoryPlot *history, QObject *parent);
+    ~PacketStream() override;
+
+    void start(Stream stream);
+    void idleCamera();
+    void getTypeDataPacket();
+
+    Stream running() const { return holdsBusyLock ? streamStart : Stream::None; }
+    int activeStream() const { return streamKind; }
+    QFuture<int> packetFuture() const { return readFuture; }
+    bool statisticsAxesPending() const { return statisticsAxesWaiting; }
+    bool histogramAxesPending() const { return histogramAxesWaiting; }
+
+    // The values, the Stop buttons and the histogram's choices at their defaults.
+    void resetControls();
+    // A packet of a recording, shown as a stream's packet would be: its values, the tracking view
+    // (drawn by the bitmap packets when the recording has them) and the plot.
+    void showRecordedPacket(const RecordedPacket &packet, bool withBitmaps);
+    // The start and the end of a stream or a replay.
+    void startDisplays();
+    void stopDisplays();
+    RecordedPacket shownPacket() const; // the packet getTypeDataPacket() has just shown
+
+signals:
+    // Each tracking packet shown, at its time on the history's clock (the step test and the
+    // tuning view follow them).
+    void trackingPacket(double seconds, const Trakeye_tracking_data_t &data);
+    // A live packet has been shown (the recorder writes it).
+    void packetShown();
+    // A stream started; `tracking` when its packets are tracking packets.
+    void streamStarted(bool tracking);
+    void displaysStopped();
+
+private:
+    bool enterStream(const QString &title);
+    void beginStream(const QFuture<int> &command, const QString &title, int kind, QPushButton *stopButton,
+                     Stream stream);
+    void startPacketRead(int kind);
+    void stopStream();
+    void disableStopButtons();
+    void finishStream();
+    QString streamName(Stream stream) const;
+    void holdValueLabelSizes(bool hold);
+    void showTrackingPacket(bool bitmapFollows);
+    void drawTrackingView(bool withBitmap);
+    void showStatisticsPacket();
+    void drawHistogram(const unsigned char *bins);
+    const unsigned char *histogramBins() const; // the bins the last histogram read filled
+    double packetSeconds() const;               // the history's time of the packet being shown
+
+    Ui_MainWindow *ui;
+    CommandRunner *runner;
+    CameraSettings *settings;
+    StreamDisplay *display;
+    HistoryPlot *history;
+
+    int histogramChannel = 0;
+    int histogramBinsIndex = 0;
+    int streamKind = NoStream; // 0 none (or stop requested), 1 histogram, 2 statistics, 3 tracking
+    int pendingPacket = 0;     // 0 bitmap, 1 histogram, 2 statistics, 3 tracking
+    bool statisticsAxesWaiting = true, histogramAxesWaiting = true;
+    bool trackingPending = false;
+    bool holdsBusyLock = false; // from a stream's start to its idle command
+    Stream streamStart = Stream::None;
+    double replaySeconds = -1; // while a replayed packet is shown, its recorded time
+
+    // Records the camera fills
+    Trakeye_tracking_data_t trackingData = {};
+    Trakeye_statistics_data_t statisticsData = {};
+    Trakeye_histogram_data_1_t histogramData1 = {};
+    Trakeye_histogram_data_2_t histogramData2 = {};
+    Trakeye_histogram_data_4_t histogramData4 = {};
+    Trakeye_histogram_data_8_t histogramData8 = {};
+    Trakeye_histogram_data_16_t histogramData16 = {};
+    Trakeye_histogram_data_32_t histogramData32 = {};
+    Trakeye_histogram_data_64_t histogramData64 = {};
+    Trakeye_image_data_t bitmapData = {};
+
+    QEventLoop readLoop;
+    QFutureWatcher<int> readWatcher;
+    QFuture<int> readFuture;
+};
