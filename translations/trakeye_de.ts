@@ -2675,23 +2675,9 @@
         <source>P %1 D %2</source>
         <translation>P %1 D %2</translation>
     </message>
-    <message numerus="yes">
-        <source>Searching: %n run(s), %1 of %2 s.</source>
-        <translation>
-            <numerusform>Suche läuft: %n Lauf, %1 von %2 s.</numerusform>
-            <numerusform>Suche läuft: %n Läufe, %1 von %2 s.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Best so far: %1, settling in %2 s.</source>
         <translation>Bisher am besten: %1, eingeschwungen in %2 s.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n run(s) in %1 s</source>
-        <translation>
-            <numerusform>%n Lauf in %1 s</numerusform>
-            <numerusform>%n Läufe in %1 s</numerusform>
-        </translation>
     </message>
     <message>
         <source>Search cancelled after %1.</source>
@@ -2760,6 +2746,26 @@
     <message>
         <source>did not settle (still %1 px off after %2 s)</source>
         <translation>nicht eingeschwungen (nach %2 s noch %1 px daneben)</translation>
+    </message>
+    <message>
+        <source>1 run</source>
+        <translation>1 Lauf</translation>
+    </message>
+    <message>
+        <source>%1 runs</source>
+        <translation>%1 Läufe</translation>
+    </message>
+    <message>
+        <source>Searching: %1 in %2 of %3 s.</source>
+        <translation>Suche läuft: %1 in %2 von %3 s.</translation>
+    </message>
+    <message>
+        <source>%1 in %2 s</source>
+        <translation>%1 in %2 s</translation>
+    </message>
+    <message>
+        <source>stopped after %1 s, as it could not settle sooner than the best so far</source>
+        <translation>nach %1 s beendet, da er nicht früher einschwingen konnte als die bisher besten</translation>
     </message>
 </context>
 <context>

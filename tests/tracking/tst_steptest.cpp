@@ -63,7 +63,7 @@ void TestStepTest::timeLimit()
     QCOMPARE(finished.size(), 1);
     const auto result = finished[0][0].value<StepTest::Result>();
     QCOMPARE(result.end, StepTest::End::TimedOut);
-    QVERIFY(!result.figures.settled);
+    QVERIFY(!result.figures.settled && !result.cutShort);
 }
 
 void TestStepTest::ends_data()
@@ -169,6 +169,7 @@ void TestStepTest::series()
     QCOMPARE(finished.size(), 2);
     const auto stuck = finished[1][0].value<StepTest::Result>();
     QCOMPARE(stuck.proportional, 0);
+    QVERIFY(stuck.cutShort); // stopped by its own limit, not the step test's 5 s
     QVERIFY(stuck.samples.last().seconds < 1.5);
     QCOMPARE(link.applied, PdGains({400, 100})); // the restore put the user's gains back
     QVERIFY(!test.endSeries());                  // once

@@ -82,7 +82,8 @@ void TestTuningView::figuresText()
     TuningView::Run reversed = run(400, false);
     reversed.reversed = true;
     const QString growing = TuningView::figuresText(reversed);
-    QVERIFY2(growing.startsWith(QLatin1String("Pan P 400 D 100 reversed:")) && growing.contains(QLatin1String("did not settle"))
+    QVERIFY2(growing.startsWith(QLatin1String("Pan P 400 D 100 reversed:"))
+                 && growing.contains(QLatin1String("did not settle (still 600 px off after 2.9 s)"))
                  && !growing.contains(QLatin1String("settling time")),
              qPrintable(growing));
 }

@@ -32,6 +32,7 @@ private slots:
     void suggestsFasterGains();
     void endsWithTheOriginalGains_data();
     void endsWithTheOriginalGains();
+    void pulledCable_data();
     void pulledCable();
     void nothingToMeasure_data();
     void nothingToMeasure();
@@ -229,22 +230,52 @@ void GainSearchTest::endsWithTheOriginalGains()
     QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).text));
 }
 
-// The cable goes during the search: the gains cannot be sent back, the page says so, and a
-// reconnect gives the camera the original ones again.
+void GainSearchTest::pulledCable_data()
+{
+    QTest::addColumn<bool>("killed"); // the camera is gone for good, not only its cable
+    QTest::newRow("cable pulled") << false;
+    QTest::newRow("camera killed") << true;
+}
+
+// The camera goes during the search: the gains cannot be sent back, the page says so, the window
+// is free again, and (the cable put back) a reconnect gives the camera the original gains again.
 void GainSearchTest::pulledCable()
 {
+    QFETCH(bool, killed);
     QVERIFY(connectWindow(true));
-    ModalAnswerer answerer;
     applyPanGains(300, 50);
+    // The user reads a box for half a second before closing it, as the search's runs go on
+    // ticking behind it; then the answerer takes over.
+    QTimer reader;
+    int openFor = 0, read = 0;
+    QObject::connect(&reader, &QTimer::timeout, &reader, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (box && ++openFor >= 5) {
+            openFor = 0;
+            ++read;
+            box->close();
+        }
+    });
+    reader.start(100);
     QSignalSpy progressed(gainSearch, &GainSearch::progressed);
-    const GainSearch::Outcome outcome = search(progressed, [&] { sim->process.write("hangup 0\n"); });
+    const GainSearch::Outcome outcome = search(progressed, [&] {
+        if (killed)
+            sim->process.kill();
+        else
+            sim->process.write("hangup 0\n");
+    });
     const QString text = TuningView::outcomeText(outcome);
     QVERIFY2(outcome.end == GainSearch::End::Failed && !outcome.restored, qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("could not be put back to P 300 D 50")), qPrintable(text));
     QVERIFY(button("applySuggestedGainsButton")->isHidden());
     QCOMPARE(view->suggestGainsButton()->text(), QStringLiteral("Suggest Gains"));
-    QVERIFY(answerer.boxes().size() <= 1); // the lost port, told once
+    QVERIFY(read <= 1); // the lost port, told once
+    reader.stop();
+    ModalAnswerer answerer;
     QVERIFY(busyLockFree());
+    QVERIFY(!page->stepTest()->isRunning() && !page->streamRunning());
+    if (killed)
+        return;
 
     auto *reconnect = window->findChild<QPushButton *>(QStringLiteral("reconnectButton"));
     QTRY_VERIFY_WITH_TIMEOUT(reconnect && !reconnect->isHidden(), 20000);

@@ -62,6 +62,7 @@ struct StepRun {
     // centre whatever the servo does, so the error says nothing.
     bool fillsFrame = false;
     bool targetLost = false; // the last packet tracked nothing: the target went out of sight
+    bool cutShort = false;   // a search stopped it before its 5 s, as it could not beat the best
 };
 
 // Whether a run gave an error worth reading: its target did not fill the frame and there was a step.

@@ -1,5 +1,7 @@
 #include "steptest.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
 namespace {
@@ -101,6 +103,10 @@ void StepTest::trackingPacket(double seconds, const Trakeye_tracking_data_t &dat
 // the packet read in flight, which that handler starts.
 void StepTest::check()
 {
+    // A box is open (the stream's own failure, most likely): its read waits in the box's loop, and
+    // stopping the stream from here would wait for that read. The run ends once the box is closed.
+    if (QApplication::activeModalWidget())
+        return;
     if (!link->trackingRuns()) {
         finish(End::Failed); // the stream stopped by itself: a failed read or a pulled cable
         return;
@@ -137,6 +143,7 @@ void StepTest::finish(End end)
     result.figures = stepFigures(result.samples);
     result.fillsFrame = 2 * fullFramePackets > packets;
     result.targetLost = lostAtEnd;
+    result.cutShort = end == End::TimedOut && limitSeconds < longestSeconds;
     if (lostAtEnd)
         result.figures.settled = false;
     if ((end == End::Settled || end == End::TimedOut) && !measuredStep(result))

@@ -249,6 +249,11 @@ void TuningView::setSearchRunning(bool running)
     setStepRunning(false);
 }
 
+QString TuningView::runsText(int runs)
+{
+    return runs == 1 ? tr("1 run") : tr("%1 runs").arg(runs);
+}
+
 QString TuningView::gainsText(const PdGains &gains)
 {
     return tr("P %1 D %2").arg(gains.proportional).arg(gains.derivative);
@@ -256,8 +261,8 @@ QString TuningView::gainsText(const PdGains &gains)
 
 void TuningView::showSearchProgress(const GainSearch::Progress &progress)
 {
-    QString text = tr("Searching: %n run(s), %1 of %2 s.", nullptr, progress.runs)
-                       .arg(number(progress.seconds, 0), number(progress.budgetSeconds, 0));
+    QString text = tr("Searching: %1 in %2 of %3 s.")
+                       .arg(runsText(progress.runs), number(progress.seconds, 0), number(progress.budgetSeconds, 0));
     if (progress.found)
         text += QLatin1Char(' ')
                 + tr("Best so far: %1, settling in %2 s.")
@@ -270,7 +275,7 @@ QString TuningView::outcomeText(const GainSearch::Outcome &outcome)
 {
     using End = GainSearch::End;
     const PdGains best{outcome.best.proportional, outcome.best.derivative};
-    const QString runs = tr("%n run(s) in %1 s", nullptr, outcome.runs).arg(number(outcome.seconds, 0));
+    const QString runs = tr("%1 in %2 s").arg(runsText(outcome.runs), number(outcome.seconds, 0));
     QStringList parts;
     switch (outcome.end) {
     case End::Done:
@@ -319,6 +324,8 @@ QString TuningView::outcomeText(const GainSearch::Outcome &outcome)
 
 void TuningView::showSearchOutcome(const GainSearch::Outcome &outcome)
 {
+    if (outcome.found) // the suggestion drawn last, over the runs tried around it, with its figures
+        addRun(outcome.best);
     setLabelText(searchLabel, outcomeText(outcome));
     const bool offer = outcome.found && outcome.end != GainSearch::End::Failed && outcome.restored;
     suggestedAxis = outcome.axis;
@@ -349,7 +356,10 @@ QString TuningView::figuresText(const Run &run)
                + tr("nothing to measure: the error never left the %1 px band around the centre. Park the servo "
                     "further off, or check that it turns the camera.")
                      .arg(number(StepCriteria().tolerance, 0));
-    if (!f.settled && run.targetLost)
+    if (!f.settled && run.cutShort)
+        parts << tr("stopped after %1 s, as it could not settle sooner than the best so far")
+                     .arg(number(f.recordedSeconds, 1));
+    else if (!f.settled && run.targetLost)
         parts << tr("did not settle (lost the target after %1 s)").arg(number(f.recordedSeconds, 1));
     else if (!f.settled && !run.samples.isEmpty())
         parts << tr("did not settle (still %1 px off after %2 s)")

@@ -52,6 +52,7 @@ public:
     void showSearchOutcome(const GainSearch::Outcome &outcome);
     static QString outcomeText(const GainSearch::Outcome &outcome);
     static QString gainsText(const PdGains &gains);
+    static QString runsText(int runs);
 
     void addRun(const Run &run); // plotted, the oldest beyond five dropped, its figures shown
     void clearRuns();
