@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "portinuse.h"
+
 #include "console.h"
 #include "globals.h"
 #include "portaddress.h"
@@ -82,7 +84,13 @@ int Session::open()
     // then needs no change of speed.
     serialPort.setBaudRate(230400);
     if (!serialPort.open()) {
-        console::message(QStringLiteral("cannot open %1: %2").arg(name, serialPort.errorString()));
+        // A port another program holds fails as a permission error (as root too, by the device
+        // lock): say who holds it, as the window does.
+        const PortHolder holder = serialPort.error() == QSerialPort::PermissionError ? findPortHolder(name) : PortHolder();
+        if (holder.pid != 0)
+            console::message(QStringLiteral("cannot open %1: in use by %2, process %3").arg(name, holder.name).arg(holder.pid));
+        else
+            console::message(QStringLiteral("cannot open %1: %2").arg(name, serialPort.errorString()));
         switch (serialPort.openFailure()) {
         case PortOpenFailure::HostNotFound: return console::HostNotFound;
         case PortOpenFailure::Refused:

@@ -375,6 +375,7 @@ void CliTest::portHeldUnderAnotherName()
     QVERIFY(startIntoPipe(holder, output, {"--port", link, "stream", "color"}));
     QTRY_VERIFY_WITH_TIMEOUT(fake->commands().contains("TC"), 30000);
     const QByteArray writtenBefore = fake->written(); // a streaming run sends nothing more
+    const qint64 holderPid = holder.processId();
 
     const ToolRun second = runTool(withPort({"version"}));
     const QByteArray writtenAfter = fake->written();
@@ -382,7 +383,10 @@ void CliTest::portHeldUnderAnotherName()
     QVERIFY(holder.waitForFinished(30000));
     ::close(output[0]);
     QCOMPARE(second.status, 2);
-    QVERIFY2(second.err.contains("cannot open " + fake->portPath().toLocal8Bit()), second.err.constData());
+    // Named as the window names it, whoever runs the tool.
+    const QByteArray inUse = "cannot open " + fake->portPath().toLocal8Bit() + ": in use by trakeye, process "
+                             + QByteArray::number(holderPid);
+    QVERIFY2(second.err.contains(inUse), second.err.constData());
     QCOMPARE(writtenAfter, writtenBefore);
     QCOMPARE(holder.exitCode(), 0);
 }

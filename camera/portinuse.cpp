@@ -21,33 +21,33 @@ QString processName(qint64 pid)
     return name.isEmpty() ? QStringLiteral("?") : name;
 }
 
-QString describe(qint64 pid)
+PortHolder holderOf(qint64 pid)
 {
     const QString name = processName(pid);
-    return name.isEmpty() ? QString() : QCoreApplication::translate("MainWindow", "%1 (process %2)").arg(name).arg(pid);
+    return name.isEmpty() ? PortHolder() : PortHolder{name, pid};
 }
 
 // The live process a lock file names: Qt writes the pid on the first line, UUCP programs write it
 // as ASCII digits (possibly padded), older ones as a binary int.
-QString lockHolder(const QString &path)
+PortHolder lockHolder(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QString();
+        return PortHolder();
     const QByteArray content = file.read(128);
     bool ok = false;
     qint64 pid = content.split('\n').value(0).trimmed().toLongLong(&ok);
     if (!ok && content.size() == 4)
         pid = *reinterpret_cast<const qint32 *>(content.constData());
-    return describe(pid);
+    return holderOf(pid);
 }
 
 // A process of this user with the device open.
-QString openerOf(const QString &device)
+PortHolder openerOf(const QString &device)
 {
     const QString target = QFileInfo(device).canonicalFilePath();
     if (target.isEmpty())
-        return QString();
+        return PortHolder();
     for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool isNumber = false;
         const qint64 number = pid.toLongLong(&isNumber);
@@ -56,10 +56,10 @@ QString openerOf(const QString &device)
         const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
         for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
             if (QFile::symLinkTarget(fds.filePath(fd)) == target)
-                return describe(number);
+                return holderOf(number);
         }
     }
-    return QString();
+    return PortHolder();
 }
 
 } // namespace
@@ -70,18 +70,26 @@ QString portDevicePath(const QString &portName)
     return device.isEmpty() ? DeviceLock::systemLocation(portName) : device;
 }
 
-QString portHolder(const QString &portName)
+PortHolder findPortHolder(const QString &portName)
 {
     const QString device = portDevicePath(portName);
     const QStringList folders = DeviceLock::lockFolders();
     for (const QString &name : {DeviceLock::lockFileName(portName), DeviceLock::lockFileName(device)}) {
         for (const QString &folder : folders) {
-            const QString holder = lockHolder(folder + QLatin1Char('/') + name);
-            if (!holder.isEmpty())
+            const PortHolder holder = lockHolder(folder + QLatin1Char('/') + name);
+            if (holder.pid != 0)
                 return holder;
         }
     }
     return openerOf(device);
+}
+
+QString portHolder(const QString &portName)
+{
+    const PortHolder holder = findPortHolder(portName);
+    if (holder.pid == 0)
+        return QString();
+    return QCoreApplication::translate("MainWindow", "%1 (process %2)").arg(holder.name).arg(holder.pid);
 }
 
 bool portAccessible(const QString &portName)
