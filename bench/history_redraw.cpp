@@ -2,7 +2,8 @@
 // screen gives it, showing "Everything", filled with 10^4 to 2 x 10^6 tracking packets (an
 // unpaced stream's 15,000 a second). For each size, the median and the worst of 31 drawings:
 // the sum-up alone (the points of the four tracking series) and a whole drawing (the sum-up of
-// every shown series, the hand-over to the plot and the replot), offscreen.
+// every shown series, the hand-over to the plot and the replot), offscreen. A packet is added
+// before each, as a running stream does.
 //
 //   build/bench/bench_history_redraw [packets...]      (default: 10000 100000 1000000 2000000)
 //
@@ -60,11 +61,18 @@ int main(int argc, char *argv[])
 
         std::vector<double> sumUp, drawing;
         QVector<QPointF> points;
+        qint64 next = size;
         for (int round = 0; round < 31; ++round) {
+            // A packet arrives before each sum-up and each drawing, as in a running stream: nothing
+            // summed up for the last one holds.
+            plot.addTrackingPacket(double(next) / 15000, trackingPacket(next));
+            ++next;
             double start = benchstats::now();
             for (int s = 0; s < 4; ++s)
                 history.points(PacketHistory::Series(s), history.firstSeconds(), history.lastSeconds(), columns, &points);
             sumUp.push_back(benchstats::now() - start);
+            plot.addTrackingPacket(double(next) / 15000, trackingPacket(next));
+            ++next;
             start = benchstats::now();
             plot.resetView(); // one whole drawing, as each refresh of a running stream makes
             drawing.push_back(benchstats::now() - start);

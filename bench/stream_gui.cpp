@@ -13,8 +13,17 @@
 //   - drawings a second, and the largest receive backlog (bytes waiting in the port's queue).
 //
 //   build/bench/bench_stream_gui [seconds]     (default 10)
+//   build/bench/bench_stream_gui --soak seconds
+//
+// The soak runs one unpaced tracking stream for that long with the history plot in view on
+// "Everything" and Record on (a CSV file in a temporary folder), and prints every 10 s the rate
+// of those 10 s, the lowest rate of any one second so far, the longest stall of those 10 s, the
+// stalls of 16 ms or more so far and the packets the history holds.
 
 #include "simbenchwindow.h"
+
+#include "historyplot.h"
+#include "recordcontrols.h"
 
 #include <QElapsedTimer>
 #include <QTabWidget>
@@ -24,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 constexpr double lineBytesPerSecond = 230400.0 / 10.0;
@@ -66,6 +76,7 @@ public:
     // Connects a new window to a new camera at `pace`; empty when it connected, otherwise why not.
     QString connect(const QString &pace);
     Row run(const Case &c);
+    bool soak(int seconds);
     void disconnect();
 
 private:
@@ -185,6 +196,57 @@ Row Bench::run(const Case &c)
     return row;
 }
 
+bool Bench::soak(int soakSeconds)
+{
+    TrackingPage *page = window->trackingPage();
+    page->historyPlot()->setWidth(HistoryPlot::Width::Everything);
+    page->plotTabs()->setCurrentIndex(0);
+    QTemporaryDir folder;
+    if (!page->recordControls()->recordTo(folder.filePath(QStringLiteral("soak.csv"))))
+        return false;
+    StreamDisplay *display = MainWindowTest::streamDisplay(window);
+
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(1);
+    QElapsedTimer sinceTick;
+    qint64 worstNs = 0;
+    int longStalls = 0;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (sinceTick.isValid()) {
+            const qint64 late = sinceTick.nsecsElapsed() - 1000000;
+            worstNs = std::max(worstNs, late);
+            longStalls += late >= 16000000;
+        }
+        sinceTick.start();
+    });
+    std::printf("| Seconds | Packets/s (10 s) | Lowest 1 s rate so far | Longest stall ms (10 s) | Stalls >= 16 ms so far "
+                "| Packets in the history |\n|---|---|---|---|---|---|\n");
+    window->findChild<QPushButton *>("TCStartPushButton")->click();
+    runFor(1000);
+    probe.start();
+    double lowest = 1e12;
+    quint64 tenBefore = display->packetsShown();
+    for (int second = 1; second <= soakSeconds; ++second) {
+        const quint64 before = display->packetsShown();
+        QElapsedTimer clock;
+        clock.start();
+        runFor(1000);
+        lowest = std::min(lowest, (display->packetsShown() - before) / (clock.nsecsElapsed() / 1e9));
+        if (second % 10 == 0 || second == soakSeconds) {
+            const int span = second % 10 == 0 ? 10 : second % 10;
+            std::printf("| %d | %.0f | %.0f | %.1f | %d | %lld |\n", second, (display->packetsShown() - tenBefore) / double(span),
+                        lowest, worstNs / 1e6, longStalls, (long long)page->historyPlot()->history().size());
+            std::fflush(stdout);
+            tenBefore = display->packetsShown();
+            worstNs = 0;
+        }
+    }
+    probe.stop();
+    window->findChild<QPushButton *>("TCStopPushButton")->click();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -197,6 +259,17 @@ int main(int argc, char *argv[])
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (runtime.path() + "/config").toLocal8Bit());
     QApplication application(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--soak") == 0) {
+        Bench bench(0);
+        const QString failure = bench.connect(QStringLiteral("off"));
+        if (!failure.isEmpty()) {
+            std::fprintf(stderr, "could not connect to the virtual camera: %s\n", qPrintable(failure));
+            return 1;
+        }
+        const bool ran = bench.soak(std::max(1, atoi(argv[2])));
+        bench.disconnect();
+        return ran ? 0 : 1;
+    }
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
 
     const Case cases[] = {{"T", "TCStartPushButton", "TCStopPushButton", false, 'T'},

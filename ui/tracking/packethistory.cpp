@@ -123,20 +123,21 @@ const PacketHistory::Sample *PacketHistory::at(Kind kind, double time) const
 
 // From the packets at the ends up to the first whole block, then from blocks up to the first
 // whole block of the next level, and so on: at most 14 entries a level.
-void PacketHistory::extent(const Store &store, int field, qint64 from, qint64 to, int32_t *low, int32_t *high)
+void PacketHistory::widen(const Store &store, qint64 from, qint64 to, Extent *extent)
 {
     constexpr qint64 part = (qint64(1) << blockShift) - 1;
-    const size_t f = size_t(field);
-    auto take = [&](int32_t lowest, int32_t highest) {
-        *low = std::min(*low, lowest);
-        *high = std::max(*high, highest);
+    auto take = [extent](const std::array<int32_t, 4> &lowest, const std::array<int32_t, 4> &highest) {
+        for (size_t f = 0; f < 4; ++f) {
+            extent->low[f] = std::min(extent->low[f], lowest[f]);
+            extent->high[f] = std::max(extent->high[f], highest[f]);
+        }
     };
     while (from < to && (from & part)) {
-        const int32_t v = store.samples[from++].values[f];
+        const auto &v = store.samples[from++].values;
         take(v, v);
     }
     while (to > from && (to & part)) {
-        const int32_t v = store.samples[--to].values[f];
+        const auto &v = store.samples[--to].values;
         take(v, v);
     }
     from >>= blockShift;
@@ -146,11 +147,11 @@ void PacketHistory::extent(const Store &store, int field, qint64 from, qint64 to
         const bool top = level == levels - 1;
         while (from < to && (top || (from & part))) {
             const Extent &e = blocks[from++];
-            take(e.low[f], e.high[f]);
+            take(e.low, e.high);
         }
         while (to > from && (to & part)) {
             const Extent &e = blocks[--to];
-            take(e.low[f], e.high[f]);
+            take(e.low, e.high);
         }
         from >>= blockShift;
         to >>= blockShift;
@@ -170,22 +171,32 @@ qint64 PacketHistory::firstFrom(const Store &store, qint64 from, double time)
     return search(store.samples, low, std::min(high, end), time);
 }
 
-const QVector<qint64> &PacketHistory::columnStarts(Kind kind, double from, double to, int columns, qint64 begin,
-                                                   qint64 end) const
+const PacketHistory::Columns &PacketHistory::columnsOf(Kind kind, double from, double to, int columns, qint64 begin,
+                                                      qint64 end) const
 {
     const Store &store = kinds[kind];
     Columns &cache = columnCache[kind];
     if (cache.from == from && cache.to == to && cache.count == columns && cache.first == store.samples.first()
         && cache.end == store.samples.end())
-        return cache.starts;
-    cache = {from, to, columns, store.samples.first(), store.samples.end(), {}};
+        return cache;
+    cache.from = from;
+    cache.to = to;
+    cache.count = columns;
+    cache.first = store.samples.first();
+    cache.end = store.samples.end();
     cache.starts.resize(columns + 1);
+    cache.extents.resize(columns);
+    constexpr Extent none{{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}};
     qint64 a = begin;
     cache.starts[0] = a;
-    for (int c = 1; c < columns; ++c)
-        cache.starts[c] = a = std::min(end, firstFrom(store, a, from + (to - from) * c / columns));
-    cache.starts[columns] = end;
-    return cache.starts;
+    for (int c = 0; c < columns; ++c) {
+        const qint64 b = c + 1 == columns ? end : std::min(end, firstFrom(store, a, from + (to - from) * (c + 1) / columns));
+        cache.starts[c + 1] = b;
+        cache.extents[c] = none;
+        widen(store, a, b, &cache.extents[c]);
+        a = b;
+    }
+    return cache;
 }
 
 void PacketHistory::points(Series series, double from, double to, int columns, QVector<QPointF> *out, double *low,
@@ -213,13 +224,12 @@ void PacketHistory::points(Series series, double from, double to, int columns, Q
             highest = std::max(highest, samples[i].values[field]);
         }
     } else {
-        const QVector<qint64> &starts = columnStarts(kindOf(series), from, to, columns, begin, end);
+        const Columns &cut = columnsOf(kindOf(series), from, to, columns, begin, end);
         for (int c = 0; c < columns; ++c) {
-            const qint64 a = starts[c], b = starts[c + 1];
+            const qint64 a = cut.starts[c], b = cut.starts[c + 1];
             if (b == a)
                 continue;
-            int32_t groupLow = INT32_MAX, groupHigh = INT32_MIN;
-            extent(store, int(field), a, b, &groupLow, &groupHigh);
+            const int32_t groupLow = cut.extents[c].low[field], groupHigh = cut.extents[c].high[field];
             if (b - a == 1) {
                 point(a);
             } else {

@@ -84,19 +84,21 @@ private:
 
     void add(Kind kind, double seconds, const std::array<int32_t, 4> &values);
     void dropFront(Kind kind);
-    // The lowest and highest value of one field over the packets [from, to) (their numbers).
-    static void extent(const Store &store, int field, qint64 from, qint64 to, int32_t *low, int32_t *high);
+    // The lowest and highest value of each field over the packets [from, to) (their numbers),
+    // widening `extent`.
+    static void widen(const Store &store, qint64 from, qint64 to, Extent *extent);
     // The number of the first packet at `seconds` or later, searched onwards from `from`.
     static qint64 firstFrom(const Store &store, qint64 from, double seconds);
-    // Where each column's packets start, for one span and kind; the series of a kind drawn one
-    // after the other share them.
+    // Where each column's packets start and their extents, for one span and kind; the series of
+    // a kind drawn one after the other share them.
     struct Columns {
         double from = 0, to = 0;
         int count = 0;
         qint64 first = -1, end = -1; // the store's packets when they were found
         QVector<qint64> starts;      // count + 1 numbers, the last one the end of the span
+        QVector<Extent> extents;     // of every field, a column each
     };
-    const QVector<qint64> &columnStarts(Kind kind, double from, double to, int columns, qint64 begin, qint64 end) const;
+    const Columns &columnsOf(Kind kind, double from, double to, int columns, qint64 begin, qint64 end) const;
 
     double seconds;
     qsizetype packets;
