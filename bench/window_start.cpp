@@ -1,11 +1,14 @@
 // The window's start: from starting the process to the end of its first paint, for the real
 // MainWindow and for an empty QMainWindow, each run as a process of its own, alternated.
 //
-//   build/bench/bench_window_start [runs]      (offscreen unless QT_QPA_PLATFORM says otherwise)
+//   build/bench/bench_window_start [runs]      (default 11)
 //
+// The children run offscreen on a 1920 x 1080 screen, unless QT_QPA_PLATFORM says otherwise.
 // The child builds its window as the program does (translations of the system's language
 // included; the settings file is not read) and prints the monotonic clock at the end of the
-// first paint; the parent takes the time from just before it started the child.
+// first paint, then ends at once; the parent takes the time from just before it started the child.
+// Under callgrind (valgrind --tool=callgrind --separate-threads=yes bench_window_start --child
+// window, or empty) the instructions counted are those up to the first paint.
 
 #include "benchstats.h"
 #include "mainwindow.h"
@@ -19,7 +22,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <spawn.h>
@@ -44,7 +49,7 @@ public:
             QTimer::singleShot(0, [] {
                 std::printf("%.6f\n", now());
                 std::fflush(stdout);
-                QCoreApplication::quit();
+                std::_Exit(0); // what the window costs to close is not measured (nor counted under callgrind)
             });
         }
         return false;
@@ -101,7 +106,18 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
         return child(argc, argv, std::strcmp(argv[2], "window") == 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // An offscreen screen of 1920 x 1080, from a configuration file the children's platform reads.
+    char screen[] = "/tmp/window_start_screen_XXXXXX";
+    const int screenFile = mkstemp(screen);
+    if (screenFile < 0)
+        return 1;
+    const char configuration[] = "{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": 1920, "
+                                 "\"height\": 1080, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
+    const bool written = ::write(screenFile, configuration, sizeof configuration - 1) == ssize_t(sizeof configuration - 1);
+    ::close(screenFile);
+    if (!written)
+        return 1;
+    setenv("QT_QPA_PLATFORM", (std::string("offscreen:configfile=") + screen).c_str(), 0);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
@@ -112,9 +128,11 @@ int main(int argc, char **argv)
         window.push_back(run(self, "window"));
         if (empty.back() < 0 || window.back() < 0) {
             std::fprintf(stderr, "a child did not paint\n");
+            unlink(screen);
             return 1;
         }
     }
+    unlink(screen);
     const double w = median(window), e = median(empty);
     std::printf("first paint (median of %d): MainWindow %.1f ms, empty QMainWindow %.1f ms, %.2f times\n", runs,
                 w * 1000, e * 1000, w / e);
