@@ -180,6 +180,8 @@ void MainWindow::setUpEnableTable()
 {
     using T = EnableTable;
     controls.add(ui->actionBegin, T::offline); // refused with a message while a recording plays
+    const T::States disconnected = T::of(T::State::Closed) | T::of(T::State::Lost) | T::of(T::State::Cancelled);
+    controls.add(ui->actionConnect_Network_Camera, disconnected);
     for (QAction *action : {ui->actionOpen, ui->actionEnd, ui->actionSleep_Lightly, ui->actionSleep_Deeply,
                             ui->actionDump_Frame, ui->actionDump_Bitmap, ui->actionSend_Frame, ui->actionSend_Bitmap,
                             saveSettingsAction, loadSettingsAction})

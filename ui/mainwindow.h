@@ -65,6 +65,7 @@ public:
 public slots:
     // Connection (mainwindow_connection.cpp)
     void begin();
+    void connectNetworkCamera(); // File > Connect to Network Camera...
     void end();
     void sleepLightly();
     void sleepDeeply();

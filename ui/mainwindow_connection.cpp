@@ -6,8 +6,11 @@
 #include "appsettings.h"
 #include "camerasession.h"
 #include "commandrunner.h"
+#include "networkcameradialog.h"
 #include "optionspage.h"
+#include "portaddress.h"
 #include "portlist.h"
+#include "rememberedcameras.h"
 #include "ui_mainwindow.h"
 #include "wrappers.h"
 
@@ -35,7 +38,9 @@ void MainWindow::begin()
         return;
     // The status poll cannot run while disconnected: its box lies on a disabled page.
 
-    const QStringList ports = availablePortNames();
+    // The network cameras used last come after the local ports.
+    QStringList ports = availablePortNames();
+    ports += rememberedcameras::addresses();
     if (ports.isEmpty()) {
         QMessageBox::critical(this, title, tr("No Serial Ports found"), QMessageBox::Ok);
         commands->returnToReady();
@@ -52,6 +57,23 @@ void MainWindow::begin()
         return;
 
     // The camera's begin sets the baud rate.
+    connectCamera(title, cameraBegin);
+}
+
+// A camera on another machine: its address from the dialog, then the same begin as for a port of
+// the list. Kept among the addresses used last once the connection works.
+void MainWindow::connectNetworkCamera()
+{
+    const QString title = tr("Begin Error");
+    if (link->isConnected() || !commands->tryEnterBusy(title))
+        return;
+    NetworkCameraDialog dialog(rememberedcameras::addresses(), this);
+    if (dialog.exec() != QDialog::Accepted || dialog.url().isEmpty()) {
+        commands->returnToReady();
+        return;
+    }
+    if (!openPort(title, dialog.url()))
+        return;
     connectCamera(title, cameraBegin);
 }
 
@@ -83,6 +105,8 @@ void MainWindow::connectCamera(const QString &title, int (*wrapper)())
         connectionLabel->setToolTip(tr("Connected to %1").arg(port));
         const std::unique_ptr<QSettings> appSettings = newAppSettings();
         appSettings->setValue(QStringLiteral("connection/lastPort"), port);
+        if (isNetworkPortName(port))
+            rememberedcameras::remember(port);
     } else {
         link->close();
     }

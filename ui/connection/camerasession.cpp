@@ -4,6 +4,8 @@
 
 #include "globals.h"
 #include "portinuse.h"
+#include "networkprobe.h"
+#include "portaddress.h"
 #include "portlist.h"
 
 #include <algorithm>
@@ -32,7 +34,7 @@ QString openFailureText(const QString &port)
 }
 } // namespace
 
-CameraSession::CameraSession(QObject *parent) : QObject(parent)
+CameraSession::CameraSession(QObject *parent) : QObject(parent), networkProbe(new NetworkProbe(this))
 {
     watchTimer.setInterval(portWatchMs);
     connect(&watchTimer, &QTimer::timeout, this, &CameraSession::watch);
@@ -182,7 +184,9 @@ void CameraSession::watchReturn()
 {
     if (lostPort.isEmpty() || link != State::Lost || portToClose || replaying)
         return;
-    const bool present = availablePortNames().contains(lostPort);
+    // A network camera is back once its server takes connections again.
+    const bool present = isNetworkPortName(lostPort) ? networkProbe->present(lostPort)
+                                                     : availablePortNames().contains(lostPort);
     if (present && !retryPause.isActive())
         emit portBack(lostPort);
     else if (!present && lostPortPresent)

@@ -33,6 +33,8 @@
 
 #include <functional>
 
+class NetworkProbe;
+
 class CameraSession : public QObject
 {
     Q_OBJECT
@@ -120,4 +122,5 @@ private:
     QTimer returnTimer;
     QTimer retryPause;
     std::function<bool()> isQuiet;
+    NetworkProbe *networkProbe;
 };
