@@ -1,0 +1,140 @@
+// A network camera in the window, through a real ser2net on the loopback in front of the virtual
+// camera: File > Connect to Network Camera..., the address kept and offered in the port dialog
+// after the local ports, the server killed (noticed as a pulled cable is) and the reconnect once
+// it is back; the dialog's address check.
+
+#include "connectedwindow.h"
+#include "mainwindowtest.h"
+#include "modalanswerer.h"
+#include "networkcameradialog.h"
+#include "rememberedcameras.h"
+#include "serialserver.h"
+#include "simprocess.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <optional>
+
+namespace {
+// Fills the network camera dialog once it shows and presses Connect; grabs it first when asked.
+// `then` runs right after (a ModalAnswerer made before it would close the dialog).
+void answerNetworkDialog(const QString &host, int port, int protocol, const QString &screenshot,
+                         const std::function<void()> &then)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto *dialog = qobject_cast<NetworkCameraDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        dialog->findChild<QComboBox *>("cameraProtocol")->setCurrentIndex(protocol);
+        dialog->findChild<QLineEdit *>("cameraHost")->setText(host);
+        dialog->findChild<QSpinBox *>("cameraPort")->setValue(port);
+        if (!screenshot.isEmpty()) {
+            QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
+            dialog->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/%1.png").arg(screenshot));
+        }
+        then();
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    timer->start();
+}
+} // namespace
+
+class NetworkWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { serialPort.close(); }
+    void connectLoseAndReconnect();
+    void addressCheck_data();
+    void addressCheck();
+};
+
+void NetworkWindowTest::connectLoseAndReconnect()
+{
+    SimProcess sim;
+    QVERIFY(sim.started());
+    SerialServer server(sim.device);
+    QVERIFY(server.start());
+    const QString local = advertiseCamera(sim.device, QStringLiteral("local-camera"));
+
+    MainWindow window;
+    window.show();
+    Ui_MainWindow *ui = MainWindowTest::ui(&window);
+    std::optional<ModalAnswerer> answering;
+    answerNetworkDialog(QStringLiteral("127.0.0.1"), server.port, 0, QStringLiteral("network-camera-dialog"),
+                        [&answering] { answering.emplace(); });
+    ui->actionConnect_Network_Camera->trigger();
+    QVERIFY(answering);
+    ModalAnswerer &answerer = *answering;
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).detailText));
+    QCOMPARE(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Connected "));
+    QCOMPARE(serialPort.portName(), server.url());
+    QCOMPARE(rememberedcameras::addresses(), QStringList{server.url()});
+    QVERIFY(!ui->actionConnect_Network_Camera->isEnabled());
+
+    // The server goes: the window notices it as it notices a pulled cable, with the reason.
+    server.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Disconnected "), 10000);
+    QVERIFY(answerer.boxes().isEmpty());
+    QVERIFY(ui->actionConnect_Network_Camera->isEnabled());
+    // Back on its port, it is offered for reconnecting.
+    QVERIFY(server.start());
+    auto *reconnect = window.findChild<QPushButton *>("reconnectButton");
+    QVERIFY(reconnect);
+    QTRY_VERIFY_WITH_TIMEOUT(reconnect->isVisible(), 15000);
+    reconnect->click();
+    QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Connected "), 15000);
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).detailText));
+
+    // After End, the port dialog offers the address after the local ports, and it connects.
+    ui->actionEnd->trigger();
+    QCOMPARE(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Disconnected "));
+    answerer.clear();
+    answerer.chooseItem(server.url());
+    ui->actionBegin->trigger();
+    const QStringList items = answerer.seen().value(0).items;
+    QCOMPARE(items.value(items.size() - 1), server.url());
+    QVERIFY2(items.indexOf(local) >= 0 && items.indexOf(local) < items.size() - 1, qPrintable(items.join(", ")));
+    QCOMPARE(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Connected "));
+    ui->actionEnd->trigger();
+}
+
+void NetworkWindowTest::addressCheck_data()
+{
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("url"); // empty: Connect stays disabled
+    QTest::newRow("name") << 0 << "robot.local" << "rfc2217://robot.local:4000";
+    QTest::newRow("IPv4, raw TCP") << 1 << "192.168.1.20" << "socket://192.168.1.20:4000";
+    QTest::newRow("bare IPv6") << 0 << "fe80::1" << "rfc2217://[fe80::1]:4000";
+    QTest::newRow("bracketed IPv6") << 0 << "[::1]" << "rfc2217://[::1]:4000";
+    QTest::newRow("spaces around") << 0 << "  robot " << "rfc2217://robot:4000";
+    QTest::newRow("empty") << 0 << "" << "";
+    QTest::newRow("space inside") << 0 << "my robot" << "";
+    QTest::newRow("a port typed too") << 0 << "robot:4000" << "";
+    QTest::newRow("gensio syntax") << 0 << "tcp,robot" << "";
+    QTest::newRow("shell") << 0 << "$(reboot)" << "";
+}
+
+void NetworkWindowTest::addressCheck()
+{
+    QFETCH(int, protocol);
+    QFETCH(QString, host);
+    QFETCH(QString, url);
+    NetworkCameraDialog dialog({});
+    dialog.findChild<QComboBox *>("cameraProtocol")->setCurrentIndex(protocol);
+    dialog.findChild<QLineEdit *>("cameraHost")->setText(host);
+    QCOMPARE(dialog.url(), url);
+    QCOMPARE(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled(), !url.isEmpty());
+    QCOMPARE(dialog.findChild<QLabel *>("addressProblem")->isVisibleTo(&dialog), !url.isEmpty() ? false : !host.trimmed().isEmpty());
+}
+
+TRAKEYE_UI_TEST_MAIN(NetworkWindowTest)
+#include "tst_mainwindownetwork.moc"
