@@ -1567,6 +1567,69 @@
         <source>Reconnect Error</source>
         <translation>Fehler: Neu verbinden</translation>
     </message>
+    <message>
+        <source>Connect to Network Camera…</source>
+        <translation>Mit Netzwerkkamera verbinden…</translation>
+    </message>
+    <message>
+        <source>Connects to a camera on another machine, behind a serial-to-network server (RFC 2217 or raw TCP)</source>
+        <translation>Verbindet mit einer Kamera an einem anderen Rechner hinter einem Seriell-Netzwerk-Server (RFC 2217 oder reines TCP)</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkCameraDialog</name>
+    <message>
+        <source>Connect to Network Camera</source>
+        <translation>Mit Netzwerkkamera verbinden</translation>
+    </message>
+    <message>
+        <source>New address</source>
+        <translation>Neue Adresse</translation>
+    </message>
+    <message>
+        <source>RFC 2217 (the line speed travels with the data)</source>
+        <translation>RFC 2217 (die Leitungsgeschwindigkeit reist mit den Daten)</translation>
+    </message>
+    <message>
+        <source>Raw TCP (the server fixes the line speed)</source>
+        <translation>Reines TCP (der Server legt die Leitungsgeschwindigkeit fest)</translation>
+    </message>
+    <message>
+        <source>robot.local, 192.168.1.20 or [fe80::1]</source>
+        <translation>robot.local, 192.168.1.20 oder [fe80::1]</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Used &amp;last:</source>
+        <translation>&amp;Zuletzt verwendet:</translation>
+    </message>
+    <message>
+        <source>&amp;Protocol:</source>
+        <translation>&amp;Protokoll:</translation>
+    </message>
+    <message>
+        <source>&amp;Host:</source>
+        <translation>&amp;Rechner:</translation>
+    </message>
+    <message>
+        <source>P&amp;ort:</source>
+        <translation>P&amp;ort:</translation>
+    </message>
+    <message>
+        <source>Over raw TCP the window cannot change the camera&apos;s line speed: it can only join a camera that already runs at its connection speed, with the server&apos;s line set to it. Reset joins it again instead of resetting it.</source>
+        <translation>Über reines TCP kann das Fenster die Leitungsgeschwindigkeit der Kamera nicht ändern: Es kann nur zu einer Kamera hinzukommen, die schon mit ihrer Verbindungsgeschwindigkeit läuft, und die Leitung des Servers muss darauf eingestellt sein. Zurücksetzen verbindet dann erneut, statt die Kamera zurückzusetzen.</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s server should listen on a trusted network or behind an SSH tunnel: anyone who reaches it controls the camera.</source>
+        <translation>Der Server der Kamera sollte nur in einem vertrauenswürdigen Netz oder hinter einem SSH-Tunnel lauschen: Wer ihn erreicht, steuert die Kamera.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a host name or an address.</source>
+        <translation>„%1“ ist kein Rechnername und keine Adresse.</translation>
+    </message>
 </context>
 <context>
     <name>OptionsPage</name>

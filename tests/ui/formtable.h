@@ -349,6 +349,7 @@ static const FormLayout formLayouts[] = {
 
 static const FormConnection formConnections[] = {
     {"actionBegin", "triggered()", "MainWindow", "begin()"},
+    {"actionConnect_Network_Camera", "triggered()", "MainWindow", "connectNetworkCamera()"},
     {"actionEnd", "triggered()", "MainWindow", "end()"},
     {"actionSleep_Lightly", "triggered()", "MainWindow", "sleepLightly()"},
     {"actionSleep_Deeply", "triggered()", "MainWindow", "sleepDeeply()"},

@@ -127,12 +127,12 @@ void FormTest::window()
     }
     QCOMPARE(ui->tabWidget->currentIndex(), 0);
 
-    // The 108 slots: the window's connection, settings file and help actions, and each page's own;
+    // The 109 slots: the window's connection, settings file and help actions, and each page's own;
     // no signals.
     const struct {
         const QMetaObject *meta;
         int count;
-    } interfaces[] = {{&MainWindow::staticMetaObject, 14},  {&OptionsPage::staticMetaObject, 56},
+    } interfaces[] = {{&MainWindow::staticMetaObject, 15},  {&OptionsPage::staticMetaObject, 56},
                       {&TrackingPage::staticMetaObject, 6}, {&ViewingPage::staticMetaObject, 14},
                       {&DiskPage::staticMetaObject, 19}};
     for (const auto &interface : interfaces) {
@@ -227,9 +227,9 @@ void FormTest::menusAndToolBar()
     // The menus' titles carry their Alt mnemonics.
     QCOMPARE(ui->menuFile->title(), QStringLiteral("&File"));
     QCOMPARE(ui->menuHelp->title(), QStringLiteral("&Help"));
-    // The form's File menu, with the recording items after Open.
+    // The form's File menu, with the recording items and the network camera after Open.
     QCOMPARE(actionNames(ui->menuFile->actions()),
-             (QStringList{"actionOpen", "actionOpen_Recording", "actionRecord_Session", "-", "actionSave_Frame",
+             (QStringList{"actionOpen", "actionOpen_Recording", "actionRecord_Session", "actionConnect_Network_Camera", "-", "actionSave_Frame",
                           "actionSave_Bitmap", "-", "actionClear_Frame", "actionClear_Bitmap", "-",
                           "actionSave_Settings", "actionLoad_Settings", "-", "actionReconnect_Automatically", "-",
                           "actionExit", "-"}));
@@ -347,7 +347,7 @@ void FormTest::layouts()
 
 void FormTest::everyNameOnce()
 {
-    // 268 widgets, 45 layouts, 23 actions, and the window's own objects: 347 names.
+    // 268 widgets, 45 layouts, 24 actions, and the window's own objects: 348 names.
     QStringList names = {"centralWidget", "tabWidget", "Viewing", "Tracking", "Options", "Disk",
                          "MenuBar", "menuFile", "menuHelp", "ToolBar", "StatusBar"};
     for (const FormWidget &row : formWidgets)
@@ -357,8 +357,8 @@ void FormTest::everyNameOnce()
     for (QAction *action : mainWindow->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
         if (!action->objectName().isEmpty())
             names.append(action->objectName());
-    QCOMPARE(names.size(), 347);
-    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 347);
+    QCOMPARE(names.size(), 348);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 348);
     for (const QString &name : names)
         QVERIFY2(mainWindow->findChildren<QObject *>(name).size() == 1, qPrintable(name));
 }
