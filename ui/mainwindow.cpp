@@ -182,7 +182,7 @@ void MainWindow::setUpEnableTable()
     controls.add(ui->actionBegin, T::offline); // refused with a message while a recording plays
     const T::States disconnected = T::of(T::State::Closed) | T::of(T::State::Lost) | T::of(T::State::Cancelled);
     controls.add(ui->actionConnect_Network_Camera, disconnected);
-    for (QAction *action : {ui->actionOpen, ui->actionEnd, ui->actionSleep_Lightly, ui->actionSleep_Deeply,
+    for (QAction *action : {ui->actionEnd, ui->actionSleep_Lightly, ui->actionSleep_Deeply,
                             ui->actionDump_Frame, ui->actionDump_Bitmap, ui->actionSend_Frame, ui->actionSend_Bitmap,
                             saveSettingsAction, loadSettingsAction})
         controls.add(action, T::connected);
@@ -190,6 +190,11 @@ void MainWindow::setUpEnableTable()
         controls.add(page, T::connected);
     // The Tracking page shows a replay without a camera.
     controls.add(ui->Tracking, T::connected | T::replaying);
+    // Pictures are opened, looked at and worked on without a camera; the history is exported.
+    controls.add(ui->actionOpen, T::offline);
+    viewingPage()->addEnableRows(controls);
+    if (auto *exporting = trackingPage()->findChild<QWidget *>(QStringLiteral("historyExportButton")))
+        controls.add(exporting, T::offline);
 }
 
 void MainWindow::applyEnableTable()

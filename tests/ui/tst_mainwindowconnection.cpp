@@ -327,7 +327,7 @@ void ConnectionTest::resetFails()
     QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
     QCOMPARE(MainWindowTest::cameraVersionLabel(mainWindow.get())->text(), QStringLiteral("Trakeye Version 0.00 "));
     QCOMPARE(ui->actionBegin->text(), QStringLiteral("Begin"));
-    QVERIFY(!ui->Viewing->isEnabled());
+    QVERIFY(!ui->sendFrameControl->isEnabled()); // the Viewing page's camera part
     QVERIFY(busyLockFree());
 }
 

@@ -490,13 +490,19 @@ void FormTest::startUpState()
     QVERIFY(ui->actionBegin->isEnabled());
     QCOMPARE(ui->actionBegin->text(), QStringLiteral("Begin"));
     for (QAction *action : {ui->actionEnd, ui->actionSleep_Lightly, ui->actionSleep_Deeply, ui->actionSend_Frame,
-                            ui->actionSend_Bitmap, ui->actionDump_Frame, ui->actionDump_Bitmap, ui->actionOpen,
+                            ui->actionSend_Bitmap, ui->actionDump_Frame, ui->actionDump_Bitmap,
                             ui->actionSave_Frame, ui->actionSave_Bitmap, ui->actionClear_Frame, ui->actionClear_Bitmap})
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    QVERIFY(ui->actionOpen->isEnabled()); // a picture is looked at and worked on without a camera
     for (QAction *action : {ui->actionExit, ui->actionAbout_Qt, ui->actionAbout_TrakeyeGUI, ui->actionTrakeye_Wiki})
         QVERIFY(action->isEnabled());
-    for (QWidget *page : std::initializer_list<QWidget *>{ui->Viewing, ui->Tracking, ui->Options, ui->Disk})
+    for (QWidget *page : std::initializer_list<QWidget *>{ui->Options, ui->Disk})
         QVERIFY(!page->isEnabled());
+    // The Viewing and Tracking pages keep what needs no camera (the picture, the lab, the history's
+    // Export); the rest is disabled.
+    for (QWidget *part : std::initializer_list<QWidget *>{ui->sendFrameControl, ui->dumpFrameControl,
+                                                          ui->TCStartPushButton, ui->GMStartPushButton})
+        QVERIFY2(!part->isEnabled(), qPrintable(part->objectName()));
     for (QWidget *button : {static_cast<QWidget *>(ui->TCStopPushButton), static_cast<QWidget *>(ui->TWStopPushButton),
                             static_cast<QWidget *>(ui->GMStopPushButton), static_cast<QWidget *>(ui->GHStopPushButton),
                             static_cast<QWidget *>(ui->trackSelectionButton), static_cast<QWidget *>(ui->clearSelectionButton),

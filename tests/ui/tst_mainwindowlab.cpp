@@ -504,9 +504,9 @@ void LabWindowTest::hiddenLabIsNotFed()
     QCOMPARE(overlaysChanged.size(), 0);
 }
 
-// Live View recorded with Record Session, then the session opened as a recording: its frames and
-// bitmaps show again on the Viewing page, cycle by cycle, the box and cross with them, and the lab
-// predicts on a replayed frame as on a live one.
+// Live View recorded with Record Session, then the session opened as a recording with the camera
+// gone: its frames and bitmaps show again on the Viewing page, cycle by cycle, the box and cross
+// with them, and the lab predicts on a replayed frame as on a live one.
 void LabWindowTest::sessionPicturesReplay()
 {
     connectWindow({QStringLiteral("--still")});
@@ -528,8 +528,10 @@ void LabWindowTest::sessionPicturesReplay()
     menu->recordSessionAction()->setChecked(false);
     const QImage lastLive = MainWindowTest::frameItem(mainWindow.get())->pixmap().toImage();
 
-    // The pictures replay in place of the camera's.
+    // The pictures replay with no camera.
     ModalAnswerer answerer;
+    ui->actionEnd->trigger();
+    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
     MainWindowTest::imageLayers(mainWindow.get())->clearFrame();
     menu->openRecordingFile(session);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));

@@ -458,7 +458,7 @@ void RecordingTest::replayThroughDisplays()
     QVERIFY(replay->bar()->isHidden());
     QCOMPARE(mainWindow->windowTitle(), title);
     QVERIFY(mainWindow->session()->state() != CameraSession::State::Replaying);
-    QVERIFY(!ui->Tracking->isEnabled()); // disconnected again
+    QVERIFY(!ui->TCStartPushButton->isEnabled()); // disconnected again
 }
 
 void RecordingTest::replayHistogramBins_data()

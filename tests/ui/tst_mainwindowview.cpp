@@ -1,10 +1,14 @@
-// The Viewing page's image view with no camera: it keeps the picture fitted whenever its size
-// changes (the lab opening beside it, the window resized while another page is shown), the wheel
-// zooms about the pointer, a middle-button or Space drag pans, Fit and 1:1 set the scale, a zoom
-// outlives a new picture of the same size but not one of another size, and the selection's size
-// shows beside the pixel read-out.
+// The Viewing page with no camera: File > Open, the layers, the selection, the pixel read-out and
+// the lab but its Apply work on an opened picture, as does the history's Export, while every
+// control that talks to the camera stays disabled; the image view keeps the picture fitted
+// whenever its size changes (the lab opening beside it, the window resized while another page is
+// shown), the wheel zooms about the pointer, a middle-button or Space drag pans, Fit and 1:1 set
+// the scale, a zoom outlives a new picture of the same size but not one of another size, and the
+// selection's size shows beside the pixel read-out.
 
+#include "imagefiles.h"
 #include "mainwindowtest.h"
+#include "thresholdlab.h"
 #include "viewnavigator.h"
 
 #include <QGraphicsPixmapItem>
@@ -43,6 +47,7 @@ private slots:
     void refitsOnEverySizeChange();
     void zoomPanAndActualSize();
     void selectionSize();
+    void worksWithoutCamera();
 
 private:
     // The scale at which the scene rectangle just fits the view.
@@ -64,7 +69,6 @@ void ViewTest::init()
     navigator = layers->navigator();
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
-    ui->Viewing->setEnabled(true); // the page's controls as with a camera; the view needs none
     layers->showFrame(picture(640, 480));
 }
 
@@ -182,6 +186,74 @@ void ViewTest::selectionSize()
     QCOMPARE(label->text(), QStringLiteral("Selection %1 x %2 pixels").arg(region.width()).arg(region.height()));
     ui->clearSelectionButton->click();
     QVERIFY(label->text().isEmpty());
+}
+
+namespace {
+QString openedFile;
+QString answerOpen(QWidget *, const QString &, const QString &, const QString &)
+{
+    return openedFile;
+}
+} // namespace
+
+void ViewTest::worksWithoutCamera()
+{
+    // A picture with a red block to find, saved and opened as a user does.
+    QTemporaryDir folder;
+    openedFile = folder.filePath(QStringLiteral("block.png"));
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(qRgb(100, 110, 100));
+    for (int y = 100; y < 140; ++y)
+        for (int x = 120; x < 180; ++x)
+            image.setPixel(x, y, qRgb(210, 40, 30));
+    QVERIFY(image.save(openedFile));
+    layers->clearFrame();
+    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
+    QVERIFY(ui->actionOpen->isEnabled());
+    setOpenImageFileAsker(answerOpen);
+    ui->actionOpen->trigger();
+    setOpenImageFileAsker(nullptr);
+    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().size(), QSize(320, 240));
+
+    // The view, the selection and the pixel read-out.
+    QGraphicsView *view = ui->imageView;
+    QVERIFY(view->isEnabled() && view->viewport()->isEnabled());
+    QVERIFY(button("viewFitButton")->isEnabled() && button("viewActualSizeButton")->isEnabled());
+    QTest::mouseMove(view->viewport(), view->mapFromScene(QPointF(150.5, 120.5)));
+    QTRY_COMPARE(MainWindowTest::pixelLabel(mainWindow.get())->text(), QStringLiteral("x 150, y 120: R 210 G 40 B 30"));
+    const QPoint from = view->mapFromScene(QPointF(90.5, 80.5)), to = view->mapFromScene(QPointF(210.5, 160.5));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view->viewport(), (from + to) / 2);
+    QTest::mouseMove(view->viewport(), to);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    QVERIFY(!layers->selectedRegion().isEmpty());
+    QVERIFY(ui->clearSelectionButton->isEnabled());
+    QVERIFY(!ui->trackSelectionButton->isEnabled()); // it sends to the camera
+    QVERIFY(ui->sentFrameOpacitySpinBox->isEnabled());
+
+    // The lab, Fit included; only Apply waits for a camera.
+    QPushButton *labButton = button("thresholdLabButton");
+    QVERIFY(labButton->isEnabled());
+    labButton->click();
+    auto *lab = mainWindow->findChild<ThresholdLab *>(QStringLiteral("thresholdLab"));
+    QVERIFY(lab->isVisible() && lab->isEnabled());
+    QPushButton *fit = lab->findChild<QPushButton *>(QStringLiteral("labFitButton"));
+    QVERIFY(fit->isEnabled());
+    fit->click();
+    QCOMPARE(lab->prediction().pixels, 30 * 20); // the block's tracking pixels
+    QVERIFY(lab->findChild<QPushButton *>(QStringLiteral("labUndoButton"))->isEnabled());
+    QVERIFY(!lab->findChild<QPushButton *>(QStringLiteral("labApplyButton"))->isEnabled());
+
+    // What talks to the camera stays disabled; the history's Export does not.
+    for (QAction *action : {ui->actionSend_Frame, ui->actionSend_Bitmap, ui->actionDump_Frame, ui->actionDump_Bitmap,
+                            ui->actionEnd, ui->actionSleep_Lightly})
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    QVERIFY(!button("liveViewButton")->isEnabled());
+    QVERIFY(!ui->sfHResComboBox->isEnabled());
+    QVERIFY(!ui->dfHResComboBox->isEnabled());
+    QVERIFY(!ui->Options->isEnabled());
+    QVERIFY(button("historyExportButton")->isEnabled());
+    QVERIFY(!ui->TCStartPushButton->isEnabled());
 }
 
 TRAKEYE_UI_TEST_MAIN(ViewTest)

@@ -48,7 +48,8 @@ void ImageLayers::scaleBitmapTo(const QSizeF &frameSize)
 void ImageLayers::setSelection(const QRect &rectangle, bool enabled)
 {
     selectionItem->setRect(rectangle);
-    ui->trackSelectionButton->setEnabled(enabled);
+    selectionEnabled = enabled;
+    ui->trackSelectionButton->setEnabled(enabled && cameraAvailable);
     ui->clearSelectionButton->setEnabled(enabled);
     emit selectionChanged(selectedRegion());
 }
@@ -140,8 +141,15 @@ void ImageLayers::updateSelection()
                  true);
 }
 
+void ImageLayers::setCameraAvailable(bool available)
+{
+    cameraAvailable = available;
+    ui->trackSelectionButton->setEnabled(selectionEnabled && cameraAvailable);
+}
+
 void ImageLayers::reset()
 {
+    selectionEnabled = false;
     finishLiveFrame(false);
     bitmapItem->setPixmap(QPixmap());
     frameItem->setPixmap(QPixmap());

@@ -53,6 +53,9 @@ public:
     void updateSelection();
     // Both layers empty (the control reset), a frame being drawn dropped.
     void reset();
+    // Whether a camera is there to take Track Selection's thresholds: without one, a selection
+    // enables Clear Selection only.
+    void setCameraAvailable(bool available);
 
     // The selected rectangle in whole frame pixels (empty when nothing of the frame is selected).
     QRect selectedRegion() const;
@@ -101,4 +104,6 @@ private:
     QRectF sceneRectBeforeLive;
     QTransform bitmapTransformBeforeLive;
     bool layersChangedDuringLive = false;
+    bool selectionEnabled = false;
+    bool cameraAvailable = false;
 };

@@ -5,7 +5,9 @@
 #include "viewingpage.h"
 
 #include "bitmapregion.h"
+#include "camerasession.h"
 #include "commandrunner.h"
+#include "enabletable.h"
 #include "myqgraphicsscene.h"
 #include "camerasettings.h"
 #include "picturereplay.h"
@@ -92,6 +94,8 @@ void ViewingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Camer
     connect(scene, &MyQGraphicsScene::pointerLeft, pixelLabel, &QLabel::clear);
     setUpNavigation();
     setUpLabAndLiveView();
+    connect(runner->session(), &CameraSession::stateChanged, layers,
+            [this] { layers->setCameraAvailable(runner->session()->isConnected()); });
 }
 
 void ViewingPage::resetControls(bool keepPictures)
@@ -124,6 +128,15 @@ void ViewingPage::resetControls(bool keepPictures)
     ui->trackSelectionButton->setEnabled(false);
     ui->clearSelectionButton->setEnabled(false);
     ui->imageView->setDragMode(QGraphicsView::NoDrag);
+}
+
+void ViewingPage::addEnableRows(EnableTable &table)
+{
+    using T = EnableTable;
+    for (QWidget *part : std::initializer_list<QWidget *>{ui->imageView, navigationRow, ui->opacityControl,
+                                                          ui->trackingControl, lab})
+        table.add(part, T::offline);
+    table.add(lab->findChild<QWidget *>(QStringLiteral("labApplyButton")), T::connected);
 }
 
 void ViewingPage::fitView()
@@ -324,7 +337,8 @@ ColourSpace ViewingPage::cameraColourSpace() const
 // Fit and 1:1 at the foot of the page's controls; the selection's size beside the pixel read-out.
 void ViewingPage::setUpNavigation()
 {
-    auto *row = new QWidget(this);
+    auto *row = navigationRow = new QWidget(this);
+    row->setObjectName(QStringLiteral("viewNavigationRow"));
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     auto *fitButton = new QPushButton(tr("Fit"), row);

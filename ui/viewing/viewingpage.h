@@ -18,6 +18,7 @@
 
 class CameraSettings;
 class CommandRunner;
+class EnableTable;
 class ImageLayers;
 class LabOverlays;
 class LiveView;
@@ -49,6 +50,10 @@ public:
     // The control reset; with `keepPictures` the frame and bitmap shown stay (a frame still
     // arriving is dropped).
     void resetControls(bool keepPictures = false);
+    // The page's parts that need no camera: the picture and its view, the layers' opacity, the
+    // selection, the lab (all but its Apply) and a session's pictures. The rest of the page, a
+    // camera's, follows the page's own row.
+    void addEnableRows(EnableTable &table);
     void fitView(); // the image view fitted to its scene
 
     MyQGraphicsScene *imageScene() const { return scene; }
@@ -133,5 +138,6 @@ private:
     QLabel *liveRate = nullptr;   // beside the toggle
     QLabel *liveStatus = nullptr; // in the status bar
     QLabel *selectionSize = nullptr; // in the status bar, beside the pixel read-out
+    QWidget *navigationRow = nullptr; // Fit and 1:1
     PictureReplay *pictures = nullptr;
 };
