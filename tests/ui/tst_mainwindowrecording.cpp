@@ -303,8 +303,8 @@ void RecordingTest::noticeWhileRecording()
     QCOMPARE(RecordingNotice::elapsedText(3723000), QStringLiteral("1:02:03"));
 }
 
-// A pulled cable disables the page, and with it Record: the recording ends there, with what came
-// until then in the file and the status bar saying where it went.
+// A pulled cable ends the recording, with what came until then in the file and the status bar
+// saying where it went.
 void RecordingTest::pulledCableEndsRecording()
 {
     SimProcess sim({"--fps", "60"});
@@ -316,8 +316,8 @@ void RecordingTest::pulledCableEndsRecording()
     ui->TCStartPushButton->click();
     QVERIFY(streamPackets(display, 5));
     sim.process.write("hangup 0\n");
-    QTRY_VERIFY_WITH_TIMEOUT(!ui->Tracking->isEnabled(), 10000);
-    QVERIFY(!record->isRecording());
+    QTRY_VERIFY_WITH_TIMEOUT(!record->isRecording(), 10000);
+    QVERIFY(!mainWindow->session()->isConnected());
     QVERIFY(!record->button()->isChecked());
     const Recording recording = readRecording(dir.filePath("cable.csv"));
     QVERIFY2(recording.error.isEmpty(), qPrintable(recording.error));

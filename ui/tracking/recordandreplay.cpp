@@ -2,6 +2,8 @@
 
 #include "recordandreplay.h"
 
+#include "camerasession.h"
+#include "commandrunner.h"
 #include "packetstream.h"
 #include "recordcontrols.h"
 #include "replaybar.h"
@@ -26,5 +28,11 @@ RecordAndReplay::RecordAndReplay(CommandRunner *runner, PacketStream *stream, Tr
     connect(stream, &PacketStream::packetShown, this, [this, stream] {
         if (recorder->isRecording())
             recorder->record(stream->shownPacket());
+    });
+    // A recording of the camera's packets ends with the camera: a pulled cable, a cancel or End.
+    connect(runner->session(), &CameraSession::stateChanged, recorder, [this](CameraSession::State state) {
+        if (state == CameraSession::State::Lost || state == CameraSession::State::Cancelled
+            || state == CameraSession::State::Closed)
+            recorder->stop();
     });
 }

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
-#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -172,11 +171,9 @@ void RecordControls::chooseFile()
     recordTo(name);
 }
 
-void RecordControls::changeEvent(QEvent *event)
+void RecordControls::stop()
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange && !isEnabled() && recordButton->isChecked())
-        recordButton->setChecked(false);
+    recordButton->setChecked(false);
 }
 
 void RecordControls::recordingStopped(const QString &reason)

@@ -5,8 +5,7 @@
 // folder, as CSV; the program keeps them between runs). The button's menu offers Record to…
 // (`actionRecord_To`), which asks for the file and its format and records into it. While it is
 // ticked, every packet the page shows is recorded (StreamRecorder). A failed write unticks it and
-// says why, once; the page turning disabled (the camera gone) ends the recording, which could not
-// be unticked otherwise.
+// says why, once.
 
 #include "packetrecording.h"
 #include "streamrecorder.h"
@@ -36,14 +35,12 @@ public:
     static QString datedFileName(const QString &folder, const QDateTime &time, const QString &suffix);
 
     bool isRecording() const { return recorder.isRecording(); }
+    void stop(); // as unticking
     void record(const RecordedPacket &packet) { recorder.record(packet); }
     const StreamRecorder &recording() const { return recorder; }
     QAbstractButton *button() const;
     QAction *recordToAction() const { return recordToItem; }
     QString stateText() const;
-
-protected:
-    void changeEvent(QEvent *event) override;
 
 signals:
     // A recording started or stopped (by the user or by a failed write).
