@@ -67,7 +67,7 @@ Commands:
   df | info                  Disk space | disk information, as name=value pairs.
   dump frame [HRES VRES] | dump bitmap
                              Saves a frame (default 0 0) or the bitmap on the card.
-  stream color | window R G B | mean | histogram CHANNEL EXPONENT
+  stream color | track | window R G B | mean | histogram CHANNEL EXPONENT
          [--count N] [--format text|csv|json] [--timestamps]
                              Starts a stream and prints each packet on a line
                              (text as name=value pairs, CSV with a header line,
@@ -104,7 +104,7 @@ is named by a URL: rfc2217://HOST:PORT (RFC 2217: the line speed travels with
 the bytes, so everything works as on a local port) or socket://HOST:PORT (raw
 TCP: the server fixes the speed, so the tool can only join a camera already at
 its connection speed, and --reset is refused). Any other URL is refused before
-anything is sent. Example: trakeye -p rfc2217://robot:4000 stream color
+anything is sent. Example: trakeye -p rfc2217://robot:4000 stream track
 Exit status: 0 success (also a stream ended with Ctrl-C); 1 a camera operation
 or a local file failed, or standard output could not be written (a closed pipe),
 with the reason on standard error; 2 a usage error or a port that cannot be

@@ -123,7 +123,7 @@ struct Stream {
 int streamCommand(const Options &options, const QByteArrayList &words)
 {
     const QString usage = QStringLiteral(
-        "usage: trakeye stream color | window R G B | mean | histogram CHANNEL EXPONENT "
+        "usage: trakeye stream color | track | window R G B | mean | histogram CHANNEL EXPONENT "
         "[--count N] [--format text|csv|json] [--timestamps]");
     QCommandLineParser parser;
     const QCommandLineOption countOption({QStringLiteral("n"), QStringLiteral("count")},
@@ -166,7 +166,8 @@ int streamCommand(const Options &options, const QByteArrayList &words)
         packet.type = RecordedPacket::Tracking;
         return cameraGetTypeTDataPacket(&packet.tracking);
     };
-    if (kind == "color" && positional.size() == 1) {
+    // "track" is the tracking stream by its plain name: the camera's current colour thresholds.
+    if ((kind == "color" || kind == "track") && positional.size() == 1) {
         stream = {"trackColor", "getTypeTDataPacket", [] { return cameraTrackColor(); }, trackingReader};
     } else if (kind == "window" && positional.size() == 4) {
         const int r = intArgument(positional.at(1), QStringLiteral("stream window R"));
