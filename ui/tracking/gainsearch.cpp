@@ -5,11 +5,11 @@
 #include <algorithm>
 
 namespace {
-// A run needs at least this much of the budget left to be worth starting: the commands around
-// it, and the error's half second at rest.
+// A run needs at least this much recording time left to be worth starting: a step, and the
+// error's half second at rest.
 constexpr double shortestRunSeconds = 1.0;
-// Kept back from the budget for the commands that start and end a run.
-constexpr double commandSeconds = 0.3;
+// Kept back from the budget for the commands that end the last run and put the camera back.
+constexpr double endSeconds = 1.0;
 // A run is cut once it is this much past the hold it would need to beat the best so far.
 constexpr double boundMarginSeconds = 0.2;
 } // namespace
@@ -99,7 +99,7 @@ void GainSearch::afterRun()
 
 void GainSearch::startNext()
 {
-    const double left = budgetSeconds - clock.elapsed() / 1000.0;
+    const double left = budgetSeconds - endSeconds - clock.elapsed() / 1000.0;
     if (left < shortestRunSeconds) {
         stop(End::OutOfTime);
         return;
@@ -109,12 +109,12 @@ void GainSearch::startNext()
         stop(End::Done);
         return;
     }
-    double seconds = left - commandSeconds;
+    double seconds = left;
     if (plan->hasBest()) // slower than the best is no use: stop watching once it cannot beat it
         seconds = std::min(seconds, plan->bestScore().settlingSeconds + StepCriteria().holdSeconds + boundMarginSeconds);
     trying = *gains;
     recorded = false;
-    test->runTrial(offset, trying, seconds);
+    test->runTrial(offset, trying, seconds, QDeadlineTimer(qint64(left * 1000)));
 }
 
 void GainSearch::stop(End end)

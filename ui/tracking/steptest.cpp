@@ -25,7 +25,7 @@ void StepTest::start(int axis, int offset)
     if (running || series || !link->prepare(axis))
         return;
     this->axis = axis;
-    run(offset, std::nullopt, longestSeconds);
+    run(offset, std::nullopt, longestSeconds, QDeadlineTimer(QDeadlineTimer::Forever));
 }
 
 bool StepTest::beginSeries(int axis)
@@ -37,10 +37,10 @@ bool StepTest::beginSeries(int axis)
     return true;
 }
 
-void StepTest::runTrial(int offset, const PdGains &gains, double seconds)
+void StepTest::runTrial(int offset, const PdGains &gains, double seconds, QDeadlineTimer until)
 {
     if (series && !running)
-        run(offset, gains, std::min(seconds, longestSeconds));
+        run(offset, gains, std::min(seconds, longestSeconds), until);
 }
 
 bool StepTest::endSeries()
@@ -51,13 +51,14 @@ bool StepTest::endSeries()
     return link->restore();
 }
 
-void StepTest::run(int offset, const std::optional<PdGains> &trial, double seconds)
+void StepTest::run(int offset, const std::optional<PdGains> &trial, double seconds, QDeadlineTimer until)
 {
     running = true;
     cancelRequested = false;
     result = Result();
     result.axis = axis;
     limitSeconds = seconds;
+    deadline = until;
     emit runningChanged(true);
     // Each step is an action with its own nested wait, in which a Cancel may come.
     const bool started =
@@ -125,7 +126,7 @@ void StepTest::check()
             return;
         }
     }
-    if (clock.elapsed() >= limitSeconds * 1000)
+    if (clock.elapsed() >= limitSeconds * 1000 || deadline.hasExpired())
         finish(End::TimedOut);
 }
 
@@ -143,7 +144,7 @@ void StepTest::finish(End end)
     result.figures = stepFigures(result.samples);
     result.fillsFrame = 2 * fullFramePackets > packets;
     result.targetLost = lostAtEnd;
-    result.cutShort = end == End::TimedOut && limitSeconds < longestSeconds;
+    result.cutShort = end == End::TimedOut && (limitSeconds < longestSeconds || deadline.hasExpired());
     if (lostAtEnd)
         result.figures.settled = false;
     if ((end == End::Settled || end == End::TimedOut) && !measuredStep(result))

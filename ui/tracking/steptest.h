@@ -15,6 +15,7 @@
 #include "stepresponse.h"
 #include "trakeye_records.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -64,10 +65,12 @@ public:
     void cancel();
 
     // A series: beginSeries() notes the camera's state (false when refused, as start() would be),
-    // each runTrial() runs one test with the given gains for at most `seconds`, and endSeries()
+    // each runTrial() runs one test with the given gains for at most `seconds` of recording and
+    // stops recording at `deadline` at the latest (its start's commands count), and endSeries()
     // puts the camera back (false when something could not be).
     bool beginSeries(int axis);
-    void runTrial(int offset, const PdGains &gains, double seconds);
+    void runTrial(int offset, const PdGains &gains, double seconds,
+                  QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     bool endSeries();
 
     // Every tracking packet of the page's stream, with its time in seconds.
@@ -82,7 +85,7 @@ signals:
     void ended(StepTest::End end);
 
 private:
-    void run(int offset, const std::optional<PdGains> &trial, double seconds);
+    void run(int offset, const std::optional<PdGains> &trial, double seconds, QDeadlineTimer until);
     void check();
     void finish(End end);
 
@@ -94,6 +97,7 @@ private:
     bool finishing = false;
     int axis = 0;
     double limitSeconds = longestSeconds;
+    QDeadlineTimer deadline;
     Result result;
     double firstSeconds = -1;
     int packets = 0, fullFramePackets = 0;
