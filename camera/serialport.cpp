@@ -306,11 +306,6 @@ qint64 SerialPort::write(const char *data, qint64 size)
     return done > 0 ? done : -1;
 }
 
-bool SerialPort::writeByte(char byte)
-{
-    return write(&byte, 1) == 1;
-}
-
 bool SerialPort::waitForReadyRead(int timeoutMs) const
 {
     return waitForReadyRead(QDeadlineTimer(timeoutMs, Qt::PreciseTimer));

@@ -92,7 +92,6 @@ public:
     // Writes all bytes before it returns (bounded by the time they need on the line). The count
     // written, or -1 on a port error.
     qint64 write(const char *data, qint64 size);
-    bool writeByte(char byte);
 
     // Waits until bytes are waiting, the port has failed or is closed, or timeoutMs has passed.
     // Returns true when bytes are waiting.

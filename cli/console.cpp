@@ -359,10 +359,4 @@ void endTrace()
                    + " bytes not shown, standard error did not keep up\n");
 }
 
-quint64 traceDropped()
-{
-    QMutexLocker lock(&traceMutex);
-    return droppedBytes;
-}
-
 } // namespace console

@@ -61,7 +61,5 @@ void trace(Direction direction, const QByteArray &bytes);
 // Writes out the queued trace, ends an open trace line, reports dropped bytes and stops the
 // writer; called before the program ends.
 void endTrace();
-// Bytes the trace has dropped so far because standard error did not keep up.
-quint64 traceDropped();
 
 } // namespace console

@@ -380,16 +380,6 @@ void ThresholdLab::showCameraBitmap(const Trakeye_image_data_t &bitmap)
     emit overlaysChanged();
 }
 
-void ThresholdLab::clearAgreement()
-{
-    const bool had = agreed.has_value();
-    cameraBitmap.reset();
-    agreed.reset();
-    showAgreement();
-    if (had)
-        emit overlaysChanged();
-}
-
 void ThresholdLab::ruleChanged()
 {
     predict();

@@ -85,7 +85,6 @@ public:
     // The camera's bitmap after an apply (or a live view cycle): compared with the prediction
     // until the rule or the frame changes.
     void showCameraBitmap(const Trakeye_image_data_t &bitmap);
-    void clearAgreement();
 
     static QRgb maskColour() { return qRgba(255, 0, 255, 150); }
 
