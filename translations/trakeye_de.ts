@@ -20,8 +20,12 @@
         <translation>Eventuell müssen Sie Mitglied der Gruppe sein, der die seriellen Geräte gehören (oft „dialout“ oder „uucp“), und sich danach neu anmelden.</translation>
     </message>
     <message>
-        <source>Camera disconnected: the port went away (cable pulled or device removed)</source>
-        <translation>Kamera getrennt: Die Schnittstelle ist weg (Kabel gezogen oder Gerät entfernt)</translation>
+        <source>Camera disconnected: the port went away (cable pulled or device removed); plug the camera in again, it reconnects by itself</source>
+        <translation>Kamera getrennt: Die Schnittstelle ist weg (Kabel gezogen oder Gerät entfernt); schließen Sie die Kamera wieder an, sie verbindet sich von selbst</translation>
+    </message>
+    <message>
+        <source>Camera disconnected: the port went away (cable pulled or device removed); plug the camera in again, then press Reconnect</source>
+        <translation>Kamera getrennt: Die Schnittstelle ist weg (Kabel gezogen oder Gerät entfernt); schließen Sie die Kamera wieder an und drücken Sie dann „Neu verbinden“</translation>
     </message>
 </context>
 <context>
@@ -1574,6 +1578,14 @@
     <message>
         <source>Connects to a camera on another machine, behind a serial-to-network server (RFC 2217 or raw TCP)</source>
         <translation>Verbindet mit einer Kamera an einem anderen Rechner hinter einem Seriell-Netzwerk-Server (RFC 2217 oder reines TCP)</translation>
+    </message>
+    <message>
+        <source>the port cannot be opened</source>
+        <translation>die Schnittstelle lässt sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>Reconnecting to %1 failed: %2; it tries again by itself</source>
+        <translation>Neu verbinden mit %1 fehlgeschlagen: %2; es wird von selbst erneut versucht</translation>
     </message>
 </context>
 <context>

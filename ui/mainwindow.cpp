@@ -149,7 +149,10 @@ void MainWindow::setUpStatusBar()
 void MainWindow::resetControls(bool keepPictures)
 {
     viewingPage()->resetControls(keepPictures);
-    trackingPage()->resetControls();
+    // A lost port and a reconnect keep the user's work: the pictures, the resolutions, the
+    // histogram's bins and the history.
+    if (!keepPictures)
+        trackingPage()->resetControls();
     optionsPage()->resetControls();
     diskPage()->resetControls();
 }
@@ -242,7 +245,7 @@ void MainWindow::followSession(CameraSession::State state, CameraSession::State 
         if (displayConnected && state == State::Lost)
             sessionProfile = optionsPage()->profile(); // for a reconnect, before the controls reset
         if (state == State::Lost) {
-            showNotice(CameraSession::lostNotice());
+            showNotice(CameraSession::lostNotice(reconnectAutomaticallyAction->isChecked()));
             noticeLabel->setToolTip(link->lostReason());
         } else {
             showNotice(tr("Cancelled"), noticeMs);

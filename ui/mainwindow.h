@@ -107,7 +107,7 @@ private:
     QSize roomMissingFor(const QList<QScrollArea *> &pages) const;
     void addKeyboardShortcuts();
     void showShortcutInToolTip(QAction *action);
-    bool openPort(const QString &title, const QString &port);
+    bool openPort(const QString &title, const QString &port, bool quiet = false);
     void connectCamera(const QString &title, int (*wrapper)());
     QString choosePort(const QStringList &ports);
     void sleepCamera(const QString &title, int (*wrapper)());
@@ -116,6 +116,7 @@ private:
     void setUpProfilesAndReconnect();
     bool applySettings(const SettingsProfile &profile);
     void offerReconnect();
+    void reconnectTo(bool automatic);
 
     Ui_MainWindow *ui = nullptr;
     CameraSession *link = nullptr;
@@ -123,7 +124,8 @@ private:
     CameraSettings *settings = nullptr;
     EnableTable controls;
     bool displayConnected = false; // which of the two displays shows: showConnected()'s or showDisconnected()'s
-    bool resetWhenReady = false;   // the controls reset of a lost or cancelled port waits for the action in flight
+    bool resetWhenReady = false;
+    bool reconnecting = false; // a begin on the lost port that came back is under way   // the controls reset of a lost or cancelled port waits for the action in flight
     RecordingMenu *recordings = nullptr; // File > Open Recording..., Record Session...
 
     QLabel *connectionLabel = nullptr;

@@ -79,11 +79,15 @@ void MainWindow::connectNetworkCamera()
 
 // Opens `port` for begin or a reconnect; when it cannot be opened, the box says why and the
 // runner is ready again.
-bool MainWindow::openPort(const QString &title, const QString &port)
+bool MainWindow::openPort(const QString &title, const QString &port, bool quiet)
 {
     QString details;
     if (link->open(port, &details))
         return true;
+    if (quiet) {
+        commands->returnToReady();
+        return false;
+    }
     QMessageBox box(QMessageBox::Critical, title, tr("Unable to open Selected Serial Port"), QMessageBox::Ok, this);
     box.setDetailedText(details);
     box.exec();
@@ -192,5 +196,5 @@ void MainWindow::showConnected()
         }
     }
 
-    showConnectionState(true);
+    showConnectionState(true, reconnecting); // a reconnect keeps the user's work
 }

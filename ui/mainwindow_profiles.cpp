@@ -14,6 +14,7 @@
 #include "transferprogress.h"
 #include "ui_mainwindow.h"
 #include "windowsettings.h"
+#include "resulttext.h"
 #include "wrappers.h"
 
 #include <QDir>
@@ -122,13 +123,21 @@ bool MainWindow::applySettings(const SettingsProfile &profile)
 void MainWindow::offerReconnect()
 {
     if (reconnectAutomaticallyAction->isChecked() && isQuiet()) {
-        reconnect();
+        reconnectTo(true);
         return;
     }
     reconnectButton->show();
 }
 
 void MainWindow::reconnect()
+{
+    reconnectTo(false);
+}
+
+// A begin on the port that came back, then what the Options page held when it was lost. An
+// automatic attempt that fails shows no box: the notice says so, and the session tries again
+// after a pause that grows with every failed attempt.
+void MainWindow::reconnectTo(bool automatic)
 {
     const QString port = link->returningPort();
     reconnectButton->hide();
@@ -137,9 +146,19 @@ void MainWindow::reconnect()
     const QString title = tr("Reconnect Error");
     if (!commands->tryEnterBusy(title))
         return;
-    if (!openPort(title, port))
-        return;
-    connectCamera(title, cameraBegin);
-    if (link->isConnected() && sessionProfile)
-        applySettings(*sessionProfile);
+    commands->setBoxesShown(!automatic);
+    reconnecting = true;
+    QString failure = tr("the port cannot be opened");
+    if (openPort(title, port, automatic)) {
+        connectCamera(title, cameraBegin);
+        failure = trakeyeResultText(commands->result());
+    }
+    reconnecting = false;
+    commands->setBoxesShown(true);
+    if (link->isConnected()) {
+        if (sessionProfile)
+            applySettings(*sessionProfile);
+    } else if (automatic) {
+        showNotice(tr("Reconnecting to %1 failed: %2; it tries again by itself").arg(port, failure));
+    }
 }

@@ -10,7 +10,11 @@
 #include "connectedwindow.h"
 #include "imagefiles.h"
 #include "pendingedits.h"
+#include "packetrecording.h"
 #include "profilestatus.h"
+#include "recordingmenu.h"
+#include "replaybar.h"
+#include "replaycontroller.h"
 #include "settingsprofile.h"
 
 #include <QAbstractSlider>
@@ -62,9 +66,9 @@ QString answerFileDialog(QWidget *, const QString &, const QString &, const QStr
 class Camera
 {
 public:
-    explicit Camera(const QString &name) : name(name)
+    explicit Camera(const QString &name, const QStringList &arguments = {}) : name(name)
     {
-        process.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--name", name, "--pace", "off"});
+        process.start(QStringLiteral(TRAKEYE_SIM_PATH), QStringList{"--name", name, "--pace", "off"} + arguments);
         QDeadlineTimer deadline(10000);
         while (!output.contains("virtual camera") && !deadline.hasExpired() && process.state() != QProcess::NotRunning)
             if (process.waitForReadyRead(100))
@@ -121,6 +125,10 @@ private slots:
     void reconnectAfterPulledCable();
     void reconnectAutomaticallyAfterRestart();
     void nothingWhilePortStaysAway();
+    void reconnectKeepsTrying();
+    void portLostDuringResetIsWatched();
+    void reconnectKeepsTheWork();
+    void replayIgnoresTheCamera();
 
 private:
     void connectWindow();
@@ -504,6 +512,101 @@ void CameraStateTest::nothingWhilePortStaysAway()
     QVERIFY(disconnected());
     QVERIFY(answerer.boxes().isEmpty());
     QVERIFY(busyLockFree());
+}
+
+// A failed attempt on the returning port (a camera there that cannot be begun with) neither ends
+// the watch nor opens a box: the notice tells of it, and the window tries again until it connects.
+void CameraStateTest::reconnectKeepsTrying()
+{
+    auto *automatic = window->findChild<QAction *>("actionReconnect_Automatically");
+    automatic->setChecked(true);
+    connectWindow();
+    ModalAnswerer answerer;
+    camera->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(disconnected(), 10000);
+    QVERIFY(MainWindowTest::noticeLabel(window.get())->text().contains("reconnects by itself"));
+    camera = std::make_unique<Camera>(QStringLiteral("state-camera"), QStringList{"--firmware", "9.99"});
+    QVERIFY(camera->started());
+    QTRY_VERIFY_WITH_TIMEOUT(MainWindowTest::noticeLabel(window.get())->text().contains("tries again by itself"), 20000);
+    QVERIFY(disconnected());
+    camera->stop();
+    camera = std::make_unique<Camera>(QStringLiteral("state-camera"));
+    QVERIFY(camera->started());
+    QTRY_VERIFY_WITH_TIMEOUT(!disconnected() && busyLockFree(), 30000);
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
+    automatic->setChecked(false);
+}
+
+// A port lost under Reset is watched as one lost while connected: Reconnect is offered once it is back.
+void CameraStateTest::portLostDuringResetIsWatched()
+{
+    connectWindow();
+    ModalAnswerer answerer;
+    camera->status("hangup 2"); // the cable goes within the reset's reply
+    ui->actionBegin->trigger(); // Reset
+    QTRY_VERIFY_WITH_TIMEOUT(disconnected() && busyLockFree(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!reconnectButton()->isHidden(), 10000);
+    reconnectButton()->click();
+    QCOMPARE(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Connected "));
+}
+
+// What the user made stays through a pulled cable and a reconnect: the frame, the resolutions and
+// the histogram's bins.
+void CameraStateTest::reconnectKeepsTheWork()
+{
+    connectWindow();
+    ui->sfHResComboBox->setCurrentIndex(3);
+    ui->sfVResComboBox->setCurrentIndex(3);
+    ui->GHBinsComboBox->setCurrentIndex(4);
+    ui->actionSend_Frame->trigger();
+    const QImage frame = MainWindowTest::frameItem(window.get())->pixmap().toImage();
+    QCOMPARE(frame.size(), QSize(80, 60));
+    ModalAnswerer answerer;
+    camera->status("hangup 0");
+    QTRY_VERIFY_WITH_TIMEOUT(!reconnectButton()->isHidden(), 10000);
+    reconnectButton()->click();
+    QCOMPARE(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Connected "));
+    QCOMPARE(MainWindowTest::frameItem(window.get())->pixmap().toImage(), frame);
+    QCOMPARE(ui->sfHResComboBox->currentIndex(), 3);
+    QCOMPARE(ui->sfVResComboBox->currentIndex(), 3);
+    QCOMPARE(ui->GHBinsComboBox->currentIndex(), 4);
+}
+
+// A replay shows the recording whatever the camera does meanwhile: the page and Close Recording
+// stay usable, no box opens and nothing reconnects until the replay is closed.
+void CameraStateTest::replayIgnoresTheCamera()
+{
+    auto *automatic = window->findChild<QAction *>("actionReconnect_Automatically");
+    automatic->setChecked(true);
+    connectWindow();
+    const QString path = files.filePath("replay.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    RecordedPacket packet;
+    packet.type = RecordedPacket::Tracking;
+    packet.tracking.mx = 40;
+    PacketEncoder encoder(RecordingFormat::Csv, true);
+    file.write(encoder.encode(packet));
+    file.close();
+    window->recordingMenu()->openRecordingFile(path);
+    ReplayController *replay = window->trackingPage()->replay();
+    QTRY_VERIFY_WITH_TIMEOUT(replay->isActive(), 10000);
+    ModalAnswerer answerer;
+    camera->status("hangup 0"); // the port goes and is back at once
+    QTRY_VERIFY_WITH_TIMEOUT(window->session()->linkState() == CameraSession::State::Lost, 10000);
+    // Several looks at the returning port later: still replaying, no box, no reconnect.
+    QTest::qWait(1500);
+    QCOMPARE(window->session()->state(), CameraSession::State::Replaying);
+    QVERIFY(ui->Tracking->isEnabled());
+    QVERIFY(replay->bar()->closeButton()->isEnabled());
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
+    replay->bar()->closeButton()->click();
+    QVERIFY(!replay->isActive());
+    QVERIFY(disconnected());
+    // Closed: the lost port shows, and the window reconnects by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(!disconnected() && busyLockFree(), 20000);
+    QVERIFY(answerer.boxes().isEmpty());
+    automatic->setChecked(false);
 }
 
 TRAKEYE_UI_TEST_MAIN(CameraStateTest)

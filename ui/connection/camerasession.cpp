@@ -149,6 +149,8 @@ void CameraSession::endReplay()
 void CameraSession::noteFailedPort()
 {
     if (mayTalk() && serialPort.isOpen() && serialPort.hasFailed()) {
+        if (link == State::Connecting && !lostPort.isEmpty() && lostPort == serialPort.portName())
+            reconnectFailed(); // an attempt on the returning port lost it again
         systemReason = serialPort.errorString();
         lostPort = serialPort.portName();
         portToClose = true;
@@ -225,7 +227,9 @@ void CameraSession::watch()
     settle();
 }
 
-QString CameraSession::lostNotice()
+QString CameraSession::lostNotice(bool reconnectsByItself)
 {
-    return tr("Camera disconnected: the port went away (cable pulled or device removed)");
+    return reconnectsByItself
+        ? tr("Camera disconnected: the port went away (cable pulled or device removed); plug the camera in again, it reconnects by itself")
+        : tr("Camera disconnected: the port went away (cable pulled or device removed); plug the camera in again, then press Reconnect");
 }

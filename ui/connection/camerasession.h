@@ -93,8 +93,9 @@ public:
 
     void commandStarting(); // a command is on its way: a sleeping camera wakes
 
-    // The user's words for a lost port.
-    static QString lostNotice();
+    // The user's words for a lost port, with what to do next: plug it in again, and press
+    // Reconnect or, when the window reconnects by itself, wait.
+    static QString lostNotice(bool reconnectsByItself = false);
 
 signals:
     // The one signal of the session: state() changed from `previous`.

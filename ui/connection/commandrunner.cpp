@@ -158,7 +158,7 @@ bool CommandRunner::wait(const QFuture<int> &operation, const QString &title, Tr
         commandResult = notSentShownAs;
         return false;
     }
-    if (link->isNews(commandResult))
+    if (link->isNews(commandResult) && boxesShown)
         QMessageBox::critical(window, title, trakeyeResultText(commandResult), QMessageBox::Ok);
     return false;
 }

@@ -79,6 +79,9 @@ public:
     // `progress` goes as soon as the operation ends, before that box.
     bool wait(const QFuture<int> &future, const QString &title, TransferProgress *progress = nullptr);
     int result() const { return commandResult; }
+    // While false, a failed result shows no box (an attempt the user did not start, such as an
+    // automatic reconnect, tells of itself in the status bar).
+    void setBoxesShown(bool shown) { boxesShown = shown; }
 
     // Whether a background loop's failed result is news: not while an action in flight tells of
     // the same lost port, nor once the port is given up.
@@ -113,6 +116,7 @@ private:
     QFutureWatcher<int> watcher;
     QFuture<int> future;
     int commandResult = 0;
+    bool boxesShown = true;
     bool inFlight = false;
     QList<BackgroundLoop *> backgroundLoops;
     QString activity;
