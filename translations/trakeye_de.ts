@@ -172,6 +172,26 @@
         <source>New Folder Error</source>
         <translation>Fehler: Neuer Ordner</translation>
     </message>
+    <message>
+        <source>Verify</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <source>Verify Downloads: read each file twice, and save nothing when the two reads differ</source>
+        <translation>Downloads prüfen: jede Datei zweimal lesen und nichts speichern, wenn die beiden Lesungen abweichen</translation>
+    </message>
+    <message>
+        <source>The listing is cut at %1 of %2 entries: the directory holds more than the window shows.</source>
+        <translation>Die Liste endet nach %1 von %2 Einträgen: das Verzeichnis enthält mehr, als das Fenster zeigt.</translation>
+    </message>
+    <message>
+        <source>The two reads of the file differ</source>
+        <translation>Die beiden Lesungen der Datei weichen ab</translation>
+    </message>
+    <message>
+        <source>The two reads of %1 differ: the line garbled bytes, and nothing was saved. Try again.</source>
+        <translation>Die beiden Lesungen von %1 weichen ab: die Leitung hat Bytes verfälscht, und es wurde nichts gespeichert. Versuchen Sie es noch einmal.</translation>
+    </message>
 </context>
 <context>
     <name>GainPresetBar</name>

@@ -13,6 +13,7 @@ bool kept = false;
 const char geometryKey[] = "window/geometry";
 const char folderKey[] = "window/fileDialogFolder";
 const char recordingKey[] = "tracking/lastRecording";
+const char verifyKey[] = "disk/verifyDownloads";
 
 } // namespace
 
@@ -63,6 +64,17 @@ void rememberLastRecording(const QString &fileName)
 {
     if (kept && !fileName.isEmpty())
         newAppSettings()->setValue(recordingKey, QFileInfo(fileName).absoluteFilePath());
+}
+
+bool verifyDownloads()
+{
+    return kept && newAppSettings()->value(verifyKey, false).toBool();
+}
+
+void rememberVerifyDownloads(bool on)
+{
+    if (kept)
+        newAppSettings()->setValue(verifyKey, on);
 }
 
 } // namespace WindowSettings

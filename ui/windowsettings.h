@@ -28,4 +28,8 @@ void rememberFileDialogFolder(const QString &fileName);
 QString lastRecording();
 void rememberLastRecording(const QString &fileName);
 
+// The Disk page's Verify Downloads (off unless kept).
+bool verifyDownloads();
+void rememberVerifyDownloads(bool on);
+
 } // namespace WindowSettings

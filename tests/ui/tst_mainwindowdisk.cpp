@@ -9,6 +9,8 @@
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QStatusBar>
 #include <QFileIconProvider>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -178,6 +180,14 @@ void DiskTest::largeDirectory()
     QCOMPARE(ui()->diskView->topLevelItem(65535)->text(0), QStringLiteral("F65535.TXT"));
     QCOMPARE(ui()->diskView->topLevelItem(65535)->text(1), QStringLiteral("65,535"));
     QVERIFY(!f.row("F65536.TXT"));
+    // The page says the listing is cut for as long as it shows it, the status bar once.
+    const QString cut = QStringLiteral("The listing is cut at 65,536 of 65,540 entries");
+    auto *notice = f.window->findChild<QLabel *>(QStringLiteral("listingCutLabel"));
+    QVERIFY(notice && !notice->isHidden());
+    QVERIFY2(notice->text().startsWith(cut), qPrintable(notice->text()));
+    QVERIFY2(f.window->statusBar()->currentMessage().startsWith(cut), qPrintable(f.window->statusBar()->currentMessage()));
+    f.list(standardListing());
+    QVERIFY(notice->isHidden());
 }
 
 void DiskTest::selection()

@@ -1,12 +1,16 @@
 // Save As on the Disk page against the pseudo-terminal camera: the button and its shortcut, the
 // file's bytes at any size (beyond the download's 1 MiB), the dialog cancelled, a Cancel or a
 // pulled cable during the transfer and a failed write that leave nothing under the name (and an
-// earlier file of that name as it was), and a link planted at the name replaced, not followed.
+// earlier file of that name as it was), a link planted at the name replaced, not followed; and
+// Verify Downloads, for Save As and for opening a file, with reads that agree and that differ.
 
 #include "diskfixture.h"
+#include "downloadfolder.h"
 #include "resulttext.h"
 #include "transferprogress.h"
 
+#include <QCheckBox>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,6 +25,9 @@ class SaveAsTest : public QObject
 {
     Q_OBJECT
 
+public slots:
+    void captureUrl(const QUrl &url) { openedUrls << url; }
+
 private slots:
     void initTestCase();
     void init();
@@ -34,6 +41,8 @@ private slots:
     void pulledCableLeavesNothing();
     void failedWriteLeavesNothing();
     void plantedLinkIsReplaced();
+    void verifiedDownloads_data();
+    void verifiedDownloads();
 
 private:
     // Lists one file of the listed size and selects it.
@@ -49,6 +58,7 @@ private:
 
     DiskFixture f;
     std::unique_ptr<QTemporaryDir> folder;
+    QList<QUrl> openedUrls;
 };
 
 void SaveAsTest::initTestCase()
@@ -102,8 +112,11 @@ void SaveAsTest::buttonAndShortcut()
     QCOMPARE(saveAs->text(), QStringLiteral("Save As…"));
     QCOMPARE(saveAs->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     QVERIFY(f.ui->selectedItemBox->isAncestorOf(saveAs));
-    // Under Open and Delete, for a file only.
-    QCOMPARE(f.ui->selectedItemLayout->indexOf(saveAs), f.ui->selectedItemLayout->indexOf(f.ui->RMPushButton) + 1);
+    // Under Open and Delete, for a file only, with Verify Downloads beside it.
+    QLayout *row = f.ui->selectedItemLayout->itemAt(f.ui->selectedItemLayout->indexOf(f.ui->RMPushButton) + 1)->layout();
+    QVERIFY(row);
+    QCOMPARE(row->indexOf(saveAs), 0);
+    QCOMPARE(row->indexOf(f.window->findChild<QCheckBox *>(QStringLiteral("verifyDownloadsCheckBox"))), 1);
     f.list({DiskFixture::entryLine("LOG.TXT", "_____A", "10"), DiskFixture::entryLine("FOLDER", "____D_")});
     f.ui->diskView->setCurrentItem(f.row("FOLDER"));
     QVERIFY(!saveAs->isEnabled());
@@ -146,6 +159,61 @@ void SaveAsTest::savesTheBytes()
     QCOMPARE(f.fake->commands(), QStringList{"PR \"DATA.BIN\""});
     QCOMPARE(readFile(target), bytes);
     QCOMPARE(folderEntries(), QStringList{"kept.bin"});
+}
+
+void SaveAsTest::verifiedDownloads_data()
+{
+    QTest::addColumn<bool>("saveAs"); // else opened from the download folder
+    QTest::addColumn<bool>("garbled");
+    for (const bool saveAs : {false, true}) {
+        QTest::addRow("%s, reads agree", saveAs ? "Save As" : "open") << saveAs << false;
+        QTest::addRow("%s, second read garbled", saveAs ? "Save As" : "open") << saveAs << true;
+    }
+}
+
+// Verify Downloads reads the file twice: reads that agree save it, reads that differ save nothing
+// and say so, in one box.
+void SaveAsTest::verifiedDownloads()
+{
+    QFETCH(bool, saveAs);
+    QFETCH(bool, garbled);
+    auto *verify = f.window->findChild<QCheckBox *>(QStringLiteral("verifyDownloadsCheckBox"));
+    QVERIFY(verify);
+    verify->setChecked(true);
+    const QByteArray bytes = content(5000);
+    QByteArray second = bytes;
+    if (garbled)
+        second[2500] = char(second[2500] ^ 0x10);
+    selectFile("DATA.BIN", QByteArray::number(bytes.size()));
+    const QByteArray reply = "ACK\r" + QByteArray::number(bytes.size()) + "\r";
+    f.fake->queueReply(reply + bytes + ":");
+    QList<ModalAnswerer::Seen> boxes;
+    const QString target = folder->filePath("kept.bin");
+    if (saveAs) {
+        boxes = this->saveAs(target, {{reply + second + ":", 0}});
+    } else {
+        f.fake->queueReply(reply + second + ":");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "captureUrl");
+        ModalAnswerer answerer;
+        f.ui->CDPRPushButton->click();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        boxes = answerer.boxes();
+    }
+    verify->setChecked(false);
+    QCOMPARE(f.fake->commands(), QStringList({"PR \"DATA.BIN\"", "PR \"DATA.BIN\""}));
+    const QString saved = saveAs ? target : DownloadFolder::path() + "/DATA.BIN";
+    if (garbled) {
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("The two reads of the file differ"));
+        QVERIFY2(boxes[0].detailText.contains("nothing was saved"), qPrintable(boxes[0].detailText));
+        QVERIFY(!QFileInfo::exists(saved));
+        QVERIFY(openedUrls.isEmpty());
+    } else {
+        QCOMPARE(boxes.size(), 0);
+        QCOMPARE(readFile(saved), bytes);
+    }
+    QFile::remove(saved);
+    openedUrls.clear();
 }
 
 void SaveAsTest::dialogCancelled()

@@ -15,14 +15,20 @@
 #include "windowsettings.h"
 #include "wrappers.h"
 
+#include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -44,14 +50,28 @@ void DiskPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Transfer
     view = ui->diskView;
     view->installEventFilter(this); // Delete removes the current entry
 
-    // Save As… sits under Open and Delete in the selected entry's box.
+    // Save As… sits under Open and Delete in the selected entry's box, Verify Downloads beside it.
     saveAsButton = new QPushButton(tr("Save As…"));
     saveAsButton->setObjectName(QStringLiteral("saveAsPushButton"));
     saveAsButton->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     saveAsButton->setToolTip(tr("Save the selected file on this computer (%1)")
                                  .arg(saveAsButton->shortcut().toString(QKeySequence::NativeText)));
-    ui->selectedItemLayout->addWidget(saveAsButton);
     connect(saveAsButton, &QPushButton::clicked, this, &DiskPage::saveAs);
+    verifyBox = new QCheckBox(tr("Verify"));
+    verifyBox->setObjectName(QStringLiteral("verifyDownloadsCheckBox"));
+    verifyBox->setToolTip(tr("Verify Downloads: read each file twice, and save nothing when the two reads differ"));
+    verifyBox->setChecked(WindowSettings::verifyDownloads());
+    auto *saveRow = new QHBoxLayout;
+    saveRow->addWidget(saveAsButton, 1);
+    saveRow->addWidget(verifyBox);
+    ui->selectedItemLayout->addLayout(saveRow);
+    connect(verifyBox, &QCheckBox::toggled, this, &WindowSettings::rememberVerifyDownloads);
+
+    listingCutLabel = new QLabel;
+    listingCutLabel->setObjectName(QStringLiteral("listingCutLabel"));
+    listingCutLabel->setWordWrap(true);
+    listingCutLabel->hide();
+    ui->diskTabLayout->addWidget(listingCutLabel, 6, 0);
 }
 
 void DiskPage::resetControls()
@@ -146,6 +166,8 @@ void DiskPage::clearDiskPage()
         box->setChecked(false);
     ui->selectedItemBox->setEnabled(false);
     ui->diskView->clear();
+    if (listingCutLabel)
+        listingCutLabel->hide();
 }
 
 void DiskPage::itemActivated()
@@ -213,9 +235,35 @@ void DiskPage::listDirectory()
         return;
     // About 1.5 MB, so on the heap; it lives until the rows are built.
     std::vector<Trakeye_directory_entry_t> entries(listingCapacity);
-    if (runner->wait(runner->start(cameraListDirectory, entries.data(), listingCapacity, 0u), title))
+    if (runner->wait(runner->start(cameraListDirectory, entries.data(), listingCapacity, 0u), title)) {
         showListing(ui->diskView, entries.data(), runner->result());
+        showListingCut(runner->result());
+    }
     runner->returnToReady();
+}
+
+// A directory of more entries than the listing holds shows its first ones: the page says so for
+// as long as it shows them, the status bar once.
+void DiskPage::showListingCut(int listed)
+{
+    if (listed <= int(listingCapacity)) {
+        listingCutLabel->hide();
+        return;
+    }
+    const QLocale locale;
+    const QString text = tr("The listing is cut at %1 of %2 entries: the directory holds more than the window shows.")
+                             .arg(locale.toString(listingCapacity), locale.toString(listed));
+    listingCutLabel->setText(text);
+    listingCutLabel->show();
+    if (auto *mainWindow = qobject_cast<QMainWindow *>(window()))
+        mainWindow->statusBar()->showMessage(text, 20000);
+}
+
+void DiskPage::showReadsDiffer(const QByteArray &name)
+{
+    showTransferError(tr("The two reads of the file differ"),
+                      tr("The two reads of %1 differ: the line garbled bytes, and nothing was saved. Try again.")
+                          .arg(QString::fromLatin1(name)));
 }
 
 // Runs one card command on the row or typed names and relists the directory when it succeeded.
@@ -327,10 +375,22 @@ void DiskPage::filePrint(QTreeWidgetItem *item)
     // The status bar follows the bytes received; it goes as soon as the transfer ends, before
     // any box about it.
     transferProgress->start(tr("bytes"), &camera.progressDone, &camera.progressTotal);
-    const bool received = runner->wait(
-        runner->start(cameraFilePrint, cameraFileName.constData(), buffer.data(), unsigned(size), 0u), title,
-        transferProgress);
-    if (!received) {
+    // Verified, the file is read a second time and must come the same.
+    const bool verify = verifyBox->isChecked();
+    bool differ = false;
+    const auto transfer = [&](const QByteArray &fileName) {
+        const int result = cameraFilePrint(fileName.constData(), buffer.data(), unsigned(size), 0u);
+        if (result < 0 || !verify)
+            return result;
+        QByteArray again(qsizetype(size), '\0');
+        const int second = cameraFilePrint(fileName.constData(), again.data(), unsigned(size), 0u);
+        differ = second >= 0 && (second != result || again != buffer);
+        return second;
+    };
+    const bool received = runner->wait(runner->start(transfer, cameraFileName), title, transferProgress);
+    if (!received || differ) {
+        if (differ)
+            showReadsDiffer(cameraFileName);
         runner->returnToReady();
         return;
     }
@@ -396,15 +456,39 @@ void DiskPage::saveAs()
     // The bytes go into the file as they arrive, so any size takes the same memory. A block that
     // cannot be written ends the read; that failure is the file's, reported below, not the
     // camera's, so the operation then tells the runner it went well.
-    const auto transfer = [&writer](const QByteArray &name) {
-        const int result = cameraFilePrintTo(name.constData(), CardFileWriter::sink, &writer, nullptr);
-        return writer.writeFailed() ? 0 : result;
+    // Verified, the bytes written are hashed as they go, and a second read hashed alone must match.
+    struct Hashed {
+        CardFileWriter *writer;
+        QCryptographicHash hash{QCryptographicHash::Sha256};
+        static bool sink(void *context, const unsigned char *bytes, std::size_t count)
+        {
+            auto *hashed = static_cast<Hashed *>(context);
+            hashed->hash.addData(QByteArrayView(reinterpret_cast<const char *>(bytes), qsizetype(count)));
+            return !hashed->writer || CardFileWriter::sink(hashed->writer, bytes, count);
+        }
+    };
+    const bool verify = verifyBox->isChecked();
+    bool differ = false;
+    const auto transfer = [&writer, verify, &differ](const QByteArray &name) {
+        Hashed first{&writer}, second{nullptr};
+        const int result = verify ? cameraFilePrintTo(name.constData(), Hashed::sink, &first, nullptr)
+                                  : cameraFilePrintTo(name.constData(), CardFileWriter::sink, &writer, nullptr);
+        if (writer.writeFailed())
+            return 0;
+        if (result < 0 || !verify)
+            return result;
+        const int again = cameraFilePrintTo(name.constData(), Hashed::sink, &second, nullptr);
+        differ = again >= 0 && first.hash.result() != second.hash.result();
+        return again;
     };
     transferProgress->start(tr("bytes"), &camera.progressDone, &camera.progressTotal);
     const bool received = runner->wait(runner->start(transfer, cameraFileName), title, transferProgress);
-    // A cancelled or failed transfer leaves nothing under the name (its box, if any, is shown).
-    if (!writer.finish(received, &problem) && received)
+    // A cancelled or failed transfer leaves nothing under the name (its box, if any, is shown);
+    // so do two reads that differ.
+    if (!writer.finish(received && !differ, &problem) && received && !differ)
         showTransferError(tr("Unable to open file"), problem);
+    if (differ)
+        showReadsDiffer(cameraFileName);
     runner->returnToReady();
 }
 

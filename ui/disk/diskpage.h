@@ -2,12 +2,16 @@
 // DiskPage: the "Disk" tab. The explorer of the camera's card (its rows, texts and attributes are
 // in diskexplorer.h), the card commands, the download of a card file into the download folder
 // (downloadfolder.h), opened with the desktop's application for its type, and Save As, which
-// streams a card file of any size into a file the user chooses (cardfilewriter.h).
+// streams a card file of any size into a file the user chooses (cardfilewriter.h). With Verify
+// Downloads both read the file twice and save nothing when the reads differ: the line carries no
+// checksum, and a garbled byte would pass unseen.
 
 #include <QFuture>
 #include <QWidget>
 
 class CommandRunner;
+class QCheckBox;
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -62,6 +66,11 @@ private:
     Ui_MainWindow *ui = nullptr;
     CommandRunner *runner = nullptr;
     TransferProgress *transferProgress = nullptr;
+    void showListingCut(int listed);
+    void showReadsDiffer(const QByteArray &name);
+
     QPushButton *saveAsButton = nullptr;
+    QCheckBox *verifyBox = nullptr;  // verifyDownloadsCheckBox
+    QLabel *listingCutLabel = nullptr; // under the listing while it shows only a directory's first entries
     QTreeWidget *view = nullptr; // the card's listing, whose Delete key the page takes
 };
