@@ -1,7 +1,6 @@
 #include "replay.h"
 
 #include "packetlist.h"
-#include "records.h"
 #include "wire.h"
 
 #include <algorithm>
@@ -14,9 +13,28 @@ constexpr int kPollMs = 100;          // how often a wait looks at stop()
 constexpr int kCommandQuietMs = 300;  // the host's command is complete after this much silence
 constexpr int kCommandMaximum = 256;  // bytes of the host's command shown at most
 
+// Bytes as a report shows them: in double quotes, printable ASCII as itself, '"' and '\' after a
+// backslash, any other byte as \xHH. The camera keeps its own copy of the wire's quoting rather
+// than the client's (camera/records.h): a fault in a function both shared would pass every test
+// that compares the two.
 QString shown(const QByteArray &bytes)
 {
-    return QString::fromLatin1(quotedText(bytes));
+    static const char hex[] = "0123456789abcdef";
+    QByteArray text = "\"";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '"' || byte == '\\') {
+            text += '\\';
+            text += c;
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            text += "\\x";
+            text += hex[byte >> 4];
+            text += hex[byte & 15];
+        } else {
+            text += c;
+        }
+    }
+    return QString::fromLatin1(text + '"');
 }
 
 QString seconds(qint64 us)

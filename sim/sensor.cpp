@@ -1,6 +1,5 @@
 #include "sensor.h"
 
-#include "frameimage.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -95,16 +94,27 @@ uint16_t toRgb565(const uint8_t *rgb)
     return uint16_t(((rgb[0] >> 3) << 11) | ((rgb[1] >> 2) << 5) | (rgb[2] >> 3));
 }
 
+namespace {
+
+// A pixel as the host expands it, 5 or 6 bits to 8 by truncating integer arithmetic. The camera
+// keeps its own copy of the host's rule rather than the client's function (camera/rgb565.h): a
+// fault in a function both shared would pass every test that compares the two.
+void expandRgb565(uint16_t value, uint8_t *rgb)
+{
+    rgb[0] = uint8_t((value >> 11) * 255 / 31);
+    rgb[1] = uint8_t(((value >> 5) & 0x3f) * 255 / 63);
+    rgb[2] = uint8_t((value & 0x1f) * 255 / 31);
+}
+
+} // namespace
+
 Image asReceived(const Image &frame)
 {
     Image received(frame.width, frame.height);
     const uint8_t *in = frame.rgb.data();
     uint8_t *out = received.rgb.data();
     for (size_t i = 0; i < frame.rgb.size(); i += 3) {
-        const QRgb p = rgb565ToRgb(toRgb565(in + i));
-        out[i] = uint8_t(qRed(p));
-        out[i + 1] = uint8_t(qGreen(p));
-        out[i + 2] = uint8_t(qBlue(p));
+        expandRgb565(toRgb565(in + i), out + i);
     }
     return received;
 }
