@@ -6,7 +6,6 @@
 #include "replyparse.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -148,9 +147,9 @@ void Trakeye::receiveLine()
         if (byte == 13)
             return;
         replyBuffer[n++] = char(byte);
-        if (n == 1 && lineIs(":"))
+        if (n == 1 && byte == ':')
             return;
-        if (n == 2 && lineIs("F ")) // 600 raw bitmap bytes follow
+        if (n == 2 && replyBuffer[0] == 'F' && byte == ' ') // 600 raw bitmap bytes follow
             return;
         if (n == 4 && connectionState == 1 && (version == 100 || version == 101) && lineIs("DAT:"))
             return;
@@ -176,12 +175,21 @@ bool Trakeye::mayEndWithoutCr(unsigned length) const
 {
     if (length == 0 || (length == 1 && replyBuffer[0] == 'F'))
         return true;
-    return std::strncmp(replyBuffer, "DAT: ", length) == 0;
+    static const char header[] = "DAT: ";
+    for (unsigned i = 0; i < length; ++i) {
+        if (replyBuffer[i] != header[i])
+            return false;
+    }
+    return true;
 }
 
 bool Trakeye::lineStartsWith(const char *prefix) const
 {
-    return std::strncmp(replyBuffer, prefix, std::strlen(prefix)) == 0;
+    for (const char *line = replyBuffer; *prefix; ++line, ++prefix) {
+        if (*line != *prefix)
+            return false;
+    }
+    return true;
 }
 
 bool Trakeye::lineIs(const char *text) const
@@ -350,7 +358,7 @@ bool parseInteger(const char *&cursor, long long minimum, long long maximum, lon
 bool parseUnsigned(const char *&cursor, int base, uint64_t maximum, uint64_t *value)
 {
     const char *c = cursor;
-    while (std::isspace(static_cast<unsigned char>(*c)))
+    while (*c == ' ' || (*c >= '\t' && *c <= '\r'))
         ++c;
     auto digit = [base](char ch) -> int {
         if (ch >= '0' && ch <= '9')

@@ -65,10 +65,11 @@ bool parseEntry(const char *line, Trakeye_directory_entry_t &entry)
     const char *attributes = skipSpace(quote + 14);
     bool directory = false;
     for (int i = 0; i < 6; ++i) {
-        const char c = attributes[i];
-        if (c == 0 || !std::strchr("RHSVDA_-", c))
-            return false;
-        directory = directory || c == 'D';
+        switch (attributes[i]) {
+        case 'D': directory = true; break;
+        case 'R': case 'H': case 'S': case 'V': case 'A': case '_': case '-': break;
+        default: return false; // another character, or the line ends inside the field
+        }
     }
     std::memcpy(entry.name, quote + 1, 12);
     std::memcpy(entry.attributes, attributes, 6);
@@ -100,7 +101,7 @@ int Trakeye::listDirectory(Trakeye_directory_entry_t *entries, unsigned size, un
         Trakeye_directory_entry_t outside{};
         for (unsigned i = 0;; ++i) {
             receiveDataLine();
-            if (lineIs(":"))
+            if (replyBuffer[0] == ':' && replyBuffer[1] == 0)
                 return int(i);
             const bool inside = entries && i >= offset && i - offset < size;
             if (!parseEntry(replyBuffer, inside ? entries[i - offset] : outside))

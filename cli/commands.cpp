@@ -244,7 +244,7 @@ int lsCommand(const Options &options, const QByteArrayList &words)
     for (const Trakeye_directory_entry_t &entry : entries) {
         line.truncate(0);
         appendDirectoryEntry(line, entry);
-        line += '\n';
+        line.append("\n", 1);
         if (!console::out(line))
             break; // nobody reads any more
     }
