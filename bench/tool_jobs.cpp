@@ -11,8 +11,10 @@
 // (`version`). Each pair runs the tool and the C client once each, the one that goes first
 // alternating from pair to pair; the figures are the medians of `pairs` pairs (default 7) of each
 // time and of the pair's ratio. The first pair's outputs are compared, so both did the same job.
-// --paced then runs the tool once on a frame and once on a 1 MiB file with the camera at 230400
-// baud (23,040 bytes a second) and gives its time over the time the bytes take on that line.
+// The CPU columns give the user and system time of each whole process (wait4), which a loaded
+// machine moves less than the wall time. --paced then runs the tool once on a frame and once on a
+// 1 MiB file with the camera at 230400 baud (23,040 bytes a second) and gives its time over the
+// time the bytes take on that line.
 
 #include "benchstats.h"
 #include "replaycamera.h"
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char **environ;
@@ -50,6 +53,7 @@ constexpr double lineRate = 23040.0;
 
 struct Run {
     double seconds = 0;
+    double cpu = 0; // user and system time of the whole process
     int status = -1;
 };
 
@@ -71,8 +75,11 @@ Run runProcess(const QByteArrayList &arguments, const QByteArray &output)
         return run;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
     run.seconds = now() - start;
+    run.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     posix_spawn_file_actions_destroy(&actions);
     return run;
@@ -203,9 +210,10 @@ int main(int argc, char **argv)
     // One tool run first: it attaches the camera (and the page cache holds every program).
     runProcess({tool, "-p", port, "version"}, "/dev/null");
 
-    std::printf("| Job | tool | plain C | tool / plain C (median of the pairs' ratios) |\n|---|---|---|---|\n");
+    std::printf("| Job | tool | plain C | tool / plain C (median of the pairs' ratios) | CPU: tool | plain C | tool / plain C |\n"
+                "|---|---|---|---|---|---|---|\n");
     for (const Job &job : jobs) {
-        std::vector<double> toolTimes, clientTimes, ratios;
+        std::vector<double> toolTimes, clientTimes, ratios, toolCpu, clientCpu, cpuRatios;
         for (int i = 0; i < pairs; ++i) {
             Run t, c;
             if (i % 2 == 0) {
@@ -226,9 +234,12 @@ int main(int argc, char **argv)
             toolTimes.push_back(t.seconds);
             clientTimes.push_back(c.seconds);
             ratios.push_back(t.seconds / c.seconds);
+            toolCpu.push_back(t.cpu);
+            clientCpu.push_back(c.cpu);
+            cpuRatios.push_back(t.cpu / std::max(c.cpu, 1e-6));
         }
-        std::printf("| %s | %.4f s | %.4f s | %.2f |\n", job.name, median(toolTimes), median(clientTimes),
-                    median(ratios));
+        std::printf("| %s | %.4f s | %.4f s | %.2f | %.4f s | %.4f s | %.2f |\n", job.name, median(toolTimes),
+                    median(clientTimes), median(ratios), median(toolCpu), median(clientCpu), median(cpuRatios));
         std::fflush(stdout);
     }
     camera.reset();
