@@ -67,7 +67,7 @@ Footprint footprint(FakeCamera &fake, int shift)
     std::thread sampler([&] {
         while (!done.load()) {
             peak = std::max(peak, heapInUse());
-            backlog = std::max(backlog, serialPort.bytesAvailable());
+            backlog = std::max(backlog, serialPort.queuedInput());
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });

@@ -158,7 +158,7 @@ Row Bench::run(const Case &c)
     sampler.setInterval(100);
     int ticks = 0;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        row.backlog = std::max(row.backlog, serialPort.bytesAvailable());
+        row.backlog = std::max(row.backlog, serialPort.queuedInput());
         if (++ticks % 10 == 0) {
             bytesSum += packetBytes(c);
             ++bytesSamples;

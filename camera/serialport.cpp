@@ -10,6 +10,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -240,6 +241,15 @@ qint64 SerialPort::bytesAvailable() const
     if (reader.buffered() == 0 && reader.fill() < 0)
         failed(reader.failure());
     return qint64(reader.buffered());
+}
+
+qint64 SerialPort::queuedInput() const
+{
+    PortUse use(*this);
+    int queued = 0;
+    if (!use || ::ioctl(use.fd, FIONREAD, &queued) != 0)
+        return 0;
+    return queued;
 }
 
 int SerialPort::readByte()

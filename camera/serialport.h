@@ -84,6 +84,8 @@ public:
     bool flush();
 
     qint64 bytesAvailable() const; // bytes received and not yet read (reads what the line holds)
+    // Bytes the line holds that nobody has read from it yet; from any thread (a backlog monitor).
+    qint64 queuedInput() const;
     int readByte();                // the next byte (0..255), or -1 when none is waiting
     int peekByte() const;          // as readByte() but leaves the byte queued
     // Takes up to maxSize waiting bytes in one go, stopping after the first byte equal to `stop`

@@ -96,12 +96,15 @@ private:
         QFile config(folder.filePath(QStringLiteral("ser2net.yaml")));
         if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
-        const QByteArray accepter = protocol == Protocol::Rfc2217 ? "telnet(rfc2217),tcp" : "tcp";
+        // As the manual sets a camera's server up: a reply goes out as it comes, neither held
+        // back for more characters (chardelay) nor behind Nagle's delay.
+        const QByteArray accepter = protocol == Protocol::Rfc2217 ? "telnet(rfc2217),tcp(nodelay=true)" : "tcp(nodelay=true)";
         config.write("connection: &camera\n"
                      "  accepter: " + accepter + ",127.0.0.1," + QByteArray::number(on) + "\n"
                      "  connector: serialdev," + device.toLocal8Bit() + "," + QByteArray::number(speed) + "n81,local\n"
                      "  options:\n"
-                     "    kickolduser: true\n");
+                     "    kickolduser: true\n"
+                     "    chardelay: false\n");
         config.close();
         // Its own messages (and -d's trace) go to a file beside the configuration, for a failing test.
         process.setStandardOutputFile(folder.filePath(QStringLiteral("ser2net.log")));
