@@ -116,23 +116,25 @@ void ConnectionStateTest::expectLostPortDisplay()
 
 void ConnectionStateTest::pulledCableDuringStream_data()
 {
-    // The start button, the mode check box ticked first (or none), and whether the camera is
-    // answering packets when the cable goes.
+    // The start button, the mode check box ticked first (or none), and the title of the one box:
+    // the stream the user started.
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("mode");
-    QTest::newRow("track color") << "TCStartPushButton" << "";
-    QTest::newRow("track window") << "TWStartPushButton" << "";
-    QTest::newRow("get mean") << "GMStartPushButton" << "";
-    QTest::newRow("get histogram") << "GHStartPushButton" << "";
-    QTest::newRow("line mode") << "TCStartPushButton" << "lineModeCheckBox";
-    QTest::newRow("switching mode") << "GMStartPushButton" << "switchingModeCheckBox";
-    QTest::newRow("poll mode") << "TCStartPushButton" << "pollModeCheckBox";
+    QTest::addColumn<QString>("title");
+    QTest::newRow("track color") << "TCStartPushButton" << "" << "Track Color Error";
+    QTest::newRow("track window") << "TWStartPushButton" << "" << "Track Window Error";
+    QTest::newRow("get mean") << "GMStartPushButton" << "" << "Get Mean Error";
+    QTest::newRow("get histogram") << "GHStartPushButton" << "" << "Get Histogram Error";
+    QTest::newRow("line mode") << "TCStartPushButton" << "lineModeCheckBox" << "Track Color Error";
+    QTest::newRow("switching mode") << "GMStartPushButton" << "switchingModeCheckBox" << "Get Mean Error";
+    QTest::newRow("poll mode") << "TCStartPushButton" << "pollModeCheckBox" << "Track Color Error";
 }
 
 void ConnectionStateTest::pulledCableDuringStream()
 {
     QFETCH(QString, start);
     QFETCH(QString, mode);
+    QFETCH(QString, title);
     ModalAnswerer answerer;
     if (!mode.isEmpty()) {
         fake->queueReply("ACK\r:");
@@ -145,9 +147,10 @@ void ConnectionStateTest::pulledCableDuringStream()
     QVERIFY(MainWindowTest::activeStream(window) != 0);
     fake->hangUp();
     expectLostPortDisplay();
-    // One box: the packet's; the stream's idle step is not sent to the lost port.
+    // One box, telling of the lost port; the stream's idle step is not sent to it.
     QCOMPARE(answerer.boxes().size(), 1);
-    QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Get Data Packet Error"));
+    QCOMPARE(answerer.boxes()[0].title, title);
+    QCOMPARE(answerer.boxes()[0].text, CameraSession::lostNotice());
     QCOMPARE(MainWindowTest::activeStream(window), 0);
 }
 

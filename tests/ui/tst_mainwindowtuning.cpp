@@ -28,6 +28,7 @@ private slots:
     void cancelPutsTheCameraBack();
     void userStreamComesBack();
     void presetsApplyThroughTheOptionsPage();
+    void pulledCable_data();
     void pulledCable();
 
 private:
@@ -262,16 +263,33 @@ void TuningTest::presetsApplyThroughTheOptionsPage()
 }
 
 // The cable goes while the test streams: one message, the window disconnected, nothing more sent.
+// The cable pulled or the camera killed while the step test streams: one box, under the step
+// test's name, tells of the lost port, and the window is ready again (Begin shows its dialog).
+void TuningTest::pulledCable_data()
+{
+    QTest::addColumn<bool>("kill");
+    QTest::newRow("cable pulled") << false;
+    QTest::newRow("camera killed") << true;
+}
+
 void TuningTest::pulledCable()
 {
+    QFETCH(bool, kill);
     ModalAnswerer answerer;
     setGains(0, 0, false);
     page->tuningView()->stepTestButton()->click();
     QVERIFY(page->stepTest()->isRunning());
-    sim->process.write("hangup 0\n");
+    QTRY_VERIFY_WITH_TIMEOUT(page->streamRunning(), 10000);
+    if (kill)
+        sim->process.kill();
+    else
+        sim->process.write("hangup 0\n");
     QTRY_VERIFY_WITH_TIMEOUT(!page->stepTest()->isRunning(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Disconnected "), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(busyLockFree(), 20000);
     QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Step Test Error"));
+    QCOMPARE(answerer.boxes()[0].text, CameraSession::lostNotice());
     QCOMPARE(page->tuningView()->runCount(), 0);
     QCOMPARE(page->tuningView()->stepTestButton()->text(), QStringLiteral("Step Test"));
     QVERIFY(busyLockFree());

@@ -2,6 +2,7 @@
 
 #include "packetstream.h"
 
+#include "camerasession.h"
 #include "camerasettings.h"
 #include "commandrunner.h"
 #include "globals.h"
@@ -165,6 +166,7 @@ void PacketStream::startPacketRead(int kind)
         break;
     }
     pendingPacket = kind;
+    readInFlight = true;
     readWatcher.setFuture(readFuture);
 }
 
@@ -173,11 +175,17 @@ void PacketStream::getTypeDataPacket()
     // A read that ends after its stream was torn down (the window closing) is not shown.
     if (!holdsBusyLock)
         return;
+    readInFlight = false;
     const int result = readFuture.result();
     if (result < 0) {
-        if (runner->backgroundFailureIsNews(result))
-            QMessageBox::critical(qobject_cast<QWidget *>(parent())->window(), tr("Get Data Packet Error"),
-                                  trakeyeResultText(result), QMessageBox::Ok);
+        // A port that went away is told under the name of what the user started; the status bar
+        // shows the lost port already.
+        if (runner->backgroundFailureIsNews(result)) {
+            const bool lost = runner->session()->linkState() == CameraSession::State::Lost;
+            QMessageBox::critical(qobject_cast<QWidget *>(parent())->window(),
+                                  lost ? lostTitle() : tr("Get Data Packet Error"),
+                                  lost ? CameraSession::lostNotice() : trakeyeResultText(result), QMessageBox::Ok);
+        }
     } else {
         switch (pendingPacket) {
         case TrackingPacket:
@@ -225,8 +233,10 @@ void PacketStream::idleCamera()
     streamKind = 0;
     disableStopButtons();
     // getTypeDataPacket() ends the loop once the read in flight (and in line mode its bitmap
-    // packet) has been shown.
-    CommandRunner::runNestedLoop(readLoop);
+    // packet) has been shown. A read already handled (whose box is open now, the stop coming from
+    // that box's loop) is not waited for: its handler goes on only once this stop has returned.
+    if (readInFlight)
+        CommandRunner::runNestedLoop(readLoop);
     finishStream();
 }
 
@@ -250,12 +260,30 @@ void PacketStream::finishStream()
     const bool derivedThresholds = streamStart == Stream::TrackWindow;
     const bool idle = runner->wait(runner->start(cameraIdle), tr("Idle Camera Error"));
     holdsBusyLock = false;
+    failureTitle.clear();
     runner->setBusyActivity(QString());
     runner->returnToReady();
     // Track Window chose thresholds of its own: the Options page reads them back, as its Refresh
     // does, so that it shows what the camera now tracks.
     if (derivedThresholds && idle)
         settings->readThresholds();
+}
+
+// The title of a failure that lost the port: what the user started.
+QString PacketStream::lostTitle() const
+{
+    if (!failureTitle.isEmpty())
+        return failureTitle;
+    switch (streamStart) {
+    case Stream::TrackWindow:
+        return tr("Track Window Error");
+    case Stream::GetMean:
+        return tr("Get Mean Error");
+    case Stream::GetHistogram:
+        return tr("Get Histogram Error");
+    default:
+        return tr("Track Color Error");
+    }
 }
 
 // A stream's name, as its start button reads.

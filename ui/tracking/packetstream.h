@@ -56,6 +56,9 @@ public:
     void startDisplays();
     void stopDisplays();
     RecordedPacket shownPacket() const; // the packet getTypeDataPacket() has just shown
+    // The title under which a lost port is told while the stream runs for something else (a
+    // step test); empty for the stream's own.
+    void setFailureTitle(const QString &title) { failureTitle = title; }
 
 signals:
     // Each tracking packet shown, at its time on the history's clock (the step test and the
@@ -76,6 +79,7 @@ private:
     void disableStopButtons();
     void finishStream();
     QString streamName(Stream stream) const;
+    QString lostTitle() const;
     void holdValueLabelSizes(bool hold);
     void showTrackingPacket(bool bitmapFollows);
     void drawTrackingView(bool withBitmap);
@@ -97,6 +101,8 @@ private:
     bool statisticsAxesWaiting = true, histogramAxesWaiting = true;
     bool trackingPending = false;
     bool holdsBusyLock = false; // from a stream's start to its idle command
+    bool readInFlight = false;  // a packet read started and not yet handled
+    QString failureTitle;
     Stream streamStart = Stream::None;
     double replaySeconds = -1; // while a replayed packet is shown, its recorded time
 

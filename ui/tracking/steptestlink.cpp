@@ -3,6 +3,7 @@
 #include "commandrunner.h"
 #include "camerasession.h"
 #include "camerasettings.h"
+#include "packetstream.h"
 #include "trackingpage.h"
 #include "wrappers.h"
 
@@ -122,6 +123,8 @@ bool PageStepLink::startTracking()
 {
     if (!mayGoOn())
         return false;
+    // A lost port during the run is told as the step test's.
+    trackingPage->stream()->setFailureTitle(trTitle());
     trackingPage->trackColor();
     return trackingPage->streamRunning();
 }

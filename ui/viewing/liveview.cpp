@@ -1,6 +1,7 @@
 #include "liveview.h"
 
 #include "bitmapregion.h"
+#include "camerasession.h"
 #include "commandrunner.h"
 #include "frameimage.h"
 #include "globals.h"
@@ -125,7 +126,10 @@ void LiveView::stepDone()
         finish();
         if (wasRunning && runner->backgroundFailureIsNews(result))
             QMessageBox::critical(qobject_cast<QWidget *>(parent())->window(), tr("Live View Error"),
-                                  trakeyeResultText(result), QMessageBox::Ok);
+                                  runner->session()->linkState() == CameraSession::State::Lost
+                                      ? CameraSession::lostNotice()
+                                      : trakeyeResultText(result),
+                                  QMessageBox::Ok);
         return;
     }
     if (done == Step::Frame) {
