@@ -207,23 +207,28 @@ void RecordingTest::newFilePerRecording()
 
     ModalAnswerer answerer;
     answerer.chooseFile(folder + "/first"); // no suffix: the filter chosen (CSV) gives one
+    QElapsedTimer started;
+    started.start();
     record->recordToAction()->trigger();
     QCOMPARE(answerer.seen().size(), 1);
     answerer.clear();
     QVERIFY(record->isRecording());
     QVERIFY(record->button()->isChecked());
     QCOMPARE(record->recording().fileName(), folder + "/first.csv");
-    QVERIFY(streamPackets(display, 5));
+    QVERIFY(streamPackets(display, 20));
     record->button()->click();
     QVERIFY(!record->isRecording());
 
     QStringList files{folder + "/first.csv"};
     QList<quint64> counts{record->recording().packets()};
+    QList<qint64> sincePrevious{0}; // microseconds from the start of the recording before
     for (int i = 0; i < 2; ++i) { // twice within a second or two: names of their own all the same
+        sincePrevious << started.nsecsElapsed() / 1000;
+        started.start();
         record->button()->click();
         QVERIFY(record->isRecording());
         files << record->recording().fileName();
-        QVERIFY(streamPackets(display, 5));
+        QVERIFY(streamPackets(display, 20));
         record->button()->click();
         counts << record->recording().packets();
     }
@@ -238,9 +243,12 @@ void RecordingTest::newFilePerRecording()
         const Recording recording = readRecording(files[i]);
         QVERIFY2(recording.error.isEmpty(), qPrintable(recording.error));
         QCOMPARE(quint64(recording.packets.size()), counts[i]);
-        QVERIFY(counts[i] >= 5);
-        // Each file's times start at its own start, not at the first recording's.
-        QVERIFY2(recording.packets.at(0).elapsedUs < 2000000, qPrintable(QString::number(recording.packets.at(0).elapsedUs)));
+        QVERIFY(counts[i] >= 20);
+        // Each file's times start at its own start: the first packet came before a clock going on
+        // from the recording before could have reached it.
+        if (i > 0)
+            QVERIFY2(recording.packets.at(0).elapsedUs < sincePrevious[i],
+                     qPrintable(QStringLiteral("%1 us, %2 us").arg(recording.packets.at(0).elapsedUs).arg(sincePrevious[i])));
     }
 
     // JSON lines chosen: the next recordings are JSON lines, in the next run too.
