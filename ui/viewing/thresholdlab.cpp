@@ -191,8 +191,6 @@ void ThresholdLab::setFrame(const QImage &picture, ColourSpace space, const QRec
     selection = region.intersected(frame.rect());
     sampled = trackingImage(frame, frameSpace, colourSpace());
     sampledRgb = trackingImage(frame, frameSpace, ColourSpace::Rgb);
-    fitted.reset();
-    fitLabel->hide();
     updateHistograms();
     predict();
     updateEnabling();

@@ -362,8 +362,9 @@ void ViewingPage::setUpNavigation()
     ViewNavigator *navigator = layers->navigator();
     connect(fitButton, &QPushButton::clicked, navigator, &ViewNavigator::fit);
     connect(actualSizeButton, &QPushButton::clicked, navigator, &ViewNavigator::actualSize);
-    connect(navigator, &ViewNavigator::scaleChanged, scaleLabel, [scaleLabel](double scale) {
-        scaleLabel->setText(tr("%1 %").arg(QLocale().toString(100 * scale, 'f', 0)));
+    connect(navigator, &ViewNavigator::scaleChanged, scaleLabel, [this, scaleLabel](double scale) {
+        const bool picture = !frameLayer->pixmap().isNull() || !bitmapLayer->pixmap().isNull();
+        scaleLabel->setText(scale > 0 && picture ? tr("%1 %").arg(QLocale().toString(100 * scale, 'f', 0)) : QString());
     });
     connect(layers, &ImageLayers::selectionChanged, selectionSize, [this](const QRect &region) {
         selectionSize->setText(region.isEmpty() ? QString()

@@ -28,8 +28,12 @@ double ViewNavigator::scale() const
 void ViewNavigator::fit()
 {
     fitted = true;
-    if (view->scene())
-        view->fitInView(view->scene()->sceneRect(), Qt::KeepAspectRatio);
+    // Nothing to fit without a picture: the view keeps its scale and shows none.
+    if (!view->scene() || view->scene()->sceneRect().isEmpty()) {
+        emit scaleChanged(0);
+        return;
+    }
+    view->fitInView(view->scene()->sceneRect(), Qt::KeepAspectRatio);
     emit scaleChanged(scale());
 }
 

@@ -41,7 +41,7 @@ public:
     void refit();
 
 signals:
-    void scaleChanged(double scale);
+    void scaleChanged(double scale); // 0: no picture to scale
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
