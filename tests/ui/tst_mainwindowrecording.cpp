@@ -21,15 +21,20 @@
 #include "sessioncapture.h"
 #include "simprocess.h"
 #include "windowsettings.h"
+#include "appsettings.h"
 #include "wiresession.h"
 
 #include <QAction>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <qcustomplot.h>
 #include <QRegularExpression>
 #include <QSlider>
 
 #include <cstring>
 #include <optional>
+
+#include <sys/stat.h>
 
 class RecordingTest : public QObject
 {
@@ -50,6 +55,9 @@ private slots:
     void replayPositionShown_data();
     void replayPositionShown();
     void heldSliderStaysPut();
+    void openRecordingRefused_data();
+    void openRecordingRefused();
+    void openRecordingCancelled();
     void replayBarScrollsOnASmallScreen();
     void windowSessionReplayed();
     void fileDialogsStartInLastFolder_data();
@@ -552,6 +560,72 @@ void RecordingTest::replayPositionShown()
         QVERIFY2(where->text().startsWith(QStringLiteral("packet 10 of")), qPrintable(where->text()));
         QCOMPARE(bar->positionSlider()->value(), 10);
     }
+}
+
+void RecordingTest::openRecordingRefused_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("link to /dev/zero") << "zero" << "it is a character device, not a file";
+    QTest::newRow("FIFO") << "fifo" << "it is a FIFO (a named pipe), not a file";
+    // The window's memory setting lowered to a few kilobytes stands in for a file of gigabytes.
+    QTest::newRow("larger than the replay may take")
+        << "large" << "the file has 22,000 bytes (21.5 KiB), more than the 20,000 bytes (19.5 KiB) a recording to replay may have";
+}
+
+// Open Recording refuses, before it reads a byte, a name that is no file (a FIFO held the window
+// until a writer came, /dev/zero aborted it) and a file larger than a replay may take, with one
+// box saying why and how large.
+void RecordingTest::openRecordingRefused()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    const QString path = dir.filePath(target + ".csv");
+    QFile::remove(path);
+    if (target == "zero") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (target == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(22000));
+    }
+    newAppSettings()->setValue(QStringLiteral("Replay/memoryLimit"), 20000);
+    ModalAnswerer answerer;
+    mainWindow->recordingMenu()->openRecordingFile(path);
+    newAppSettings()->remove(QStringLiteral("Replay/memoryLimit"));
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes().first().text, QStringLiteral("Cannot play %1: %2").arg(path, reason));
+    ReplayController *replay = mainWindow->trackingPage()->replay();
+    QVERIFY(!replay->isLoading() && !replay->isActive());
+}
+
+// A recording is read off the GUI thread with its progress and Cancel; Cancel leaves no replay
+// and no box.
+void RecordingTest::openRecordingCancelled()
+{
+    const QString path = dir.filePath("long.csv");
+    QVERIFY(writeTrackingRecording(path, 20000));
+    ReplayController *replay = mainWindow->trackingPage()->replay();
+    ModalAnswerer answerer;
+    mainWindow->recordingMenu()->openRecordingFile(path);
+    QVERIFY(replay->isLoading());
+    auto *progress = mainWindow->findChild<QProgressDialog *>(QStringLiteral("recordingProgress"));
+    QVERIFY(progress);
+    QCOMPARE(progress->labelText(), QStringLiteral("Reading %1...").arg(path));
+    QSignalSpy ended(replay->recordingLoader(), &RecordingLoader::finished);
+    QPushButton *cancel = progress->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    cancel->click();
+    QVERIFY(ended.wait(10000));
+    QVERIFY(!replay->isActive());
+    QVERIFY(answerer.boxes().isEmpty());
+    QTRY_VERIFY(!mainWindow->findChild<QProgressDialog *>(QStringLiteral("recordingProgress")));
+    // Opened again and left alone, it plays.
+    QVERIFY(openRecording(path));
+    QCOMPARE(replay->recordingPlayer()->count(), 20000);
 }
 
 // While the user holds the slider, a playing replay moves on without pulling the slider from
