@@ -2775,56 +2775,12 @@
         <translation>Bisher am besten: %1, eingeschwungen in %2 s.</translation>
     </message>
     <message>
-        <source>Search cancelled after %1.</source>
-        <translation>Suche nach %1 abgebrochen.</translation>
-    </message>
-    <message>
-        <source>Search stopped at its time limit after %1.</source>
-        <translation>Suche nach %1 an ihrer Zeitgrenze beendet.</translation>
-    </message>
-    <message>
         <source>Search done: %1.</source>
         <translation>Suche fertig: %1.</translation>
     </message>
     <message>
-        <source>No gains tried settled with an overshoot of at most 10 % and at most 2 px off the centre. If the error grows, tick Reverse PD Control.</source>
-        <translation>Keine der probierten Verstärkungen schwang mit höchstens 10 % Überschwingen und höchstens 2 px neben der Mitte ein. Wenn die Abweichung wächst, PD-Regelung umkehren ankreuzen.</translation>
-    </message>
-    <message>
-        <source>Suggested: %1.</source>
-        <translation>Vorschlag: %1.</translation>
-    </message>
-    <message>
-        <source>These are the gains the camera had.</source>
-        <translation>Das sind die Verstärkungen, die die Kamera hatte.</translation>
-    </message>
-    <message>
-        <source>%1 % faster than %2 (%3 s).</source>
-        <translation>%1 % schneller als %2 (%3 s).</translation>
-    </message>
-    <message>
-        <source>%1 did not meet the limits.</source>
-        <translation>%1 hielt die Grenzen nicht ein.</translation>
-    </message>
-    <message>
-        <source>The search stopped after %1: a step test failed.</source>
-        <translation>Die Suche endete nach %1: Ein Sprungtest schlug fehl.</translation>
-    </message>
-    <message>
         <source>Nothing to search: %1</source>
         <translation>Nichts zu suchen: %1</translation>
-    </message>
-    <message>
-        <source>The camera&apos;s gains could not be put back to %1: the port no longer allows it. Reconnecting applies %1 again.</source>
-        <translation>Die Verstärkungen der Kamera ließen sich nicht auf %1 zurücksetzen: Der Anschluss lässt es nicht mehr zu. Neu verbinden wendet %1 wieder an.</translation>
-    </message>
-    <message>
-        <source>The camera has %1 again until you apply the suggestion.</source>
-        <translation>Die Kamera hat wieder %1, bis Sie den Vorschlag anwenden.</translation>
-    </message>
-    <message>
-        <source>The camera has its gains %1 again.</source>
-        <translation>Die Kamera hat wieder ihre Verstärkungen %1.</translation>
     </message>
     <message>
         <source>nothing to measure: the target fills the frame, so its centre is the frame&apos;s whatever the servo does. Narrow the thresholds to the target.</source>
@@ -2861,6 +2817,54 @@
     <message>
         <source>stopped after %1 s, as it could not settle sooner than the best so far</source>
         <translation>nach %1 s beendet, da er nicht früher einschwingen konnte als die bisher besten</translation>
+    </message>
+    <message>
+        <source>Suggested: %1, settling in %2 s</source>
+        <translation>Vorschlag: %1, eingeschwungen in %2 s</translation>
+    </message>
+    <message>
+        <source>Your gains %1 settle soonest, in %2 s.</source>
+        <translation>Ihre Verstärkungen %1 schwingen am schnellsten ein, in %2 s.</translation>
+    </message>
+    <message>
+        <source>%1, %2 % sooner than %3 (%4 s).</source>
+        <translation>%1, %2 % schneller als %3 (%4 s).</translation>
+    </message>
+    <message>
+        <source>%1; %2 did not meet the limits.</source>
+        <translation>%1; %2 hielt die Grenzen nicht ein.</translation>
+    </message>
+    <message>
+        <source>Time limit reached: %1.</source>
+        <translation>Zeitgrenze erreicht: %1.</translation>
+    </message>
+    <message>
+        <source>Search cancelled: %1.</source>
+        <translation>Suche abgebrochen: %1.</translation>
+    </message>
+    <message>
+        <source>Search stopped after %1: a step test failed.</source>
+        <translation>Suche nach %1 beendet: Ein Sprungtest schlug fehl.</translation>
+    </message>
+    <message>
+        <source>No gains settled within 10 % overshoot and 2 px; if the error grows, tick Reverse PD Control.</source>
+        <translation>Keine Verstärkungen schwangen mit höchstens 10 % Überschwingen und 2 px ein; wenn die Abweichung wächst, PD-Regelung umkehren ankreuzen.</translation>
+    </message>
+    <message>
+        <source>Applied: the camera has %1 now.</source>
+        <translation>Angewendet: Die Kamera hat jetzt %1.</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s gains could not be put back to %1; reconnecting applies them.</source>
+        <translation>Die Verstärkungen der Kamera ließen sich nicht auf %1 zurücksetzen; Neu verbinden wendet sie an.</translation>
+    </message>
+    <message>
+        <source>The camera has %1 until you apply the suggestion.</source>
+        <translation>Die Kamera hat %1, bis Sie den Vorschlag anwenden.</translation>
+    </message>
+    <message>
+        <source>The camera has %1 again.</source>
+        <translation>Die Kamera hat wieder %1.</translation>
     </message>
 </context>
 <context>

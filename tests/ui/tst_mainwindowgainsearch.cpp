@@ -166,9 +166,15 @@ void GainSearchTest::suggestsFasterGains()
     QVERIFY(!ui->APGroupBox->isChecked());
     QCOMPARE(view->suggestGainsButton()->text(), QStringLiteral("Suggest Gains"));
     const QString shown = view->findChild<QLabel *>(QStringLiteral("gainSearchLabel"))->text();
-    QVERIFY2(shown.contains(QStringLiteral("Suggested: Pan P %1 D %2").arg(outcome.best.proportional).arg(outcome.best.derivative))
-                 && shown.contains(QLatin1String("faster than P 400 D 100")),
+    QVERIFY2(shown.startsWith(QStringLiteral("Suggested: P %1 D %2").arg(outcome.best.proportional).arg(outcome.best.derivative))
+                 && shown.contains(QLatin1String("sooner than P 400 D 100")),
              qPrintable(shown));
+    // The suggestion is drawn last, its four figures below the plots.
+    QCOMPARE(view->run(view->runCount() - 1).proportional, outcome.best.proportional);
+    const QString figures = view->findChild<QLabel *>(QStringLiteral("stepFiguresLabel"))->text();
+    QVERIFY2(figures.contains(QLatin1String("overshoot")) && figures.contains(QLatin1String("rise time"))
+                 && figures.contains(QLatin1String("settling time")) && figures.contains(QLatin1String("steady-state error")),
+             qPrintable(figures));
     window->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/tracking-gain-search.png"));
 
     answerer.chooseItem(QStringLiteral("suggested"));
@@ -180,6 +186,11 @@ void GainSearchTest::suggestsFasterGains()
     button("applySuggestedGainsButton")->click();
     QCOMPARE(window->cameraSettings()->accepted().lastPanGains[0], outcome.best.proportional);
     QCOMPARE(simGains(), QStringLiteral("P %1, D %2").arg(outcome.best.proportional).arg(outcome.best.derivative));
+    const QString applied = view->findChild<QLabel *>(QStringLiteral("gainSearchLabel"))->text();
+    QVERIFY2(applied.endsWith(QStringLiteral("Applied: the camera has P %1 D %2 now.")
+                                  .arg(outcome.best.proportional)
+                                  .arg(outcome.best.derivative)),
+             qPrintable(applied));
     view->stepTestButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!page->stepTest()->isRunning(), 20000);
     const auto confirmed = runs.last()[0].value<StepTest::Result>();
@@ -214,13 +225,13 @@ void GainSearchTest::endsWithTheOriginalGains()
     const QString text = TuningView::outcomeText(outcome);
     if (cancel) {
         QVERIFY2(outcome.end == GainSearch::End::Cancelled, qPrintable(text));
-        QVERIFY(text.startsWith(QLatin1String("Search cancelled after")));
+        QVERIFY2(text.contains(QLatin1String("Search cancelled: ")), qPrintable(text));
     } else {
         QVERIFY2(outcome.end == GainSearch::End::OutOfTime || outcome.end == GainSearch::End::Done, qPrintable(text));
         QVERIFY2(outcome.seconds <= seconds, qPrintable(text));
     }
     QVERIFY2(outcome.restored, qPrintable(text));
-    QVERIFY2(text.contains(QLatin1String("P 300 D 50 again")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("The camera has P 300 D 50")), qPrintable(text));
     QCOMPARE(simGains(), QStringLiteral("P 300, D 50"));
     QCOMPARE(window->cameraSettings()->accepted().lastPanGains[0], 300);
     QCOMPARE(ui->APPGainSpinBox->value(), 300);

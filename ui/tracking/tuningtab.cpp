@@ -97,7 +97,8 @@ void TuningTab::suggestGainsClicked()
 // The suggested gains are applied as if typed on the Options page and applied there.
 void TuningTab::applySuggestedGains(int axis, const PdGains &gains)
 {
-    settings->applyGains(axis, gains.proportional, gains.derivative);
+    if (settings->applyGains(axis, gains.proportional, gains.derivative))
+        tuning->showSuggestionApplied();
 }
 
 // A suggestion is kept as a preset: the axis's suggested gains, the other axis's typed ones.

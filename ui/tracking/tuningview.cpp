@@ -147,7 +147,7 @@ void TuningView::makeSearchRow(QLayout *layout)
     searchSecondsBox->setPrefix(tr("at most "));
     searchSecondsBox->setToolTip(tr("How long the search may run its step tests"));
     searchSecondsBox->setValue(newAppSettings()->value(QLatin1String(searchSecondsKey), GainSearch::defaultSeconds).toInt());
-    searchLabel = newTextLabel(this, QStringLiteral("gainSearchLabel"), 3);
+    searchLabel = newTextLabel(this, QStringLiteral("gainSearchLabel"), 2);
     applySuggestionButton = new QPushButton(tr("Apply"), this);
     applySuggestionButton->setObjectName(QStringLiteral("applySuggestedGainsButton"));
     applySuggestionButton->setToolTip(tr("Applies the suggested gains through the Options page"));
@@ -271,59 +271,70 @@ void TuningView::showSearchProgress(const GainSearch::Progress &progress)
     setLabelText(searchLabel, text);
 }
 
-QString TuningView::outcomeText(const GainSearch::Outcome &outcome)
+// Short enough for two lines: the suggestion's four figures are the figures line's, as it is
+// drawn last.
+QString TuningView::outcomeText(const GainSearch::Outcome &outcome, bool applied)
 {
     using End = GainSearch::End;
     const PdGains best{outcome.best.proportional, outcome.best.derivative};
     const QString runs = tr("%1 in %2 s").arg(runsText(outcome.runs), number(outcome.seconds, 0));
+    const bool offered = outcome.found && outcome.end != End::Failed && outcome.end != End::NothingToMeasure;
     QStringList parts;
-    switch (outcome.end) {
-    case End::Done:
-    case End::OutOfTime:
-    case End::Cancelled:
-        if (outcome.end == End::Cancelled)
-            parts << tr("Search cancelled after %1.").arg(runs);
-        else if (outcome.end == End::OutOfTime)
-            parts << tr("Search stopped at its time limit after %1.").arg(runs);
-        else
-            parts << tr("Search done: %1.").arg(runs);
-        if (!outcome.found) {
-            parts << tr("No gains tried settled with an overshoot of at most 10 % and at most 2 px off the centre. "
-                        "If the error grows, tick Reverse PD Control.");
-            break;
-        }
-        parts << tr("Suggested: %1.").arg(figuresText(outcome.best));
+    if (offered) {
+        QString suggestion = tr("Suggested: %1, settling in %2 s")
+                                 .arg(gainsText(best), number(outcome.best.figures.settlingSeconds, 2));
         if (best == outcome.original) {
-            parts << tr("These are the gains the camera had.");
+            suggestion = tr("Your gains %1 settle soonest, in %2 s.")
+                             .arg(gainsText(best), number(outcome.best.figures.settlingSeconds, 2));
         } else if (scoreRun(outcome.baseline).admissible) {
             const double before = outcome.baseline.figures.settlingSeconds, after = outcome.best.figures.settlingSeconds;
-            parts << tr("%1 % faster than %2 (%3 s).")
-                         .arg(number(100 * (before - after) / before, 0), gainsText(outcome.original), number(before, 2));
-        } else if (!outcome.baseline.samples.isEmpty()) {
-            parts << tr("%1 did not meet the limits.").arg(gainsText(outcome.original));
+            suggestion = tr("%1, %2 % sooner than %3 (%4 s).")
+                             .arg(suggestion, number(100 * (before - after) / before, 0),
+                                  gainsText(outcome.original), number(before, 2));
+        } else {
+            suggestion = tr("%1; %2 did not meet the limits.").arg(suggestion, gainsText(outcome.original));
         }
+        parts << suggestion;
+    }
+    switch (outcome.end) {
+    case End::Done:
+        parts << tr("Search done: %1.").arg(runs);
+        break;
+    case End::OutOfTime:
+        parts << tr("Time limit reached: %1.").arg(runs);
+        break;
+    case End::Cancelled:
+        parts << tr("Search cancelled: %1.").arg(runs);
         break;
     case End::Failed:
-        parts << tr("The search stopped after %1: a step test failed.").arg(runs);
+        parts << tr("Search stopped after %1: a step test failed.").arg(runs);
         break;
     case End::NothingToMeasure:
         parts << tr("Nothing to search: %1").arg(figuresText(outcome.baseline));
         break;
     }
+    if (!outcome.found && (outcome.end == End::Done || outcome.end == End::OutOfTime))
+        parts << tr("No gains settled within 10 % overshoot and 2 px; if the error grows, tick Reverse PD Control.");
     const QString original = gainsText(outcome.original);
-    if (!outcome.restored)
-        parts << tr("The camera's gains could not be put back to %1: the port no longer allows it. Reconnecting "
-                    "applies %1 again.")
-                     .arg(original);
-    else if (outcome.found && outcome.end != End::Failed && !(best == outcome.original))
-        parts << tr("The camera has %1 again until you apply the suggestion.").arg(original);
+    if (applied)
+        parts << tr("Applied: the camera has %1 now.").arg(gainsText(best));
+    else if (!outcome.restored)
+        parts << tr("The camera's gains could not be put back to %1; reconnecting applies them.").arg(original);
+    else if (offered && !(best == outcome.original))
+        parts << tr("The camera has %1 until you apply the suggestion.").arg(original);
     else
-        parts << tr("The camera has its gains %1 again.").arg(original);
+        parts << tr("The camera has %1 again.").arg(original);
     return parts.join(QLatin1Char(' '));
+}
+
+void TuningView::showSuggestionApplied()
+{
+    setLabelText(searchLabel, outcomeText(lastOutcome, true));
 }
 
 void TuningView::showSearchOutcome(const GainSearch::Outcome &outcome)
 {
+    lastOutcome = outcome;
     if (outcome.found) // the suggestion drawn last, over the runs tried around it, with its figures
         addRun(outcome.best);
     setLabelText(searchLabel, outcomeText(outcome));

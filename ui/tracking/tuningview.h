@@ -50,7 +50,9 @@ public:
     void setSearchRunning(bool running);
     void showSearchProgress(const GainSearch::Progress &progress);
     void showSearchOutcome(const GainSearch::Outcome &outcome);
-    static QString outcomeText(const GainSearch::Outcome &outcome);
+    void showSuggestionApplied();
+    // `applied`: the suggestion has been applied since.
+    static QString outcomeText(const GainSearch::Outcome &outcome, bool applied = false);
     static QString gainsText(const PdGains &gains);
     static QString runsText(int runs);
 
@@ -99,4 +101,5 @@ private:
     QPushButton *saveSuggestionButton = nullptr;
     int suggestedAxis = 0;
     PdGains suggested;
+    GainSearch::Outcome lastOutcome;
 };
