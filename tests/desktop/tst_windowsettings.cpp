@@ -103,7 +103,7 @@ void WindowSettingsTest::geometryBetweenRuns()
 {
     auto window = showWindow();
     QVERIFY(window);
-    const QRect chosen(QPoint(37, 29), QSize(760, 540));
+    const QRect chosen(QPoint(37, 29), QSize(760, 600)); // above the window's smallest height
     window->setGeometry(chosen);
     QTRY_COMPARE(window->geometry(), chosen);
     QVERIFY(window->close());
