@@ -27,6 +27,14 @@
         <source>Camera disconnected: the port went away (cable pulled or device removed); plug the camera in again, then press Reconnect</source>
         <translation>Kamera getrennt: Die Schnittstelle ist weg (Kabel gezogen oder Gerät entfernt); schließen Sie die Kamera wieder an und drücken Sie dann „Neu verbinden“</translation>
     </message>
+    <message>
+        <source>Camera disconnected: the connection to its server ended; it reconnects by itself once the server is back</source>
+        <translation>Kamera getrennt: Die Verbindung zu ihrem Server ist beendet; sie verbindet sich selbst neu, sobald der Server zurück ist</translation>
+    </message>
+    <message>
+        <source>Camera disconnected: the connection to its server ended; press Reconnect once the server is back</source>
+        <translation>Kamera getrennt: Die Verbindung zu ihrem Server ist beendet; drücken Sie „Neu verbinden“, sobald der Server zurück ist</translation>
+    </message>
 </context>
 <context>
     <name>ChannelRange</name>
@@ -1592,10 +1600,6 @@
         <translation>Fehler: Neu verbinden</translation>
     </message>
     <message>
-        <source>Connect to Network Camera…</source>
-        <translation>Mit Netzwerkkamera verbinden…</translation>
-    </message>
-    <message>
         <source>Connects to a camera on another machine, behind a serial-to-network server (RFC 2217 or raw TCP)</source>
         <translation>Verbindet mit einer Kamera an einem anderen Rechner hinter einem Seriell-Netzwerk-Server (RFC 2217 oder reines TCP)</translation>
     </message>
@@ -1606,6 +1610,10 @@
     <message>
         <source>Reconnecting to %1 failed: %2; it tries again by itself</source>
         <translation>Neu verbinden mit %1 fehlgeschlagen: %2; es wird von selbst erneut versucht</translation>
+    </message>
+    <message>
+        <source>Connect to &amp;Network Camera…</source>
+        <translation>Mit &amp;Netzwerkkamera verbinden…</translation>
     </message>
 </context>
 <context>

@@ -229,6 +229,10 @@ void CameraSession::watch()
 
 QString CameraSession::lostNotice(bool reconnectsByItself)
 {
+    if (serialPort.isNetwork())
+        return reconnectsByItself
+            ? tr("Camera disconnected: the connection to its server ended; it reconnects by itself once the server is back")
+            : tr("Camera disconnected: the connection to its server ended; press Reconnect once the server is back");
     return reconnectsByItself
         ? tr("Camera disconnected: the port went away (cable pulled or device removed); plug the camera in again, it reconnects by itself")
         : tr("Camera disconnected: the port went away (cable pulled or device removed); plug the camera in again, then press Reconnect");
