@@ -77,6 +77,10 @@
         <source>Please wait until the graphical user interface is not busy</source>
         <translation>Bitte warten Sie, bis die Oberfläche nicht mehr beschäftigt ist</translation>
     </message>
+    <message>
+        <source>Rejoin Camera Error</source>
+        <translation>Fehler: Kamera wieder verbinden</translation>
+    </message>
 </context>
 <context>
     <name>DiskPage</name>
@@ -3004,6 +3008,10 @@
     <message>
         <source>Cannot show the pictures of %1: %2</source>
         <translation>Die Bilder aus %1 können nicht gezeigt werden: %2</translation>
+    </message>
+    <message>
+        <source>Live View Error</source>
+        <translation>Fehler der Live-Ansicht</translation>
     </message>
 </context>
 </TS>

@@ -44,6 +44,8 @@ private slots:
     void pickInView();
     void liveViewCycles();
     void liveViewYieldsAndStops();
+    void liveViewYieldsAtOnce_data();
+    void liveViewYieldsAtOnce();
     void hiddenLabIsNotFed();
     void sessionPicturesReplay();
 
@@ -411,6 +413,63 @@ void LabWindowTest::liveViewCycles()
 
 // While Live View runs other actions run between its steps without a busy box; Send Frame, the
 // streams, the sleep commands and End stop it first.
+// A full frame takes about 27 s at the camera's pace: the user's action breaks it off and runs
+// long before that, and the camera answers afterwards.
+void LabWindowTest::liveViewYieldsAtOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("end") << "end";
+    QTest::newRow("untick") << "untick";
+    QTest::newRow("send frame") << "send frame";
+    QTest::newRow("stream") << "stream";
+}
+
+void LabWindowTest::liveViewYieldsAtOnce()
+{
+    QFETCH(QString, action);
+    connectWindow({}, QStringLiteral("real"), false);
+    ui->sfHResComboBox->setCurrentIndex(0);
+    ui->sfVResComboBox->setCurrentIndex(0);
+    auto *button = mainWindow->findChild<QPushButton *>(QStringLiteral("liveViewButton"));
+    LiveView *live = page->liveView();
+    ModalAnswerer answerer;
+    button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(live->transferInFlight() && camera.progressDone.load() > 0, 10000);
+    QTimer::singleShot(0, mainWindow.get(), [&] {
+        if (action == "end") {
+            ui->actionEnd->trigger();
+        } else if (action == "untick") {
+            button->click();
+        } else if (action == "send frame") {
+            ui->sfHResComboBox->setCurrentIndex(3);
+            ui->sfVResComboBox->setCurrentIndex(3);
+            ui->actionSend_Frame->trigger();
+        } else {
+            ui->TCStartPushButton->click();
+        }
+    });
+    const auto done = [&] {
+        if (action == "end")
+            return MainWindowTest::connectionLabel(mainWindow.get())->text() == QStringLiteral("Disconnected ");
+        if (action == "untick")
+            return !live->transferInFlight() && !mainWindow->runner()->isBusy();
+        if (action == "send frame")
+            return MainWindowTest::frameItem(mainWindow.get())->pixmap().size() == QSize(80, 60);
+        return ui->TCStopPushButton->isEnabled();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(done(), 10000); // the frame would have taken 27 s
+    QVERIFY(!live->isRunning());
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
+    if (action == "stream") {
+        ui->TCStopPushButton->click();
+        QTRY_VERIFY(!mainWindow->runner()->isBusy());
+    }
+    if (action != "end") {
+        ui->actionSend_Bitmap->trigger(); // the camera answers
+        QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
+    }
+}
+
 void LabWindowTest::liveViewYieldsAndStops()
 {
     connectWindow({});

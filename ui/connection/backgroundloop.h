@@ -4,7 +4,9 @@
 // before, and starts none while an action holds the busy lock. A loop registers itself with the
 // runner (CommandRunner::addBackgroundLoop) when it is made; the runner stops every loop for the
 // actions that need the line to themselves and when the port is lost, and tells a loop's failure
-// to the user at most once (CommandRunner::backgroundFailureIsNews).
+// to the user at most once (CommandRunner::backgroundFailureIsNews). A loop whose exchange
+// yields at once is broken off the way Cancel does, and the camera joined again, so that the
+// user's action runs within a second (CommandRunner::stopBackgroundLoop).
 
 class BackgroundLoop
 {
@@ -14,4 +16,7 @@ public:
     virtual void stopAndWait() = 0;
     // Whether an exchange of the loop is on the line (its failure is the loop's to tell).
     virtual bool exchangeInFlight() const = 0;
+    // Whether an exchange of the loop takes so long (a frame) that the user's action breaks it off
+    // instead of waiting for it.
+    virtual bool yieldsAtOnce() const { return false; }
 };

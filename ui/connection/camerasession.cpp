@@ -117,6 +117,19 @@ void CameraSession::cancel()
     setLink(State::Cancelled);
 }
 
+bool CameraSession::reopen()
+{
+    if (serialPort.open() && serialPort.configureForCamera())
+        return true;
+    systemReason = serialPort.errorString();
+    serialPort.close();
+    lostPort = serialPort.portName();
+    lostPortPresent = false;
+    returnTimer.start();
+    setLink(State::Lost);
+    return false;
+}
+
 void CameraSession::fellAsleep()
 {
     if (link == State::Open)

@@ -65,6 +65,9 @@ public:
     // watch ended. A link lost meanwhile stays Lost (and watched).
     void close();
     void cancel();     // Cancel: the port closed at once under the operation in flight
+    // Opens the port again after a background exchange was broken off by closing it; the state
+    // stays. When it cannot be opened, the link is Lost (and watched).
+    bool reopen();
     void fellAsleep(); // a sleep command put the camera to sleep; its next command wakes it
     bool mayTalk() const { return link == State::Connecting || link == State::Open || link == State::Asleep; }
     bool isGivenUp() const { return link == State::Lost || link == State::Cancelled; }

@@ -8,6 +8,7 @@
 #include "globals.h"
 #include "resulttext.h"
 #include "transferprogress.h"
+#include "wrappers.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -119,7 +120,21 @@ void CommandRunner::addBackgroundLoop(BackgroundLoop *loop)
 void CommandRunner::stopBackgroundLoops()
 {
     for (BackgroundLoop *loop : std::as_const(backgroundLoops))
+        stopBackgroundLoop(loop);
+}
+
+void CommandRunner::stopBackgroundLoop(BackgroundLoop *loop)
+{
+    if (!loop->yieldsAtOnce() || !loop->exchangeInFlight() || !link->isConnected()) {
         loop->stopAndWait();
+        return;
+    }
+    yielding = true;
+    serialPort.close(); // the transfer in flight ends at once
+    loop->stopAndWait();
+    yielding = false;
+    if (link->reopen())
+        wait(start(cameraAttach), tr("Rejoin Camera Error"));
 }
 
 bool CommandRunner::backgroundExchangeInFlight() const
@@ -165,7 +180,7 @@ bool CommandRunner::wait(const QFuture<int> &operation, const QString &title, Tr
 
 bool CommandRunner::backgroundFailureIsNews(int result)
 {
-    if (result == notSentResult)
+    if (result == notSentResult || yielding)
         return false;
     if (inFlight && serialPort.hasFailed())
         return false; // the action in flight tells of it

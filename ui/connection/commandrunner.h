@@ -59,6 +59,11 @@ public:
     // Background loops (the status poll, Live View; see backgroundloop.h) register once; the
     // loop outlives the runner's use of it (both belong to the window).
     void addBackgroundLoop(BackgroundLoop *loop);
+    // Stops `loop` for the action that holds the busy lock. Its exchange in flight is waited
+    // for, unless the loop yields at once: then the port is closed under it, as Cancel does, and
+    // opened again, and the camera joined at its speed with its settings (its idle step ends the
+    // transfer the camera was sending).
+    void stopBackgroundLoop(BackgroundLoop *loop);
     // Run by the actions that must have the line to themselves (reset, end, sleep, the streams)
     // and when the port is lost.
     void stopBackgroundLoops();
@@ -117,6 +122,7 @@ private:
     QFuture<int> future;
     int commandResult = 0;
     bool boxesShown = true;
+    bool yielding = false; // a background exchange is being broken off for the user's action
     bool inFlight = false;
     QList<BackgroundLoop *> backgroundLoops;
     QString activity;

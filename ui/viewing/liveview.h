@@ -46,6 +46,7 @@ public:
     // Ends the loop and waits until the transfer in flight has been handled.
     void stopAndWait() override;
     bool exchangeInFlight() const override { return transferInFlight(); }
+    bool yieldsAtOnce() const override { return true; } // a frame takes up to half a minute
     // The Send Frame Control indices for the next frame: 640 >> horizontal by 480 >> vertical.
     void setResolution(int horizontal, int vertical);
 

@@ -16,6 +16,7 @@
 #include "globals.h"
 #include "imagefiles.h"
 #include "imagelayers.h"
+#include "liveview.h"
 #include "laboverlays.h"
 #include "thresholdlab.h"
 #include "trackselection.h"
@@ -198,7 +199,7 @@ void ViewingPage::sendFrame()
     const QString title = tr("Send Frame Error");
     if (!runner->tryEnterBusy(title))
         return;
-    stopLiveView(); // one frame on the line at a time
+    runner->stopBackgroundLoop(live); // one frame on the line at a time
     pictures->close();
     const int horizontal = ui->sfHResComboBox->currentIndex();
     const int vertical = ui->sfVResComboBox->currentIndex();

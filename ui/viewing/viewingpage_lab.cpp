@@ -195,6 +195,10 @@ void ViewingPage::toggleLiveView(bool on)
     if (on) {
         live->setResolution(ui->sfHResComboBox->currentIndex(), ui->sfVResComboBox->currentIndex());
         live->start();
+    } else if (live->transferInFlight() && runner->tryEnterBusy(tr("Live View Error"))) {
+        // The frame in flight is broken off: the camera is free at once.
+        runner->stopBackgroundLoop(live);
+        runner->returnToReady();
     } else {
         live->stop();
     }
