@@ -6,6 +6,7 @@
 #include "mainwindowtest.h"
 #include "windowsettings.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -42,6 +43,7 @@ private slots:
     void nothingKeptUntilTurnedOn();
     void dialogFolderBetweenRuns();
     void dialogFolderGone();
+    void verifyDownloadsKept();
 
 private:
     QString settingsPath() const { return config->filePath(QStringLiteral("TrakeyeGUI/TrakeyeGUI.ini")); }
@@ -195,6 +197,23 @@ void WindowSettingsTest::dialogFolderGone()
     auto window = std::make_unique<MainWindow>();
     window->viewingPage()->open();
     QCOMPARE(offeredPaths.value(0), QDir(QDir::homePath()).filePath(ViewingPage::tr("untitled.bmp")));
+}
+
+// The Disk page's Verify Downloads comes back ticked in the next window once ticked, and unticked
+// once unticked.
+void WindowSettingsTest::verifyDownloadsKept()
+{
+    for (const bool on : {true, false}) {
+        {
+            MainWindow window;
+            auto *verify = window.findChild<QCheckBox *>(QStringLiteral("verifyDownloadsCheckBox"));
+            QVERIFY(verify);
+            QCOMPARE(verify->isChecked(), !on);
+            verify->setChecked(on);
+        }
+        MainWindow next;
+        QCOMPARE(next.findChild<QCheckBox *>(QStringLiteral("verifyDownloadsCheckBox"))->isChecked(), on);
+    }
 }
 
 TRAKEYE_UI_TEST_MAIN(WindowSettingsTest)
