@@ -940,6 +940,20 @@ void StreamingTest::virtualCameraStreams()
     // The virtual camera tracks its red ball, not the whole frame: a box and a centroid were drawn.
     QVERIFY(ui->pixelsValue->text().toInt() > 0);
     QVERIFY(ui->pixelsValue->text().toInt() < 160 * 120 / 4);
+
+    // With the page out of view nothing is drawn, not even at the stop; the last packet is drawn
+    // once the page shows again.
+    setModes(false, false, false);
+    ui->tabWidget->setCurrentWidget(ui->Options);
+    const quint64 packetsBefore = display->packetsShown();
+    const int drawingsBefore = display->drawings();
+    ui->TCStartPushButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(display->packetsShown() - packetsBefore > 100, 20000);
+    ui->TCStopPushButton->click();
+    QVERIFY(busyLockFree());
+    QCOMPARE(display->drawings(), drawingsBefore);
+    ui->tabWidget->setCurrentWidget(ui->Tracking);
+    QTRY_COMPARE(display->drawings(), drawingsBefore + 1);
 }
 
 TRAKEYE_UI_TEST_MAIN(StreamingTest)

@@ -1,5 +1,6 @@
 #include "refreshthrottle.h"
 
+#include <QEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -45,11 +46,35 @@ void RefreshThrottle::flush()
         draw();
 }
 
+// A window that is not shown at all (a test's, a picture's) still draws: only a page or tab the
+// user has away from view waits.
+bool RefreshThrottle::hiddenInView() const
+{
+    return widget->window()->isVisible() && !widget->isVisible();
+}
+
+bool RefreshThrottle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget && event->type() == QEvent::Show && waitingForShow) {
+        waitingForShow = false;
+        widget->removeEventFilter(this);
+        QTimer::singleShot(0, this, &RefreshThrottle::request); // once the widget has its geometry
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void RefreshThrottle::draw()
 {
     timer.stop();
     if (!pending)
         return;
+    if (hiddenInView()) {
+        if (!waitingForShow) {
+            waitingForShow = true;
+            widget->installEventFilter(this);
+        }
+        return; // still pending: drawn when shown
+    }
     pending = false;
     sinceDrawing.start();
     ++drawCount;

@@ -20,7 +20,7 @@ constexpr int rateIntervalMs = 1000;
 StreamDisplay::StreamDisplay(QWidget *window, const TrackingView &tracking,
                              const StatisticsDisplay::Parts &statistics, QLabel *rateLabel)
     : QObject(window), tracking(tracking), statistics(statistics), rateLabel(rateLabel),
-      throttle(window, [this] { draw(); })
+      throttle(tracking.view, [this] { draw(); })
 {
     rateTimer.setInterval(rateIntervalMs);
     connect(&rateTimer, &QTimer::timeout, this, &StreamDisplay::showRate);
