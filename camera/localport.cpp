@@ -3,7 +3,6 @@
 #include "portlist.h"
 
 #include <QFile>
-#include <QLockFile>
 
 #include <cerrno>
 
@@ -74,13 +73,8 @@ bool LocalPort::open(const QString &name, int32_t baud)
     if (isStaleVirtualPort(name))
         return fail(QSerialPort::DeviceNotFoundError, QStringLiteral("The virtual camera of this link is no longer running"));
     const QString lockPath = DeviceLock::lockFilePath(name);
-    if (!lockPath.isEmpty()) {
-        auto lock = std::make_unique<QLockFile>(lockPath);
-        lock->setStaleLockTime(0); // only a lock whose process has gone is stale
-        if (!lock->tryLock())
-            return fail(QSerialPort::PermissionError, lockRefused);
-        nameLock = std::move(lock);
-    }
+    if (!lockPath.isEmpty() && !nameLock.tryLock(lockPath))
+        return fail(QSerialPort::PermissionError, lockRefused);
     if (!deviceLock.lockDevice(name))
         return fail(QSerialPort::PermissionError, lockRefused);
 
@@ -127,7 +121,7 @@ void LocalPort::close()
         fd = -1;
     }
     deviceLock.release();
-    nameLock.reset();
+    nameLock.unlock();
 }
 
 bool LocalPort::setBaudRate(int32_t baud)

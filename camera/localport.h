@@ -9,10 +9,6 @@
 #include "portdevice.h"
 #include "portlock.h"
 
-#include <memory>
-
-class QLockFile;
-
 class LocalPort : public PortDevice
 {
 public:
@@ -31,6 +27,6 @@ private:
     bool fail(QSerialPort::SerialPortError code, const QString &text);
 
     int fd = -1;
-    std::unique_ptr<QLockFile> nameLock;
+    PortLockFile nameLock;
     DeviceLock deviceLock;
 };

@@ -13,7 +13,37 @@
 
 #include <memory>
 
-class QLockFile;
+// PortLockFile: a serial port's lock file in the layout QLockFile writes and reads (the pid, the
+// program's name, the host name, the machine id and the boot id, one a line), taken without
+// QLockFile's sync to disk, which would cost more than the rest of a short tool run. The content
+// is written under a temporary name and linked into place, so the file appears whole or not at
+// all, and the link fails when the lock exists already. A lock whose process has gone (or whose
+// pid another program has by now, or that was written before the last boot) is taken over; while
+// held, the file is flock()ed, so two programs taking over one stale lock cannot delete the lock
+// the first of them has just made.
+class PortLockFile
+{
+public:
+    PortLockFile() = default;
+    ~PortLockFile();
+    PortLockFile(const PortLockFile &) = delete;
+    PortLockFile &operator=(const PortLockFile &) = delete;
+
+    // False when a live process holds the lock or the folder cannot be written.
+    bool tryLock(const QString &path);
+    void unlock(); // removes the file, if this object holds it
+    bool isLocked() const { return fd >= 0; }
+
+    // The content this process writes into a lock file.
+    static QByteArray contents();
+    // Whether a lock file's content names a process that is gone: it must be of this machine and
+    // either of an earlier boot or of a pid that no longer runs the program it names.
+    static bool isStale(const QByteArray &content);
+
+private:
+    QByteArray heldPath;
+    int fd = -1;
+};
 
 class DeviceLock
 {
@@ -45,5 +75,5 @@ public:
     static QString devicePath(const QString &portName);
 
 private:
-    std::unique_ptr<QLockFile> file;
+    PortLockFile file;
 };

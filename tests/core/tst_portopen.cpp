@@ -1,7 +1,9 @@
 // Opening the client's port: a second open of one device is refused whichever of its names either
 // uses (a virtual camera's link or the device path), root included; a link whose camera has died
-// is refused before anything reaches the terminal it leads to. Writing to it: a write that waits
-// for room on a full line outlasts the signals that arrive meanwhile.
+// is refused before anything reaches the terminal it leads to. A lock file found in place is
+// taken over only when its process is gone; of threads racing for one lock, exactly one gets it.
+// Writing to it: a write that waits for room on a full line outlasts the signals that arrive
+// meanwhile.
 
 #include "portlist.h"
 #include "portlock.h"
@@ -18,6 +20,7 @@
 #include <pthread.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -117,6 +120,9 @@ private slots:
     void secondOpenRefused_data();
     void secondOpenRefused();
     void deviceLockFile();
+    void foundLockFile_data();
+    void foundLockFile();
+    void racingLocksOneWins();
     void staleLinkRefused();
     void writeOutlastsSignals();
 };
@@ -174,6 +180,99 @@ void PortOpenTest::deviceLockFile()
     QCOMPARE(lock.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
     port.close();
     QVERIFY(!QFile::exists(deviceLock));
+}
+
+void PortOpenTest::foundLockFile_data()
+{
+    // A lock file left by another program, in QLockFile's layout or a UUCP program's pid line.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("takenOver");
+    pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const QByteArray gone = QByteArray::number(child);
+    const QByteArray own = QByteArray::number(QCoreApplication::applicationPid());
+    const QByteArray host = QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n';
+    const QByteArray program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+    QTest::newRow("process gone") << gone + "\ntrakeye\n" + host + QSysInfo::bootUniqueId() + '\n' << true;
+    QTest::newRow("process gone, UUCP pid line") << "      " + gone + '\n' << true;
+    QTest::newRow("pid of another program now") << own + "\nno-such-program\n" + host + QSysInfo::bootUniqueId() + '\n' << true;
+    QTest::newRow("written before the last boot") << own + '\n' + program + '\n' + host + "an-earlier-boot\n" << true;
+    QTest::newRow("live process") << own + '\n' + program + '\n' + host + QSysInfo::bootUniqueId() + '\n' << false;
+    QTest::newRow("process of another machine") << gone + "\ntrakeye\nanother-host\nanother-machine\nanother-boot\n" << false;
+    QTest::newRow("no pid") << QByteArray("garbage\n") << false;
+}
+
+void PortOpenTest::foundLockFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, takenOver);
+    LinkedTerminal terminal;
+    QVERIFY(!terminal.device.isEmpty());
+    const QString path = DeviceLock::lockFilePath(terminal.link);
+    QVERIFY(!path.isEmpty());
+    QFile found(path);
+    QVERIFY(found.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    found.write(content);
+    found.close();
+
+    SerialPort port;
+    port.setPortName(terminal.link);
+    QCOMPARE(port.open(), takenOver);
+    QFile lock(path);
+    QVERIFY(lock.open(QIODevice::ReadOnly));
+    if (takenOver) {
+        QCOMPARE(lock.readAll(), PortLockFile::contents());
+        port.close();
+        QVERIFY(!QFile::exists(path));
+    } else {
+        QCOMPARE(port.error(), QSerialPort::PermissionError);
+        QCOMPARE(lock.readAll(), content); // left as it was
+        QVERIFY(QFile::remove(path));
+    }
+}
+
+void PortOpenTest::racingLocksOneWins()
+{
+    // Threads take one lock at once, over a stale lock each of them may take over: one holds it.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("LCK..race"));
+    pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    for (int round = 0; round < 50; ++round) {
+        if (round % 2 == 1) {
+            QFile stale(path);
+            QVERIFY(stale.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+            stale.write(QByteArray::number(child) + '\n');
+        }
+        constexpr int racers = 4;
+        PortLockFile locks[racers];
+        std::atomic<int> ready{0};
+        std::atomic<int> winners{0};
+        std::vector<std::thread> threads;
+        for (PortLockFile &lock : locks) {
+            threads.emplace_back([&] {
+                ++ready;
+                while (ready < racers)
+                    std::this_thread::yield();
+                if (lock.tryLock(path))
+                    ++winners;
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        QCOMPARE(winners.load(), 1);
+        QFile lock(path);
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        QCOMPARE(lock.readAll(), PortLockFile::contents());
+        for (PortLockFile &held : locks)
+            held.unlock();
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
 }
 
 void PortOpenTest::staleLinkRefused()
