@@ -14,26 +14,21 @@ namespace {
 
 constexpr qsizetype chunkSize = 64 * 1024;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("LineFile", text);
-}
-
 QString kindOf(mode_t mode)
 {
     if (S_ISREG(mode))
         return QString();
     if (S_ISDIR(mode))
-        return tr("a folder");
+        return QCoreApplication::translate("LineFile", "a folder");
     if (S_ISFIFO(mode))
-        return tr("a FIFO (a named pipe)");
+        return QCoreApplication::translate("LineFile", "a FIFO (a named pipe)");
     if (S_ISCHR(mode))
-        return tr("a character device");
+        return QCoreApplication::translate("LineFile", "a character device");
     if (S_ISBLK(mode))
-        return tr("a block device");
+        return QCoreApplication::translate("LineFile", "a block device");
     if (S_ISSOCK(mode))
-        return tr("a socket");
-    return tr("not a regular file");
+        return QCoreApplication::translate("LineFile", "a socket");
+    return QCoreApplication::translate("LineFile", "not a regular file");
 }
 
 // The line's bytes, in the caller's array's memory where it has room (no allocation a line).
@@ -71,8 +66,11 @@ QString sizeText(qint64 bytes)
         ++unit;
     }
     if (unit < 0)
-        return tr("%1 bytes").arg(grouped(bytes));
-    return tr("%1 bytes (%2 %3)").arg(grouped(bytes)).arg(value, 0, 'f', 1).arg(QLatin1String(units[unit]));
+        return QCoreApplication::translate("LineFile", "%1 bytes").arg(grouped(bytes));
+    return QCoreApplication::translate("LineFile", "%1 bytes (%2 %3)")
+        .arg(grouped(bytes))
+        .arg(value, 0, 'f', 1)
+        .arg(QLatin1String(units[unit]));
 }
 
 int openRegularFile(const QString &path, qint64 maximumSize, const QString &what, QString *error, qint64 *size)
@@ -89,18 +87,20 @@ int openRegularFile(const QString &path, qint64 maximumSize, const QString &what
         return refuse(QString::fromLocal8Bit(std::strerror(errno)));
     QString kind = kindOf(info.st_mode);
     if (!kind.isEmpty())
-        return refuse(tr("it is %1, not a file").arg(kind));
+        return refuse(QCoreApplication::translate("LineFile", "it is %1, not a file").arg(kind));
     // Non-blocking, in case the name was changed to a FIFO in between; checked again once open.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return refuse(QString::fromLocal8Bit(std::strerror(errno)));
     if (::fstat(fd, &info) != 0 || !(kind = kindOf(info.st_mode)).isEmpty()) {
         ::close(fd);
-        return refuse(tr("it is %1, not a file").arg(kind.isEmpty() ? tr("not a regular file") : kind));
+        if (kind.isEmpty())
+            kind = QCoreApplication::translate("LineFile", "not a regular file");
+        return refuse(QCoreApplication::translate("LineFile", "it is %1, not a file").arg(kind));
     }
     if (info.st_size > maximumSize) {
         ::close(fd);
-        return refuse(tr("the file has %1, more than the %2 %3 may have")
+        return refuse(QCoreApplication::translate("LineFile", "the file has %1, more than the %2 %3 may have")
                           .arg(sizeText(info.st_size), sizeText(maximumSize), what));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

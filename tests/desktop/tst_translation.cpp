@@ -4,6 +4,7 @@
 // translation show the original texts exactly.
 
 #include "helpwindow.h"
+#include "linefile.h"
 #include "mainwindowtest.h"
 #include "modalanswerer.h"
 #include "resulttext.h"
@@ -22,11 +23,14 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTranslator>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -104,7 +108,7 @@ void TranslationTest::germanTexts_data()
 }
 
 // The German window, on what a user reads first: the status bar, the error texts of the camera
-// and the titles of the error boxes, and Qt's own buttons.
+// and the titles of the error boxes, Qt's own buttons, and the refusal of a file to open.
 void TranslationTest::germanTexts()
 {
     QFETCH(QString, locale);
@@ -119,6 +123,21 @@ void TranslationTest::germanTexts()
 
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("fifo"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = folder.filePath(QStringLiteral("big"));
+    QFile file(big);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(200, 'x'));
+    file.close();
+    const QString what = QCoreApplication::translate("SettingsProfile", "a settings file");
+    QString error;
+    QCOMPARE(openRegularFile(fifo, 100, what, &error), -1);
+    QCOMPARE(error, QStringLiteral("es ist ein FIFO (eine benannte Pipe), keine Datei"));
+    QCOMPARE(openRegularFile(big, 100, what, &error), -1);
+    QCOMPARE(error, QStringLiteral("die Datei hat 200 Bytes, mehr als die 100 Bytes, die eine Einstellungsdatei haben darf"));
 }
 
 // Every text on the German window is the German of the English window's text at the same place:
