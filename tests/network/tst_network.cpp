@@ -5,6 +5,7 @@
 
 #include "networkport.h"
 #include "serialserver.h"
+#include "silentserver.h"
 #include "simprocess.h"
 #include "trakeye.h"
 
@@ -15,8 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace {
 // Opens the client's port on a network camera as the window and the tool do.
@@ -42,23 +41,6 @@ bool collect(void *context, const unsigned char *bytes, std::size_t count)
     return true;
 }
 
-// A loopback port that accepts connections (the kernel completes them) and never says a word.
-struct SilentServer {
-    SilentServer()
-    {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 && ::listen(fd, 4) == 0
-            && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
-    }
-    ~SilentServer() { ::close(fd); }
-    int fd = -1;
-    quint16 port = 0;
-};
 } // namespace
 
 class TestNetwork : public QObject

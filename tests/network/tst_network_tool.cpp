@@ -4,38 +4,10 @@
 // of any other form is refused before any connection is made.
 
 #include "serialserver.h"
+#include "silentserver.h"
 #include "simprocess.h"
 #include "toolrun.h"
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-
-namespace {
-// A loopback port that accepts connections and never says a word; it also tells whether anyone
-// connected.
-struct Listener {
-    Listener()
-    {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 && ::listen(fd, 4) == 0
-            && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
-    }
-    ~Listener() { ::close(fd); }
-    bool connected() const
-    {
-        pollfd pending = {fd, POLLIN, 0};
-        return ::poll(&pending, 1, 0) == 1;
-    }
-    int fd = -1;
-    quint16 port = 0;
-};
-} // namespace
 
 class TestNetworkTool : public QObject
 {
@@ -146,7 +118,7 @@ void TestNetworkTool::connectionFailures()
     QFETCH(QString, kind);
     QFETCH(int, status);
     QFETCH(QString, text);
-    Listener silent;
+    SilentServer silent;
     const quint16 port = kind == "silent" ? silent.port : kind == "free" ? SerialServer::freePort() : kind.toUShort();
     const ToolRun run = runTool({"-p", QStringLiteral("rfc2217://%1:%2").arg(host).arg(port), "version"});
     QCOMPARE(run.status, status);
@@ -179,7 +151,7 @@ void TestNetworkTool::otherAddressesRefused_data()
 void TestNetworkTool::otherAddressesRefused()
 {
     QFETCH(QString, address);
-    Listener listener;
+    SilentServer listener;
     QVERIFY(listener.port != 0);
     const QString url = address.contains("%1") ? address.arg(listener.port) : address;
     const ToolRun run = runTool({"-p", url, "version"});
