@@ -17,7 +17,8 @@ PortReader::PortReader(std::size_t capacity) : buffer(new char[capacity]), capac
 void PortReader::setDescriptor(int descriptor)
 {
     fd = descriptor;
-    head = tail = 0;
+    tail.store(0, std::memory_order_release);
+    head.store(0, std::memory_order_release);
     error = 0;
     drained = false;
 }
@@ -48,12 +49,13 @@ long PortReader::readInto(char *data, std::size_t size)
 
 long PortReader::fill()
 {
-    if (head < tail)
+    if (buffered() != 0)
         return 0;
-    head = tail = 0;
+    tail.store(0, std::memory_order_release);
+    head.store(0, std::memory_order_release);
     const long count = readInto(buffer.get(), capacity);
     if (count > 0)
-        tail = std::size_t(count);
+        tail.store(std::size_t(count), std::memory_order_release);
     return count;
 }
 
@@ -61,7 +63,7 @@ std::size_t PortReader::take(unsigned char *data, std::size_t size, int stop)
 {
     if (size == 0)
         return 0;
-    if (head == tail) {
+    if (buffered() == 0) {
         if (drained) {
             // The last read emptied the line: rather than read again at once (and most likely
             // find nothing), let the caller wait for bytes first. The next take reads anyway.
@@ -75,22 +77,23 @@ std::size_t PortReader::take(unsigned char *data, std::size_t size, int stop)
         if (fill() <= 0)
             return 0;
     }
-    std::size_t count = std::min(size, tail - head);
-    const char *start = buffer.get() + head;
+    const std::size_t first = head.load(std::memory_order_relaxed);
+    std::size_t count = std::min(size, tail.load(std::memory_order_relaxed) - first);
+    const char *start = buffer.get() + first;
     if (stop >= 0 && stop <= 255) {
         if (const void *found = std::memchr(start, stop, count))
             count = std::size_t(static_cast<const char *>(found) - start) + 1;
     }
     std::memcpy(data, start, count);
-    head += count;
+    head.store(first + count, std::memory_order_release);
     return count;
 }
 
 int PortReader::peek()
 {
-    if (head == tail && fill() <= 0)
+    if (buffered() == 0 && fill() <= 0)
         return -1;
-    return static_cast<unsigned char>(buffer[head]);
+    return static_cast<unsigned char>(buffer[head.load(std::memory_order_relaxed)]);
 }
 
 namespace {

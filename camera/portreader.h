@@ -6,10 +6,12 @@
 // after a read that emptied the descriptor (the caller waits for bytes, and fill() reads them). A take of a
 // large block with no stop byte reads the descriptor straight into the caller's memory. Waiting
 // is the caller's business (waitReadable below), so one poll serves the data and a wake-up
-// descriptor. Not thread-safe: the owner serialises its calls.
+// descriptor. Not thread-safe: the owner serialises its calls; only buffered() may be called from
+// another thread (a backlog count), as it reads the two positions and changes nothing.
 
 #include <QDeadlineTimer>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -22,7 +24,12 @@ public:
     void setDescriptor(int fd); // -1 for none; drops the buffered bytes and the failure
     int descriptor() const { return fd; }
 
-    std::size_t buffered() const { return tail - head; }
+    std::size_t buffered() const
+    {
+        const std::size_t start = head.load(std::memory_order_acquire);
+        const std::size_t end = tail.load(std::memory_order_acquire);
+        return end > start ? end - start : 0;
+    }
     // Reads what the descriptor holds into the empty buffer, without waiting. The count read; 0
     // when nothing is waiting; -1 when the descriptor reported an error (failure() tells which).
     long fill();
@@ -40,8 +47,9 @@ private:
 
     std::unique_ptr<char[]> buffer;
     std::size_t capacity;
-    std::size_t head = 0;
-    std::size_t tail = 0;
+    // Written by the reading thread only; atomic so that buffered() may read them from another.
+    std::atomic<std::size_t> head{0};
+    std::atomic<std::size_t> tail{0};
     int fd = -1;
     int error = 0;
     bool drained = false; // the last read took all the descriptor held

@@ -233,14 +233,17 @@ bool SerialPort::flush()
     return true;
 }
 
+// Counts without reading: the reader's buffer belongs to the thread that reads the port, and a
+// fill from here could run beside that thread's own read and lose or repeat bytes of the stream.
 qint64 SerialPort::bytesAvailable() const
 {
     PortUse use(*this);
     if (!use)
         return 0;
-    if (reader.buffered() == 0 && reader.fill() < 0)
-        failed(reader.failure());
-    return qint64(reader.buffered());
+    int queued = 0;
+    if (::ioctl(use.fd, FIONREAD, &queued) != 0)
+        queued = 0;
+    return qint64(reader.buffered()) + queued;
 }
 
 qint64 SerialPort::queuedInput() const

@@ -83,7 +83,8 @@ public:
     // Waits until every byte written has left the driver (bounded by the time the bytes need).
     bool flush();
 
-    qint64 bytesAvailable() const; // bytes received and not yet read (reads what the line holds)
+    // Bytes received and not yet taken, buffered or still in the line's queue; from any thread.
+    qint64 bytesAvailable() const;
     // Bytes the line holds that nobody has read from it yet; from any thread (a backlog monitor).
     qint64 queuedInput() const;
     int readByte();                // the next byte (0..255), or -1 when none is waiting

@@ -2,7 +2,9 @@
 // its type, passes over the others (raw bitmap packets included) and rejects malformed lines.
 #include "clienttest.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 // A bitmap whose bytes include CR, ':', 'T' and "F " so that only a raw read gets it right.
@@ -69,6 +71,7 @@ private slots:
     void init();
     void cleanup();
     void interleavedTrackingAndBitmaps();
+    void fastStreamWithBacklogCounts();
     void trackingLines_data();
     void trackingLines();
     void statisticsLine();
@@ -116,6 +119,52 @@ void TestPackets::interleavedTrackingAndBitmaps()
     // Readers send nothing.
     QCOMPARE(fake->commands(), QStringList{"TC"});
     QCOMPARE(fake->idleCount(), 1);
+}
+
+void TestPackets::fastStreamWithBacklogCounts()
+{
+    // A camera streaming as fast as the line takes it while another thread counts the port's
+    // backlog, as the window's and the benches' monitors do: every packet arrives whole and in
+    // order, line mode's bitmaps included. A count that read the port itself took bytes beside
+    // the stream's own read and broke its lines.
+    constexpr int packets = 4000;
+    QByteArray stream = "ACK\r";
+    for (int i = 0; i < packets; ++i) {
+        stream += QByteArray("T ") + QByteArray::number(i % 80) + ' ' + QByteArray::number(i % 60) + " 1 2 3 4 "
+                  + QByteArray::number(i) + " 9\r";
+        if (i % 8 == 0)
+            stream += bitmapPacket(char(i));
+    }
+    fake->queueReply(stream);
+    QCOMPARE(cameraTrackColor(), 0);
+
+    std::atomic<bool> reading{true};
+    std::thread counter([&] {
+        while (reading.load())
+            serialPort.bytesAvailable();
+    });
+    int failedAt = -1;
+    int result = 0;
+    QList<int> fields;
+    Trakeye_tracking_data_t tracking;
+    Trakeye_image_data_t image;
+    for (int i = 0; i < packets && failedAt < 0; ++i) {
+        result = cameraGetTypeTDataPacket(&tracking);
+        fields = fieldsOf(tracking);
+        if (result != 0 || fields != QList<int>{i % 80, i % 60, 1, 2, 3, 4, i, 9}) {
+            failedAt = i;
+        } else if (i % 8 == 0) {
+            result = cameraGetTypeFDataPacket(&image);
+            if (result != 0 || QByteArray(reinterpret_cast<const char *>(image.bitmap), 600) != bitmapBytes(char(i)))
+                failedAt = i;
+        }
+    }
+    reading.store(false);
+    counter.join();
+    QVERIFY2(failedAt < 0, qPrintable(QStringLiteral("packet %1 or its bitmap: result %2, fields %3")
+                                          .arg(failedAt)
+                                          .arg(result)
+                                          .arg(QDebug::toString(fields))));
 }
 
 void TestPackets::trackingLines_data()
