@@ -1,8 +1,10 @@
 // The window on its screen: its first size on a 1920 x 1080 and a 1366 x 768 screen (the second
 // run of this test, TRAKEYE_TEST_SCREEN=1366x768), the statistics plot's height, Record and the
-// replay bar in view without scrolling, and a status bar whose texts never widen the window.
+// replay bar in view without scrolling, a status bar whose texts never widen the window, and a
+// stream from the virtual camera that leaves the Tracking page as it was laid out.
 
 #include "mainwindowtest.h"
+#include "simwindow.h"
 #include "statusbarfit.h"
 #include "windowfit.h"
 #include "ui_mainwindow.h"
@@ -27,9 +29,12 @@ private slots:
     void recordAndReplayStayInView();
     void statusBarKeepsItsWidth_data();
     void statusBarKeepsItsWidth();
+    void streamKeepsThePageLayout_data();
+    void streamKeepsThePageLayout();
 
 private:
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<SimWindow> camera;
     Ui_MainWindow *ui = nullptr;
 };
 
@@ -43,7 +48,10 @@ void WindowFitTest::init()
 
 void WindowFitTest::cleanup()
 {
-    window.reset();
+    window.reset(); // the window first: it closes the port while the camera still answers
+    cameraEnd();
+    serialPort.close();
+    camera.reset();
 }
 
 // On the large screen the window grows until the Tracking page shows whole; on the small one it
@@ -128,6 +136,57 @@ void WindowFitTest::statusBarKeepsItsWidth()
         ++cut;
     }
     QVERIFY(cut >= 3);
+}
+
+void WindowFitTest::streamKeepsThePageLayout_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("stop");
+    QTest::newRow("track color") << "TCStartPushButton" << "TCStopPushButton";
+    QTest::newRow("get mean") << "GMStartPushButton" << "GMStopPushButton";
+    QTest::newRow("get histogram") << "GHStartPushButton" << "GHStopPushButton";
+}
+
+// Once a stream's packets show, the Tracking page's content keeps the size it had before the
+// stream and its scroll area shows the scroll bars it showed then (none across).
+void WindowFitTest::streamKeepsThePageLayout()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, stop);
+    camera = std::make_unique<SimWindow>();
+    const QString failure = camera->connect(window.get(), {}, QStringLiteral("real"));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    ui->tabWidget->setCurrentWidget(ui->Tracking);
+    auto *scroller = window->findChild<QScrollArea *>(QStringLiteral("TrackingScrollArea"));
+    QVERIFY(scroller);
+    QTRY_VERIFY(scroller->isVisible());
+    QCoreApplication::sendPostedEvents();
+    const QSize windowSize = window->size();
+    const QSize content = scroller->widget()->size();
+    const bool vertical = scroller->verticalScrollBar()->isVisible();
+    QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+
+    auto *startButton = window->findChild<QPushButton *>(start);
+    auto *stopButton = window->findChild<QPushButton *>(stop);
+    QVERIFY(startButton && stopButton);
+    StreamDisplay *display = MainWindowTest::streamDisplay(window.get());
+    const quint64 before = display->packetsShown();
+    startButton->click();
+    QVERIFY(stopButton->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(display->packetsShown() - before >= 5, 20000);
+    QCoreApplication::sendPostedEvents(); // the layouts the packets asked for
+    QCoreApplication::processEvents();
+    const QSize screen = window->screen()->size();
+    QVERIFY(SimWindow::screenshot(window.get(), QStringLiteral("tracking-streaming-%1x%2-%3")
+                                                    .arg(screen.width())
+                                                    .arg(screen.height())
+                                                    .arg(start)));
+    QCOMPARE(scroller->widget()->size(), content);
+    QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+    QCOMPARE(scroller->verticalScrollBar()->isVisible(), vertical);
+    QCOMPARE(window->size(), windowSize);
+    stopButton->click();
+    QVERIFY(busyLockFree());
 }
 
 // The screen is set before the application starts: 1920 x 1080 unless TRAKEYE_TEST_SCREEN names

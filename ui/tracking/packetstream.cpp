@@ -23,6 +23,10 @@ PacketStream::PacketStream(Ui_MainWindow *form, CommandRunner *commandRunner, Ca
       history(historyPlot)
 {
     connect(&readWatcher, &QFutureWatcher<int>::finished, this, &PacketStream::getTypeDataPacket);
+    // Each value label is wide enough for its widest value from the start, so the page's first
+    // layout (and the window's first size) already holds what a stream will show.
+    for (const ValueLabel &value : valueLabels())
+        value.label->setMinimumWidth(valueWidth(value));
 }
 
 PacketStream::~PacketStream()
@@ -301,21 +305,41 @@ QString PacketStream::streamName(Stream stream) const
     }
 }
 
+// The value labels and the digits of their widest values: a tracking packet's coordinates and
+// pixel count (up to six digits for the largest frame), a statistics packet's channel values 0..255.
+QList<PacketStream::ValueLabel> PacketStream::valueLabels() const
+{
+    QList<ValueLabel> labels;
+    for (QLabel *label : {ui->centroidMXValue, ui->centroidMYValue, ui->boundingBoxX1Value, ui->boundingBoxY1Value,
+                          ui->boundingBoxX2Value, ui->boundingBoxY2Value, ui->pixelsValue, ui->confidenceValue})
+        labels.append({label, 6});
+    for (QLabel *label : {ui->redMeanValue, ui->greenMeanValue, ui->blueMeanValue, ui->redMedianValue,
+                          ui->greenMedianValue, ui->blueMedianValue, ui->redModeValue, ui->greenModeValue,
+                          ui->blueModeValue, ui->redStdevValue, ui->greenStdevValue, ui->blueStdevValue})
+        labels.append({label, 3});
+    return labels;
+}
+
+int PacketStream::valueWidth(const ValueLabel &value)
+{
+    return value.label->fontMetrics().horizontalAdvance(QString(value.digits, QLatin1Char('0')));
+}
+
 // A label whose text changes asks its page to lay itself out again, which costs far more than the
-// packet itself; a label of fixed size does not. So during a stream each value label keeps its
-// size, at least wide enough for six digits.
+// packet itself; a label of fixed size does not. So during a stream each value label keeps the
+// size the page's layout gave it, which already holds its widest value: a stream never changes the
+// page's layout. A label the layout has not placed yet (its page never shown) keeps the size it
+// asks for.
 void PacketStream::holdValueLabelSizes(bool hold)
 {
-    for (QLabel *label : {ui->centroidMXValue, ui->centroidMYValue, ui->boundingBoxX1Value, ui->boundingBoxY1Value,
-                          ui->boundingBoxX2Value, ui->boundingBoxY2Value, ui->pixelsValue, ui->confidenceValue,
-                          ui->redMeanValue, ui->greenMeanValue, ui->blueMeanValue, ui->redMedianValue,
-                          ui->greenMedianValue, ui->blueMedianValue, ui->redModeValue, ui->greenModeValue,
-                          ui->blueModeValue, ui->redStdevValue, ui->greenStdevValue, ui->blueStdevValue}) {
+    for (const ValueLabel &value : valueLabels()) {
+        QLabel *label = value.label;
         if (hold) {
-            const int digits = label->fontMetrics().horizontalAdvance(QStringLiteral("000000"));
-            label->setFixedSize(std::max(label->width(), digits), label->height());
+            label->setFixedSize(label->testAttribute(Qt::WA_Resized)
+                                    ? label->size()
+                                    : label->sizeHint().expandedTo(label->minimumSize()));
         } else {
-            label->setMinimumSize(0, 0);
+            label->setMinimumSize(valueWidth(value), 0);
             label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         }
     }

@@ -20,6 +20,7 @@
 class CameraSettings;
 class CommandRunner;
 class HistoryPlot;
+class QLabel;
 class QPushButton;
 class StreamDisplay;
 class Ui_MainWindow;
@@ -80,6 +81,12 @@ private:
     void finishStream();
     QString streamName(Stream stream) const;
     QString lostTitle() const;
+    struct ValueLabel {
+        QLabel *label;
+        int digits;
+    };
+    QList<ValueLabel> valueLabels() const;
+    static int valueWidth(const ValueLabel &value);
     void holdValueLabelSizes(bool hold);
     void showTrackingPacket(bool bitmapFollows);
     void drawTrackingView(bool withBitmap);
