@@ -107,7 +107,7 @@ int Session::open()
     }
     const int result = options.reset ? cameraBegin() : cameraAttach();
     if (result < 0) {
-        const int status = networkBeginFailure(name, result);
+        const int status = networkBeginFailure(name);
         finish();
         return status >= 0 ? status : cameraFailure(QStringLiteral("begin"), result);
     }
@@ -115,7 +115,7 @@ int Session::open()
     return console::Success;
 }
 
-int Session::networkBeginFailure(const QString &name, int result)
+int Session::networkBeginFailure(const QString &name)
 {
     if (!serialPort.isNetwork() || serialPort.hasFailed())
         return -1; // a lost connection is told as any lost line (cameraFailure)
@@ -132,8 +132,12 @@ int Session::networkBeginFailure(const QString &name, int result)
                                    .arg(name));
         return console::Silent;
     }
-    if (raw && result == TRAKEYE_TIMEOUT) {
-        console::message(QStringLiteral("begin: the camera behind %1 does not answer at its connection speed: %2").arg(name, speedHint));
+    // Bytes at the wrong speed arrive as noise: whatever reply that noise seemed to be (none in
+    // time, an unexpected line, a refusal), the cause to tell is the speed.
+    if (raw) {
+        console::message(QStringLiteral("begin: the camera behind %1 does not answer at its connection speed (it may be "
+                                        "at another speed than the server's line): %2")
+                             .arg(name, speedHint));
         return console::Failure;
     }
     return -1;

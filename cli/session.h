@@ -32,7 +32,7 @@ public:
 private:
     // The exit status for a network camera's failed begin, with its message written; -1 when it
     // is reported as any camera failure.
-    int networkBeginFailure(const QString &name, int result);
+    int networkBeginFailure(const QString &name);
 
     Options options;
     WireSessionRecorder recorder;

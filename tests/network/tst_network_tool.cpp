@@ -91,13 +91,14 @@ void TestNetworkTool::rawTcpJoins()
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains("rfc2217://"), run.err.constData());
 
-    // A camera at another speed than the server's line sends nothing readable; the tool says
-    // what may be wrong.
+    // A camera at another speed than the server's line sends nothing readable: nothing at all
+    // (the server silent, 6) or noise (a failed begin, 1), as the bytes happen to fall; either way
+    // the tool says what may be wrong.
     server.stop();
     SerialServer slow(sim.device, SerialServer::Protocol::RawTcp, 19200);
     QVERIFY(slow.start());
     run = runTool({"-p", slow.url(), "version"}, 60000, environment);
-    QCOMPARE(run.status, 6);
+    QVERIFY2(run.status == 6 || run.status == 1, run.err.constData());
     QVERIFY2(run.err.contains("another speed") && run.err.contains("cannot change the speed"), run.err.constData());
 }
 
