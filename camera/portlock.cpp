@@ -139,11 +139,12 @@ bool PortLockFile::tryLock(const QString &path)
     unlock();
     const QByteArray target = QFile::encodeName(path);
     const QFileInfo info(path);
-    // A temporary name of this process and this call, so threads of one process don't share it.
+    // A temporary name of this process and this call, so threads of one process don't share it;
+    // short, since the lock's own name may be as long as a file name can be.
     static std::atomic<unsigned> calls{0};
     const QByteArray temporary = QFile::encodeName(
-        info.absolutePath() + QStringLiteral("/.") + info.fileName()
-        + QStringLiteral(".%1.%2").arg(QCoreApplication::applicationPid()).arg(calls++));
+        info.absolutePath()
+        + QStringLiteral("/.LCK.%1.%2").arg(QCoreApplication::applicationPid()).arg(calls++));
     const QByteArray content = contents();
     // Two tries: the second after a stale lock has been removed.
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -20,7 +20,6 @@
 #include <pthread.h>
 #include <pty.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -110,6 +109,13 @@ char threadState(pid_t thread)
     const qsizetype end = line.lastIndexOf(')'); // after the thread's name, which may hold blanks
     return end >= 0 && end + 2 < line.size() ? line.at(end + 2) : '?';
 }
+
+// A pid no process has: one above the kernel's highest.
+qint64 missingPid()
+{
+    QFile highest(QStringLiteral("/proc/sys/kernel/pid_max"));
+    return highest.open(QIODevice::ReadOnly) ? highest.readAll().trimmed().toLongLong() + 1 : 1 << 22;
+}
 } // namespace
 
 class PortOpenTest : public QObject
@@ -187,11 +193,7 @@ void PortOpenTest::foundLockFile_data()
     // A lock file left by another program, in QLockFile's layout or a UUCP program's pid line.
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("takenOver");
-    pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    const QByteArray gone = QByteArray::number(child);
+    const QByteArray gone = QByteArray::number(missingPid());
     const QByteArray own = QByteArray::number(QCoreApplication::applicationPid());
     const QByteArray host = QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n';
     const QByteArray program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
@@ -238,15 +240,12 @@ void PortOpenTest::racingLocksOneWins()
     // Threads take one lock at once, over a stale lock each of them may take over: one holds it.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("LCK..race"));
-    pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
+    const qint64 gone = missingPid();
     for (int round = 0; round < 50; ++round) {
         if (round % 2 == 1) {
             QFile stale(path);
             QVERIFY(stale.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-            stale.write(QByteArray::number(child) + '\n');
+            stale.write(QByteArray::number(gone) + '\n');
         }
         constexpr int racers = 4;
         PortLockFile locks[racers];
