@@ -75,8 +75,7 @@ Q_DECLARE_METATYPE(StepTest::Result)
 int main(int argc, char **argv)
 {
     QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (runtime.path() + "/config").toLocal8Bit());
+    useRuntimeFolder(runtime);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;

@@ -46,8 +46,7 @@ double cycleBytes(int width, int height)
 int main(int argc, char **argv)
 {
     QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (runtime.path() + "/config").toLocal8Bit());
+    useRuntimeFolder(runtime);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;

@@ -9,9 +9,19 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
+
+// Gives the bench's window and cameras a runtime and settings folder of their own, so that
+// neither the user's virtual cameras nor their remembered settings take part; before the
+// application object is made.
+inline void useRuntimeFolder(const QTemporaryDir &runtime)
+{
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (runtime.path() + "/config").toLocal8Bit());
+}
 
 // Runs the event loop for `milliseconds` as the program does (QTest::qWait would sleep 10 ms
 // between its rounds of events).

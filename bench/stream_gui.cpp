@@ -256,8 +256,7 @@ int main(int argc, char *argv[])
     // The bench's camera link and the window's settings stay in a folder of its own, away from the
     // user's port list and settings file.
     QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (runtime.path() + "/config").toLocal8Bit());
+    useRuntimeFolder(runtime);
     QApplication application(argc, argv);
     if (argc > 2 && std::strcmp(argv[1], "--soak") == 0) {
         Bench bench(0);
