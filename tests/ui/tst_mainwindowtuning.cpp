@@ -27,6 +27,8 @@ private slots:
     void stepTests();
     void cancelPutsTheCameraBack();
     void userStreamComesBack();
+    void hiddenPlotsDoNotDraw_data();
+    void hiddenPlotsDoNotDraw();
     void presetsApplyThroughTheOptionsPage();
     void pulledCable_data();
     void pulledCable();
@@ -240,6 +242,58 @@ void TuningTest::userStreamComesBack()
     ui->TCStopPushButton->click();
     QVERIFY(qAbs(servoPosition(0) - pulse) <= 30); // steered from where it was put back
     QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).text));
+}
+
+void TuningTest::hiddenPlotsDoNotDraw_data()
+{
+    QTest::addColumn<bool>("tuningView"); // else the history
+    QTest::addColumn<bool>("pageHidden"); // else the plot's tab
+    QTest::newRow("history, page hidden") << false << true;
+    QTest::newRow("history, tab hidden") << false << false;
+    QTest::newRow("tuning, page hidden") << true << true;
+    QTest::newRow("tuning, tab hidden") << true << false;
+}
+
+// A plot whose page or tab is out of view draws nothing while packets come, nor at the stop; in
+// view again, it draws once.
+void TuningTest::hiddenPlotsDoNotDraw()
+{
+    QFETCH(bool, tuningView);
+    QFETCH(bool, pageHidden);
+    // Automatic pan on, so the tuning view shows the stream's error too.
+    ui->panGroupBox->setChecked(true);
+    window->optionsPage()->panDialEnable();
+    ui->APGroupBox->setChecked(true);
+    window->optionsPage()->automaticPan();
+    QWidget *tab = tuningView ? page->tuningView()->parentWidget() : page->historyPlot();
+    QWidget *otherTab = tuningView ? page->historyPlot() : page->tuningView()->parentWidget();
+    const auto drawings = [&] {
+        return tuningView ? page->tuningView()->liveDrawings() : page->historyPlot()->drawings();
+    };
+    const PacketHistory &history = page->historyPlot()->history();
+
+    ui->TCStartPushButton->click();
+    page->plotTabs()->setCurrentWidget(tab);
+    QTRY_VERIFY_WITH_TIMEOUT(history.count(PacketHistory::Tracking) > 5, 10000);
+    QVERIFY(page->tuningView()->isLive());
+    QTRY_VERIFY(drawings() > 0); // in view, it draws
+
+    if (pageHidden)
+        ui->tabWidget->setCurrentWidget(ui->Options);
+    else
+        page->plotTabs()->setCurrentWidget(otherTab);
+    const int drawingsBefore = drawings();
+    const qsizetype packetsBefore = history.count(PacketHistory::Tracking);
+    QTRY_VERIFY_WITH_TIMEOUT(history.count(PacketHistory::Tracking) > packetsBefore + 10, 10000);
+    ui->TCStopPushButton->click();
+    QVERIFY(!page->streamRunning());
+    QCOMPARE(drawings(), drawingsBefore);
+
+    if (pageHidden)
+        ui->tabWidget->setCurrentWidget(ui->Tracking);
+    else
+        page->plotTabs()->setCurrentWidget(tab);
+    QTRY_COMPARE(drawings(), drawingsBefore + 1);
 }
 
 void TuningTest::presetsApplyThroughTheOptionsPage()

@@ -1,6 +1,7 @@
 #include "historyplot.h"
 
 #include "historycursor.h"
+#include "historyexport.h"
 
 #include "imagefiles.h"
 #include "windowsettings.h"
@@ -15,9 +16,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QSvgGenerator>
-#include <QTextStream>
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
@@ -75,7 +73,7 @@ QCPRange paddedRange(double low, double high)
 } // namespace
 
 HistoryPlot::HistoryPlot(QWidget *parent)
-    : QWidget(parent), throttle(this, [this] { draw(); })
+    : QWidget(parent), throttle(this, [this] { redraw(); })
 {
     makeControls();
     makePlot();
@@ -357,7 +355,9 @@ void HistoryPlot::resetView()
     if (!autoscale)
         customPlot->yAxis->setRange(lowBox->value(), std::max(highBox->value(), lowBox->value() + 0.1));
     settingView = false;
-    draw();
+    // Drawn at once (the throttle keeps it while the plot is out of view).
+    throttle.request();
+    throttle.flush();
 }
 
 // A drag or a zoom of the user's stops the plot where the user put it, until the view is reset.
@@ -370,24 +370,6 @@ void HistoryPlot::userMovedView()
         pausedByView = true;
     }
     throttle.request();
-}
-
-void HistoryPlot::draw()
-{
-    if (!isVisible()) {
-        drawWhenShown = true;
-        return;
-    }
-    redraw();
-}
-
-void HistoryPlot::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (drawWhenShown) {
-        drawWhenShown = false;
-        throttle.request();
-    }
 }
 
 void HistoryPlot::redraw()
@@ -478,100 +460,6 @@ bool HistoryPlot::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool HistoryPlot::writeCsv(const QString &fileName) const
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
-    QList<int> shown;
-    QStringList header{QStringLiteral("seconds")};
-    for (int s = 0; s < PacketHistory::SeriesCount; ++s)
-        if (graphs[s]->visible()) {
-            shown << s;
-            header << seriesName(s);
-        }
-    out << header.join(',') << '\n';
-    // The two kinds' packets in time order, one row each; a row leaves the other kind's cells empty.
-    const QCPRange x = customPlot->xAxis->range();
-    qsizetype next[PacketHistory::KindCount], end[PacketHistory::KindCount];
-    for (int k = 0; k < PacketHistory::KindCount; ++k) {
-        next[k] = packets.lowerBound(PacketHistory::Kind(k), x.lower);
-        end[k] = packets.lowerBound(PacketHistory::Kind(k), std::nextafter(x.upper, INFINITY));
-    }
-    for (;;) {
-        int kind = -1;
-        for (int k = 0; k < PacketHistory::KindCount; ++k)
-            if (next[k] < end[k]
-                && (kind < 0 || packets.sample(PacketHistory::Kind(k), next[k]).seconds
-                                    < packets.sample(PacketHistory::Kind(kind), next[kind]).seconds))
-                kind = k;
-        if (kind < 0)
-            break;
-        const PacketHistory::Sample &sample = packets.sample(PacketHistory::Kind(kind), next[kind]++);
-        out << QString::number(sample.seconds, 'f', 6);
-        for (int s : shown) {
-            out << ',';
-            if (PacketHistory::kindOf(PacketHistory::Series(s)) == kind)
-                out << sample.values[size_t(PacketHistory::fieldOf(PacketHistory::Series(s)))];
-        }
-        out << '\n';
-    }
-    out.flush();
-    return out.status() == QTextStream::Ok && file.commit();
-}
-
-bool HistoryPlot::writeSvg(const QString &fileName) const
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QSvgGenerator svg;
-    svg.setOutputDevice(&file);
-    svg.setSize(customPlot->size());
-    svg.setViewBox(customPlot->rect());
-    svg.setTitle(tr("Tracking history"));
-    QCPPainter painter;
-    if (!painter.begin(&svg))
-        return false;
-    customPlot->toPainter(&painter, customPlot->width(), customPlot->height());
-    painter.end();
-    return file.commit();
-}
-
-namespace {
-// The legend of the series shown, in a row below the plot, while a picture is drawn.
-class LegendInPicture
-{
-public:
-    LegendInPicture(QCustomPlot *plot, const QCPGraph *const *graphs, HistoryCursor *cursor) : plot(plot), cursor(cursor)
-    {
-        plot->legend->clearItems();
-        for (int s = 0; s < PacketHistory::SeriesCount; ++s)
-            if (graphs[s]->visible())
-                plot->legend->addItem(new QCPPlottableLegendItem(plot->legend, const_cast<QCPGraph *>(graphs[s])));
-        plot->legend->setVisible(true);
-        plot->plotLayout()->addElement(1, 0, plot->legend);
-        plot->plotLayout()->setRowStretchFactor(1, 0.001);
-        cursor->setInDrawing(false);
-    }
-    ~LegendInPicture()
-    {
-        plot->plotLayout()->take(plot->legend);
-        plot->plotLayout()->simplify();
-        plot->legend->setVisible(false);
-        cursor->setInDrawing(true);
-        // The axes' pixels are the screen's again, for the mouse, before the next drawing.
-        for (auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
-            plot->plotLayout()->update(phase);
-    }
-
-private:
-    QCustomPlot *plot;
-    HistoryCursor *cursor;
-};
-} // namespace
-
 bool HistoryPlot::exportVisible(const QString &fileName, QString *error)
 {
     // One drawing of what the plot holds now (a drawing that waits for the refresh is this one),
@@ -584,14 +472,13 @@ bool HistoryPlot::exportVisible(const QString &fileName, QString *error)
     }
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     bool written = false;
-    if (suffix == QLatin1String("png")) {
-        const LegendInPicture legend(customPlot, graphs, crosshair.get());
-        written = writeImageFile(customPlot->toPixmap().toImage(), fileName);
-    } else if (suffix == QLatin1String("svg")) {
-        const LegendInPicture legend(customPlot, graphs, crosshair.get());
-        written = writeSvg(fileName);
-    } else if (suffix == QLatin1String("csv"))
-        written = writeCsv(fileName);
+    const historyexport::Plot shown{customPlot, graphs, crosshair.get()};
+    if (suffix == QLatin1String("png"))
+        written = historyexport::writePng(fileName, shown);
+    else if (suffix == QLatin1String("svg"))
+        written = historyexport::writeSvg(fileName, shown, tr("Tracking history"));
+    else if (suffix == QLatin1String("csv"))
+        written = historyexport::writeCsv(fileName, shown, packets);
     else {
         *error = tr("Choose a file name ending in .png, .svg or .csv.");
         return false;

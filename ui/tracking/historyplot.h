@@ -28,7 +28,6 @@ class QDoubleSpinBox;
 class QLabel;
 class QMouseEvent;
 class QPushButton;
-class QShowEvent;
 class HistoryCursor;
 
 class HistoryPlot : public QWidget
@@ -75,15 +74,13 @@ public slots:
     void exportHistory(); // asks for a file and exports to it
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void makeControls();
     void makePlot();
     void makeConnections();
-    void draw();   // once a refresh; while hidden (another tab or page) only noted
-    void redraw(); // the drawing itself
+    void redraw(); // once a refresh, through the throttle; while out of view only noted
     void liveRange(double *from, double *to) const;
     void userMovedView();
     void showReadout(QMouseEvent *event);
@@ -91,8 +88,6 @@ private:
     void showCursor(bool draw = true);
     void widthTyped();
     void showWidth();
-    bool writeCsv(const QString &fileName) const;
-    bool writeSvg(const QString &fileName) const;
 
     PacketHistory packets;
     QElapsedTimer streamClock;
@@ -104,7 +99,6 @@ private:
     bool autoscale = true;
     bool settingView = false;  // the plot's own range changes, not the user's
     bool yMovedByUser = false; // the user dragged or zoomed the y axis: autoscale waits for a reset
-    bool drawWhenShown = false;
 
     QCustomPlot *customPlot = nullptr;
     QCPGraph *graphs[PacketHistory::SeriesCount] = {};

@@ -63,6 +63,7 @@ public:
     static QString figuresText(const Run &run);
     static QString runName(const Run &run);
     QCustomPlot *errorPlot() const { return livePlot; }
+    int liveDrawings() const { return liveThrottle.drawings(); }
     QCustomPlot *runsPlot() const { return stepPlot; }
 
 signals:
