@@ -95,7 +95,7 @@ QString Bench::connect(const QString &pace)
         return failure;
     window = camera.window.get();
     ui = camera.ui;
-    MainWindowTest::fitAllPages(window); // as on a desktop screen: the whole page in view
+    fitAllPages(window); // as on a desktop screen: the whole page in view
     ui->tabWidget->setCurrentWidget(ui->Tracking);
     const QString refused = camera.begin();
     runFor(100);

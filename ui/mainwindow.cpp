@@ -1,5 +1,5 @@
-// The window's shell: construction and destruction, the status bar, the control reset, the two
-// connection displays and a lost port's notice, the pages' scrolling, the help and About slots.
+// The window's shell: construction and destruction, the control reset, the enable table, the two
+// connection displays and a lost port's notice, and the help and About slots.
 
 #include "mainwindow.h"
 
@@ -12,30 +12,21 @@
 #include "fontwarmup.h"
 #include "formicons.h"
 #include "globals.h"
-#include "helpaddress.h"
-#include "helpwindow.h"
-#include "manualsections.h"
+#include "helpmenu.h"
+#include "keyboardshortcuts.h"
 #include "optionspage.h"
-#include "pagescrollarea.h"
+#include "reconnectoffer.h"
+#include "resulttext.h"
+#include "settingsfilemenu.h"
+#include "statusbarlabels.h"
 #include "trackingpage.h"
-#include "statusbarfit.h"
-#include "transferprogress.h"
-#include "windowfit.h"
 #include "viewingpage.h"
+#include "windowfit.h"
 #include "windowsettings.h"
+#include "wrappers.h"
 #include "ui_mainwindow.h"
 
-#include <QApplication>
-#include <QBoxLayout>
-#include <QDesktopServices>
-#include <QLabel>
-#include <QMessageBox>
-#include <QScreen>
-#include <QStyle>
-#include <QScrollArea>
-#include <QTimer>
-#include <QUrl>
-#include <QVBoxLayout>
+#include <QCoreApplication>
 
 // The icons live in this static library; their resource must be registered before the form uses it.
 static void registerIcons()
@@ -56,25 +47,36 @@ MainWindow::MainWindow(QWidget *parent)
     link = new CameraSession(this);
     commands = new CommandRunner(link, this);
     settings = new CameraSettings(this);
-    setUpStatusBar();
-    setUpProfilesAndReconnect();
+    statusBarLabels = new StatusBarLabels(ui->StatusBar, commands);
+    profiles = new SettingsFileMenu(this, ui->menuFile, ui->actionExit, optionsPage(), link, statusBarLabels);
+    reconnection = new ReconnectOffer(ui->menuFile, ui->actionExit, ui->StatusBar, link, commands, profiles,
+                                      statusBarLabels, [this](const QString &port, const QString &title, bool quiet) {
+                                          if (!openPort(title, port, quiet))
+                                              return tr("the port cannot be opened");
+                                          connectCamera(title, cameraBegin);
+                                          return link->isConnected() ? QString() : trakeyeResultText(commands->result());
+                                      });
 
     // The status poll and Live View register with the runner as its background loops.
+    TransferProgress *progress = statusBarLabels->transferProgress();
     optionsPage()->setUp(ui, commands, settings);
-    trackingPage()->setUp(ui, commands, settings, packetRateLabel);
-    viewingPage()->setUp(ui, commands, settings, pixelLabel, transferProgress, [this] { diskPage()->listDirectory(); });
+    trackingPage()->setUp(ui, commands, settings, statusBarLabels->packetRateLabel());
+    viewingPage()->setUp(ui, commands, settings, statusBarLabels->pixelLabel(), progress,
+                         [this] { diskPage()->listDirectory(); });
     ui->StatusBar->insertWidget(2, viewingPage()->liveViewLabel()); // beside "Ready "
-    diskPage()->setUp(ui, commands, transferProgress);
-    recordings = new RecordingMenu(this, ui->menuFile, trackingPage(), [this](const QString &text) { showNotice(text); });
+    diskPage()->setUp(ui, commands, progress);
+    recordings = new RecordingMenu(this, ui->menuFile, trackingPage(),
+                                   [this](const QString &text) { statusBarLabels->showNotice(text); });
     recordings->setSessionOpener([this](const QString &path) {
         if (viewingPage()->openSessionPictures(path))
             ui->tabWidget->setCurrentWidget(ui->Viewing);
     });
-    scrollPagesOnSmallScreens();
+    fit = new WindowFit(this, ui->tabWidget, ui->imageView);
     trackingPage()->addPlotsBelow();
-    addKeyboardShortcuts();
+    addKeyboardShortcuts(ui);
+    help = new HelpMenu(this, ui->tabWidget);
 
-    link->setQuietProbe([this] { return isQuiet(); });
+    link->setQuietProbe([this] { return commands->isQuiet(); });
     setUpEnableTable();
     connect(link, &CameraSession::stateChanged, this, &MainWindow::followSession);
     connect(commands, &CommandRunner::busyChanged, this, &MainWindow::applyEnableTable);
@@ -87,7 +89,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     showDisconnected();
     // Where the window was last closed, if the program keeps that; else it fits itself on first show.
-    fittedToScreen = WindowSettings::restoreGeometry(this);
+    fit->setSizeRestored(WindowSettings::restoreGeometry(this));
 }
 
 MainWindow::~MainWindow()
@@ -120,32 +122,6 @@ DiskPage *MainWindow::diskPage() const
     return ui->Disk;
 }
 
-void MainWindow::setUpStatusBar()
-{
-    new StatusBarFit(ui->StatusBar); // no text in the bar widens the window
-    connectionLabel = new QLabel;
-    cameraVersionLabel = new QLabel;
-    programVersionLabel = new QLabel(tr("TrakeyeGUI Version 1.00 "));
-    noticeLabel = new QLabel;
-    noticeTimer = new QTimer(this);
-    noticeTimer->setSingleShot(true);
-    connect(noticeTimer, &QTimer::timeout, noticeLabel, &QLabel::clear);
-    ui->StatusBar->addWidget(connectionLabel);
-    ui->StatusBar->addWidget(commands->statusLabel());
-    packetRateLabel = new QLabel; // a stream's packet rate, beside "Busy "
-    ui->StatusBar->addWidget(packetRateLabel);
-    ui->StatusBar->addWidget(noticeLabel);
-    transferProgress = new TransferProgress;
-    ui->StatusBar->addWidget(transferProgress);
-    ui->StatusBar->addWidget(commands->cancelButton());
-    pixelLabel = new QLabel;
-    // As wide as its longest text, so the status bar does not shift while the mouse moves.
-    pixelLabel->setMinimumWidth(pixelLabel->fontMetrics().horizontalAdvance(QStringLiteral("x 639, y 479: R 255 G 255 B 255 ")));
-    ui->StatusBar->addWidget(pixelLabel);
-    ui->StatusBar->addPermanentWidget(cameraVersionLabel);
-    ui->StatusBar->addPermanentWidget(programVersionLabel);
-}
-
 void MainWindow::resetControls(bool keepPictures)
 {
     viewingPage()->resetControls(keepPictures);
@@ -159,8 +135,7 @@ void MainWindow::resetControls(bool keepPictures)
 
 void MainWindow::showDisconnected(bool keepPictures)
 {
-    connectionLabel->setToolTip(QString());
-    cameraVersionLabel->setText(tr("Trakeye Version 0.00 "));
+    statusBarLabels->showDisconnected();
     showConnectionState(false, keepPictures);
 }
 
@@ -169,9 +144,10 @@ void MainWindow::showDisconnected(bool keepPictures)
 void MainWindow::showConnectionState(bool connected, bool keepPictures)
 {
     displayConnected = connected;
-    connectionLabel->setText(connected ? tr("Connected ") : tr("Disconnected "));
-    if (connected)
-        reconnectButton->hide();
+    if (connected) {
+        statusBarLabels->showConnected(link->portName());
+        reconnection->withdraw();
+    }
     applyEnableTable();
     resetControls(keepPictures);
     trackingPage()->setAxisBackground(connected || link->state() == CameraSession::State::Replaying);
@@ -187,7 +163,7 @@ void MainWindow::setUpEnableTable()
     controls.add(ui->actionConnect_Network_Camera, disconnected);
     for (QAction *action : {ui->actionEnd, ui->actionSleep_Lightly, ui->actionSleep_Deeply,
                             ui->actionDump_Frame, ui->actionDump_Bitmap, ui->actionSend_Frame, ui->actionSend_Bitmap,
-                            saveSettingsAction, loadSettingsAction})
+                            profiles->saveAction(), profiles->loadAction()})
         controls.add(action, T::connected);
     for (QWidget *page : std::initializer_list<QWidget *>{ui->Viewing, ui->Options, ui->Disk})
         controls.add(page, T::connected);
@@ -228,13 +204,13 @@ void MainWindow::followSession(CameraSession::State state, CameraSession::State 
         return;
     case State::Open:
         if (previous == State::Asleep)
-            showNotice(QString()); // the camera woke
+            statusBarLabels->showNotice(QString()); // the camera woke
         else if (previous == State::Connecting)
             showConnected();
         trackingPage()->setAxisBackground(true);
         return;
     case State::Asleep:
-        showNotice(tr("Asleep")); // until the next command wakes the camera
+        statusBarLabels->showNotice(tr("Asleep")); // until the next command wakes the camera
         return;
     case State::Lost:
     case State::Cancelled:
@@ -243,18 +219,15 @@ void MainWindow::followSession(CameraSession::State state, CameraSession::State 
         // be saved): they are the user's.
         commands->stopBackgroundLoops();
         if (displayConnected && state == State::Lost)
-            sessionProfile = optionsPage()->profile(); // for a reconnect, before the controls reset
-        if (state == State::Lost) {
-            showNotice(CameraSession::lostNotice(reconnectAutomaticallyAction->isChecked()));
-            noticeLabel->setToolTip(link->lostReason());
-        } else {
-            showNotice(tr("Cancelled"), noticeMs);
-        }
+            reconnection->rememberSettings(optionsPage()->profile()); // before the controls reset
+        if (state == State::Lost)
+            statusBarLabels->showNotice(CameraSession::lostNotice(reconnection->reconnectsByItself()), 0,
+                                        link->lostReason());
+        else
+            statusBarLabels->showNotice(tr("Cancelled"), StatusBarLabels::noticeMs);
         if (displayConnected) {
-            connectionLabel->setToolTip(QString());
-            cameraVersionLabel->setText(tr("Trakeye Version 0.00 "));
+            statusBarLabels->showDisconnected();
             displayConnected = false;
-            connectionLabel->setText(tr("Disconnected "));
             trackingPage()->setAxisBackground(false);
             resetControlsWhenReady(true);
         }
@@ -278,108 +251,10 @@ void MainWindow::resetControlsWhenReady(bool keepPictures)
         resetControls(keepPictures);
 }
 
-// A notice beside the Ready/Busy label: for `milliseconds`, or until the next one when 0.
-void MainWindow::showNotice(const QString &text, int milliseconds)
-{
-    noticeLabel->setText(text);
-    noticeLabel->setToolTip(QString());
-    noticeTimer->stop();
-    if (milliseconds > 0)
-        noticeTimer->start(milliseconds);
-}
-
-// Nothing runs that would tell of a failed port itself: no action, no background exchange, no box.
-bool MainWindow::isQuiet() const
-{
-    return !commands->isBusy() && !commands->backgroundExchangeInFlight() && !QApplication::activeModalWidget();
-}
-
-// With a desktop's usual fonts the pages need more room than the form's 908 x 701, more than some
-// laptop screens have. So each page scrolls on its own: its layout, with every widget in it, moves
-// onto a content widget inside a scroll area that fills the page. The tab bar, the tool bar and
-// the status bar stay in view, and the page objects stay the tab widget's pages.
-void MainWindow::scrollPagesOnSmallScreens()
-{
-    // Moving widgets to a new parent changes the keyboard focus chain: note it and set it again.
-    QList<QWidget *> focusChain;
-    for (QWidget *widget = ui->imageView; !focusChain.contains(widget); widget = widget->nextInFocusChain())
-        focusChain.append(widget);
-    for (QWidget *page : std::initializer_list<QWidget *>{ui->Viewing, ui->Tracking, ui->Options, ui->Disk}) {
-        auto *content = new QWidget;
-        content->setObjectName(page->objectName() + QStringLiteral("Content"));
-        // Below its preferred size a page's grid would overlap its groups: it scrolls instead. The
-        // preferred size follows the page (the replay bar, say, shows later), so the content never
-        // gets smaller than it. It is asked for when the page is laid out, not here: a page out
-        // of view costs nothing before the first paint.
-        content->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
-        auto *scroller = new PageScrollArea;
-        scroller->setObjectName(page->objectName() + QStringLiteral("ScrollArea"));
-        scroller->setFrameShape(QFrame::NoFrame);
-        scroller->setWidgetResizable(true);
-        scroller->setWidget(content); // before it has a layout, so that nothing asks for its size yet
-        content->setLayout(page->layout()); // takes the layout and its widgets over from the page
-        // Let the tab's own background show through.
-        scroller->viewport()->setAutoFillBackground(false);
-        content->setAutoFillBackground(false);
-        auto *pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        pageLayout->addWidget(scroller);
-        pageScrollAreas.append(scroller);
-    }
-    for (int i = 0; i + 1 < focusChain.size(); ++i)
-        if (focusChain[i]->focusPolicy() != Qt::NoFocus && focusChain[i + 1]->focusPolicy() != Qt::NoFocus)
-            setTabOrder(focusChain[i], focusChain[i + 1]);
-}
-
-// How much larger the window must be for every page to show whole: the size each page asks for
-// now. Every page lies in the same place; the current one has its geometry already.
-QSize MainWindow::roomMissingForPages() const
-{
-    return roomMissingFor(pageScrollAreas);
-}
-
-// What a page asks for to show whole: its scrolling content's preferred size, with what the page
-// holds above and below the scroll area (the Tracking page's Record bar and plot tabs).
-static QSize pageWants(const QScrollArea *scroller)
-{
-    QSize wanted = scroller->widget()->sizeHint();
-    const auto *box = qobject_cast<const QBoxLayout *>(scroller->parentWidget()->layout());
-    for (int i = 0; box && i < box->count(); ++i) {
-        QLayoutItem *item = box->itemAt(i);
-        if (item->widget() == scroller || item->isEmpty())
-            continue;
-        const QSize hint = item->sizeHint();
-        wanted = QSize(std::max(wanted.width(), hint.width()), wanted.height() + box->spacing() + hint.height());
-    }
-    return wanted;
-}
-
-QSize MainWindow::roomMissingFor(const QList<QScrollArea *> &pages) const
-{
-    const QSize room = ui->tabWidget->currentWidget()->size();
-    QSize missing(0, 0);
-    for (const QScrollArea *scroller : pages)
-        missing = missing.expandedTo(pageWants(scroller) - room);
-    return missing;
-}
-
-// On first show the window grows, within the screen's available area, until the Tracking page
-// and the page in view show whole (the other pages are laid out when first opened).
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (fittedToScreen)
-        return;
-    fittedToScreen = true;
-    QList<QScrollArea *> pages{pageScrollAreas.at(ui->tabWidget->indexOf(ui->Tracking))};
-    if (ui->tabWidget->currentWidget() != ui->Tracking)
-        pages.append(pageScrollAreas.at(ui->tabWidget->currentIndex()));
-    QSize wanted = size() + roomMissingFor(pages);
-    const QScreen *display = screen();
-    const QSize available = display ? display->availableGeometry().size() : QSize();
-    if (!available.isEmpty() && wanted.height() > (available - windowFrame).height())
-        wanted.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent); // the page scrolls: room for its bar
-    resize(firstWindowSize(size(), wanted, available));
+    fit->fitOnFirstShow();
 }
 
 // The settings file is written safely (synced to the disk), which can take a second or more on a
@@ -400,109 +275,32 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     trackingPage()->fitView();
 }
 
-// Keyboard access: the menus open with Alt and their mnemonic, and the frequent actions have
-// shortcuts, which the menus show and the tool-tips name.
-void MainWindow::addKeyboardShortcuts()
-{
-    ui->menuFile->setTitle(tr("&File"));
-    ui->menuHelp->setTitle(tr("&Help"));
-    const struct {
-        QAction *action;
-        QKeySequence keys;
-    } shortcuts[] = {
-        {ui->actionBegin, QKeySequence(Qt::CTRL | Qt::Key_B)},
-        {ui->actionEnd, QKeySequence(Qt::CTRL | Qt::Key_E)},
-        {ui->actionSend_Frame, QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {ui->actionSend_Bitmap, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
-        {ui->actionOpen, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {ui->actionExit, QKeySequence(QKeySequence::Quit)},
-    };
-    for (const auto &entry : shortcuts) {
-        entry.action->setShortcut(entry.keys);
-        showShortcutInToolTip(entry.action);
-    }
-    // F1 opens the manual at the section of the page shown; Trakeye Documents at its start.
-    auto *pageHelpAction = new QAction(tr("Help for This Page"), this);
-    pageHelpAction->setShortcut(QKeySequence::HelpContents);
-    connect(pageHelpAction, &QAction::triggered, this, &MainWindow::pageHelp);
-    addAction(pageHelpAction);
-}
-
-void MainWindow::showShortcutInToolTip(QAction *action)
-{
-    QString tip = action->iconText();
-    if (!action->shortcut().isEmpty())
-        tip += QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText));
-    action->setToolTip(tip);
-}
-
-// A page of the project's site, below the base address the build was given.
-void MainWindow::openHelpPage(const char *path, const char *title, const char *text)
-{
-    const QUrl url = helpSiteAddress(path);
-    if (QDesktopServices::openUrl(url))
-        return;
-    // The address goes into the details, so that the user can copy it into a browser.
-    QMessageBox box(QMessageBox::Critical, tr(title), tr(text), QMessageBox::Ok, this);
-    box.setDetailedText(url.toString());
-    box.exec();
-}
-
-void MainWindow::showManual(const QString &anchor)
-{
-    if (!helpWindow)
-        helpWindow = new HelpWindow(this);
-    helpWindow->showSection(anchor);
-}
-
 void MainWindow::documentsHelp()
 {
-    showManual(QString());
-}
-
-void MainWindow::pageHelp()
-{
-    showManual(manual::sectionOfPage(ui->tabWidget->currentWidget()->objectName()));
+    help->showDocuments();
 }
 
 void MainWindow::wikiHelp()
 {
-    openHelpPage("/wiki/", QT_TR_NOOP("Open Wiki URL Error"),
-                 QT_TR_NOOP("Unable to open the URL to the Trakeye wiki web page"));
+    help->openWiki();
 }
 
 void MainWindow::forumsHelp()
 {
-    openHelpPage("/boards/", QT_TR_NOOP("Open Forums URL Error"),
-                 QT_TR_NOOP("Unable to open the URL to the Trakeye forums web page"));
+    help->openForums();
 }
 
 void MainWindow::filesHelp()
 {
-    openHelpPage("/files/", QT_TR_NOOP("Open Files URL Error"),
-                 QT_TR_NOOP("Unable to open the URL to the Trakeye files web page"));
+    help->openFiles();
 }
 
 void MainWindow::aboutTrakeyeGUI()
 {
-    const QString forums = helpSiteAddress("/boards/").toString();
-    QMessageBox::about(
-        this, tr("About TrakeyeGUI"),
-        tr("<h3>About TrakeyeGUI</h3>"
-           "<p>Copyright &copy; the TrakeyeGUI developers. TrakeyeGUI is free software under the GNU General "
-           "Public License, version 3 or later, and comes with no warranty.</p>"
-           "<p>TrakeyeGUI is built with <a href=\"https://www.qt.io/\">Qt</a>, the GUI toolkit, "
-           "<a href=\"https://doc.qt.io/qt-6/qtserialport-index.html\">Qt Serial Port</a>, the serial port "
-           "library, and <a href=\"https://www.qcustomplot.com/\">QCustomPlot</a>, the plotting widget.</p>"
-           "<p>The icons were drawn for TrakeyeGUI.</p>"
-           "<h4>Acknowledgments</h4>"
-           "<p>Thanks to the project's sponsors and to its host institution for their support.</p>"
-           "<h4>Questions or Comments?</h4>"
-           "<p>Ask on the <a href=\"%1\">Trakeye forums</a>.</p>")
-            .arg(forums));
+    help->showAbout();
 }
 
 void MainWindow::aboutQt()
 {
-    QMessageBox::aboutQt(this, tr("About Qt"));
+    help->showAboutQt();
 }

@@ -10,7 +10,9 @@
 #include "optionspage.h"
 #include "portaddress.h"
 #include "portlist.h"
+#include "reconnectoffer.h"
 #include "rememberedcameras.h"
+#include "statusbarlabels.h"
 #include "ui_mainwindow.h"
 #include "wrappers.h"
 
@@ -100,13 +102,12 @@ bool MainWindow::openPort(const QString &title, const QString &port, bool quiet)
 void MainWindow::connectCamera(const QString &title, int (*wrapper)())
 {
     const QString port = link->portName();
-    showNotice(tr("Connecting to %1 ...").arg(port));
+    statusBarLabels->showNotice(tr("Connecting to %1 ...").arg(port));
     const bool connected = commands->wait(commands->start(wrapper), title);
     if (link->state() != CameraSession::State::Lost && link->state() != CameraSession::State::Cancelled)
-        showNotice(QString());
+        statusBarLabels->showNotice(QString());
     if (connected) {
         link->connected();
-        connectionLabel->setToolTip(tr("Connected to %1").arg(port));
         const std::unique_ptr<QSettings> appSettings = newAppSettings();
         appSettings->setValue(QStringLiteral("connection/lastPort"), port);
         if (isNetworkPortName(port))
@@ -177,24 +178,7 @@ void MainWindow::sleepCamera(const QString &title, int (*wrapper)())
 
 void MainWindow::showConnected()
 {
-    if (commands->wait(commands->start(cameraGetVersion), tr("Get Version Error"))) {
-        switch (commands->result()) {
-        case 100:
-            cameraVersionLabel->setText(tr("Trakeye Version 1.00 "));
-            break;
-        case 101:
-            cameraVersionLabel->setText(tr("Trakeye Version 1.01 "));
-            break;
-        case 102:
-            cameraVersionLabel->setText(tr("Trakeye Version 1.02 "));
-            break;
-        case 103:
-            cameraVersionLabel->setText(tr("Trakeye Version 1.03 "));
-            break;
-        default:
-            break; // an unknown version leaves the label as it was
-        }
-    }
-
-    showConnectionState(true, reconnecting); // a reconnect keeps the user's work
+    if (commands->wait(commands->start(cameraGetVersion), tr("Get Version Error")))
+        statusBarLabels->showCameraVersion(commands->result());
+    showConnectionState(true, reconnection->isReconnecting()); // a reconnect keeps the user's work
 }

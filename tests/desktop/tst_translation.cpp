@@ -114,10 +114,10 @@ void TranslationTest::germanTexts()
     QFETCH(QString, locale);
     QCOMPARE(installTranslations(qApp, QLocale(locale)), QStringLiteral("de"));
     auto window = std::make_unique<MainWindow>();
-    QCOMPARE(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Nicht verbunden "));
-    QCOMPARE(MainWindowTest::statusLabel(window.get())->text(), QStringLiteral("Bereit "));
-    QCOMPARE(MainWindowTest::errorText(-3), QStringLiteral("Die Trakeye hat den Befehl abgelehnt"));
-    QCOMPARE(MainWindowTest::errorText(-9), QStringLiteral("Die Trakeye antwortet nicht"));
+    QCOMPARE(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Nicht verbunden "));
+    QCOMPARE(statusBarLabel(window.get(), "statusLabel")->text(), QStringLiteral("Bereit "));
+    QCOMPARE(trakeyeResultText(-3), QStringLiteral("Die Trakeye hat den Befehl abgelehnt"));
+    QCOMPARE(trakeyeResultText(-9), QStringLiteral("Die Trakeye antwortet nicht"));
     QCOMPARE(QCoreApplication::translate("OptionsPage", "Negative Mode Error"), QStringLiteral("Fehler: Negativmodus"));
     QCOMPARE(QCoreApplication::translate("OptionsPage", "Register Write Error"), QStringLiteral("Fehler: Register schreiben"));
 
@@ -285,7 +285,7 @@ void TranslationTest::titlesShowWhole()
     QCOMPARE(shown == title, locale.startsWith(QLatin1String("en")));
     ModalAnswerer answerer;
     if (kind == QLatin1String("box"))
-        QMessageBox::critical(&window, shown, MainWindowTest::errorText(-9), QMessageBox::Ok);
+        QMessageBox::critical(&window, shown, trakeyeResultText(-9), QMessageBox::Ok);
     else
         QInputDialog::getDouble(&window, shown, QStringLiteral("%"), 50, 0, 99, 0);
     QCOMPARE(answerer.seen().size(), 1);
@@ -317,7 +317,7 @@ void TranslationTest::originalTexts()
     QCOMPARE(installTranslations(qApp, QLocale(locale)), language);
     MainWindow window;
     QCOMPARE(windowTexts(&window), english);
-    QCOMPARE(MainWindowTest::errorText(-3), QStringLiteral("The Trakeye rejected the command"));
+    QCOMPARE(trakeyeResultText(-3), QStringLiteral("The Trakeye rejected the command"));
     QCOMPARE(MainWindowTest::ui(&window)->actionBegin->text(), QStringLiteral("Begin"));
     QDialogButtonBox buttons(QDialogButtonBox::Cancel);
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));

@@ -34,7 +34,7 @@ inline QString beginThroughDialog(MainWindow *window, const QString &link)
     MainWindowTest::ui(window)->actionBegin->trigger();
     if (!answerer.boxes().isEmpty())
         return answerer.boxes().value(0).text;
-    if (MainWindowTest::connectionLabel(window)->text() != QStringLiteral("Connected "))
+    if (statusBarLabel(window, "connectionLabel")->text() != QStringLiteral("Connected "))
         return QStringLiteral("not connected");
     return QString();
 }

@@ -14,6 +14,7 @@
 #include "myqgraphicsscene.h"
 #include "transferprogress.h"
 #include "streamdisplay.h"
+#include "windowfit.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -29,46 +30,8 @@ class MainWindowTest
 {
 public:
     static Ui_MainWindow *ui(MainWindow *window) { return window->ui; }
-    static QLabel *connectionLabel(MainWindow *window) { return window->connectionLabel; }
-    static QLabel *statusLabel(MainWindow *window) { return window->runner()->statusLabel(); }
-    static QLabel *cameraVersionLabel(MainWindow *window) { return window->cameraVersionLabel; }
-    static QLabel *programVersionLabel(MainWindow *window) { return window->programVersionLabel; }
-    static QString errorText(int code) { return trakeyeResultText(code); }
     static void resetControls(MainWindow *window) { window->resetControls(); }
     static void showConnected(MainWindow *window) { window->showConnected(); }
-    // Runs `future` as the window's command and waits for it as an action does.
-    static bool waitForCommand(MainWindow *window, const QFuture<int> &future, const QString &title)
-    {
-        return window->runner()->wait(future, title);
-    }
-    static int commandResult(MainWindow *window) { return window->runner()->result(); }
-    // Runs `future` the way an action runs its operation: busy lock, wait, ready again.
-    static bool runAction(MainWindow *window, const QFuture<int> &future, const QString &title)
-    {
-        CommandRunner *runner = window->runner();
-        if (!runner->tryEnterBusy(title))
-            return false;
-        const bool ok = runner->wait(future, title);
-        runner->returnToReady();
-        return ok;
-    }
-    // Grows the window until no page needs its scroll bars, as on a large desktop screen (for
-    // screenshots); true once none shows.
-    static bool fitAllPages(MainWindow *window)
-    {
-        QScrollArea *current = window->pageScrollAreas.at(window->ui->tabWidget->currentIndex());
-        window->resize(window->size() + window->roomMissingForPages());
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents();
-            if (!current->verticalScrollBar()->isVisible() && !current->horizontalScrollBar()->isVisible())
-                return true;
-            QTest::qWait(10);
-        }
-        return false;
-    }
-    static QPushButton *cancelButton(MainWindow *window) { return window->runner()->cancelButton(); }
-    static QLabel *noticeLabel(MainWindow *window) { return window->noticeLabel; }
     static QFuture<int> &statusFuture(MainWindow *window) { return window->optionsPage()->statusFuture(); }
     static QFutureWatcher<int> &statusWatcher(MainWindow *window) { return window->optionsPage()->statusWatcher(); }
     static bool statusPollActive(MainWindow *window) { return window->optionsPage()->statusPollActive(); }
@@ -121,17 +84,50 @@ public:
     static QGraphicsPixmapItem *bitmapItem(MainWindow *window) { return window->viewingPage()->bitmapItem(); }
     static QGraphicsRectItem *selectionItem(MainWindow *window) { return window->viewingPage()->selectionItem(); }
     static ImageLayers *imageLayers(MainWindow *window) { return window->viewingPage()->imageLayers(); }
-    static TransferProgress *transferProgress(MainWindow *window) { return window->transferProgress; }
-    static QLabel *pixelLabel(MainWindow *window) { return window->pixelLabel; }
     // Streams: the tracking view's picture, the plot's plottables and the stream's drawing.
     static QPixmap trackingPicture(MainWindow *window) { return window->trackingPage()->trackingPicture(); }
     static QCPStatisticalBox *box(MainWindow *window, int channel) { return window->trackingPage()->box(channel); }
     static QCPBars *histogramBars(MainWindow *window) { return window->trackingPage()->histogramBars(); }
-    static QLabel *packetRateLabel(MainWindow *window) { return window->packetRateLabel; }
     static StreamDisplay *streamDisplay(MainWindow *window) { return window->trackingPage()->streamDisplay(); }
     static int activeStream(MainWindow *window) { return window->trackingPage()->activeStream(); }
     static QFuture<int> packetFuture(MainWindow *window) { return window->trackingPage()->packetFuture(); }
 };
+
+// A label of the window's status bar by its object name: "connectionLabel", "statusLabel" (Ready
+// or Busy), "noticeLabel", "packetRateLabel", "pixelLabel", "cameraVersionLabel",
+// "programVersionLabel".
+inline QLabel *statusBarLabel(const QWidget *window, const char *name)
+{
+    return window->findChild<QLabel *>(QLatin1String(name));
+}
+
+// Runs `future` the way an action runs its operation: busy lock, wait, ready again.
+inline bool runAction(MainWindow *window, const QFuture<int> &future, const QString &title)
+{
+    CommandRunner *runner = window->runner();
+    if (!runner->tryEnterBusy(title))
+        return false;
+    const bool ok = runner->wait(future, title);
+    runner->returnToReady();
+    return ok;
+}
+
+// Grows the window until no page needs its scroll bars, as on a large desktop screen (for
+// screenshots); true once none shows.
+inline bool fitAllPages(MainWindow *window)
+{
+    const auto *fit = window->findChild<WindowFit *>();
+    QScrollArea *current = fit->currentScrollArea();
+    window->resize(window->size() + fit->roomMissingForPages());
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        if (!current->verticalScrollBar()->isVisible() && !current->horizontalScrollBar()->isVisible())
+            return true;
+        QTest::qWait(10);
+    }
+    return false;
+}
 
 // Each test program gets a runtime directory of its own, so that the virtual camera links a test
 // creates are the only ones the port dialog lists, and a settings folder of its own, so that the

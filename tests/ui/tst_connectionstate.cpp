@@ -72,7 +72,7 @@ void ConnectionStateTest::cancelOnceSent(int count)
     connect(&canceller, &QTimer::timeout, window, [this, count] {
         if (fake->commands().size() >= count) {
             canceller.stop();
-            MainWindowTest::cancelButton(window)->click();
+            window->findChild<QPushButton *>("cancelButton")->click();
         }
     });
     canceller.start(5);
@@ -106,11 +106,11 @@ void ConnectionStateTest::runChainedAction(const QString &action)
 
 void ConnectionStateTest::expectLostPortDisplay()
 {
-    QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "), 10000);
-    QCOMPARE(MainWindowTest::noticeLabel(window)->text(), CameraSession::lostNotice());
+    QTRY_COMPARE_WITH_TIMEOUT(statusBarLabel(window, "connectionLabel")->text(), QStringLiteral("Disconnected "), 10000);
+    QCOMPARE(statusBarLabel(window, "noticeLabel")->text(), CameraSession::lostNotice());
     // The system's own words stay within reach, in the notice's tool-tip.
-    QVERIFY(!MainWindowTest::noticeLabel(window)->toolTip().isEmpty());
-    QCOMPARE(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "));
+    QVERIFY(!statusBarLabel(window, "noticeLabel")->toolTip().isEmpty());
+    QCOMPARE(statusBarLabel(window, "statusLabel")->text(), QStringLiteral("Ready "));
     QVERIFY(busyLockFree());
 }
 
@@ -225,8 +225,8 @@ void ConnectionStateTest::cancelAtEachStep()
     cancelOnceSent(answered + 1);
     runChainedAction(action);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title));
-    QCOMPARE(MainWindowTest::noticeLabel(window)->text(), QStringLiteral("Cancelled"));
-    QCOMPARE(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(window, "noticeLabel")->text(), QStringLiteral("Cancelled"));
+    QCOMPARE(statusBarLabel(window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
     QVERIFY(busyLockFree());
     // Nothing after the cancelled step went out.
     QTest::qWait(300);
@@ -273,7 +273,7 @@ void ConnectionStateTest::deadCameraNotWrittenTo()
     dialogs.stop();
     QVERIFY(listed);
     QCOMPARE(seenBoxes, QStringList{"Unable to open Selected Serial Port"});
-    QCOMPARE(MainWindowTest::connectionLabel(&fresh)->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(&fresh, "connectionLabel")->text(), QStringLiteral("Disconnected "));
     QTest::qWait(200);
     QVERIFY(target.written().isEmpty());
     if (lock >= 0)

@@ -141,7 +141,7 @@ private:
     void load(const SettingsProfile &profile);
     bool disconnected() const
     {
-        return MainWindowTest::connectionLabel(window.get())->text() == QStringLiteral("Disconnected ");
+        return statusBarLabel(window.get(), "connectionLabel")->text() == QStringLiteral("Disconnected ");
     }
     QPushButton *reconnectButton() const { return window->findChild<QPushButton *>("reconnectButton"); }
 
@@ -281,13 +281,13 @@ void CameraStateTest::sleepShowsAsleep()
     connectWindow();
     ModalAnswerer answerer;
     ui->actionSleep_Lightly->trigger();
-    QCOMPARE(MainWindowTest::noticeLabel(window.get())->text(), QStringLiteral("Asleep"));
+    QCOMPARE(statusBarLabel(window.get(), "noticeLabel")->text(), QStringLiteral("Asleep"));
     QVERIFY(camera->status().contains(", asleep"));
-    QCOMPARE(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
     // The next command wakes the camera, and the notice goes.
     ui->ngCheckBox->click();
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
-    QCOMPARE(MainWindowTest::noticeLabel(window.get())->text(), QString());
+    QCOMPARE(statusBarLabel(window.get(), "noticeLabel")->text(), QString());
     const QString status = camera->status();
     QVERIFY(!status.contains(", asleep"));
     QVERIFY(status.contains("negative on"));
@@ -307,8 +307,8 @@ void CameraStateTest::loadAndSaveSettings()
     QCOMPARE(ui->redMinSpinBox->value(), 130);
     QVERIFY(ui->APGroupBox->isChecked() && ui->APReversedCheckBox->isChecked());
     QVERIFY(!ui->LEDCGroupBox->isChecked());
-    QCOMPARE(MainWindowTest::noticeLabel(window.get())->text(), QStringLiteral("Settings loaded from load.json"));
-    QVERIFY(!MainWindowTest::transferProgress(window.get())->isRunning());
+    QCOMPARE(statusBarLabel(window.get(), "noticeLabel")->text(), QStringLiteral("Settings loaded from load.json"));
+    QVERIFY(!window.get()->findChild<TransferProgress *>("transferProgress")->isRunning());
     QVERIFY(busyLockFree());
 
     // Saved again, the file holds the same settings; a name without suffix gets ".json".
@@ -331,8 +331,8 @@ void CameraStateTest::loadStopsAtARefusal()
     // The thresholds' own box, and a notice that names where loading stopped.
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Tracking Parameters Apply Error"));
-    QVERIFY2(MainWindowTest::noticeLabel(window.get())->text().contains("tracking parameters"),
-             qPrintable(MainWindowTest::noticeLabel(window.get())->text()));
+    QVERIFY2(statusBarLabel(window.get(), "noticeLabel")->text().contains("tracking parameters"),
+             qPrintable(statusBarLabel(window.get(), "noticeLabel")->text()));
     // Applied before the refusal, not sent after it; the page shows what the camera holds.
     const QString wrong = missing(camera->status(), {
         "AGC off, AWB on, mirror on, flip off, B/W off, negative off, test off, YCbCr off, brightness 20, contrast -3",
@@ -347,7 +347,7 @@ void CameraStateTest::loadStopsAtARefusal()
     QCOMPARE(ui->redMinSpinBox->value(), 0);
     QCOMPARE(shown.noiseFilter, 0);
     QVERIFY(!shown.invertedFilter && !shown.lineMode && shown.ledOn);
-    QVERIFY(!MainWindowTest::transferProgress(window.get())->isRunning());
+    QVERIFY(!window.get()->findChild<TransferProgress *>("transferProgress")->isRunning());
     QVERIFY(busyLockFree());
 }
 
@@ -409,7 +409,7 @@ void CameraStateTest::refusedModeKeepsItsFlag()
     QCOMPARE(box->isChecked(), on);
     QCOMPARE(window->cameraSettings()->accepted().*flags[mode], on);
     QCOMPARE(window->optionsPage()->profile().*profileModes[mode], on);
-    QVERIFY(!MainWindowTest::transferProgress(window.get())->isRunning());
+    QVERIFY(!window.get()->findChild<TransferProgress *>("transferProgress")->isRunning());
     QVERIFY(busyLockFree());
 }
 
@@ -465,7 +465,7 @@ void CameraStateTest::reconnectAfterPulledCable()
     screenshot("reconnect-offered");
     reconnectButton()->click();
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
-    QCOMPARE(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
     QVERIFY(reconnectButton()->isHidden());
     const QString status = camera->status();
     QVERIFY2(status.contains("cable pulled 1 times"), qPrintable(status));
@@ -524,10 +524,10 @@ void CameraStateTest::reconnectKeepsTrying()
     ModalAnswerer answerer;
     camera->stop();
     QTRY_VERIFY_WITH_TIMEOUT(disconnected(), 10000);
-    QVERIFY(MainWindowTest::noticeLabel(window.get())->text().contains("reconnects by itself"));
+    QVERIFY(statusBarLabel(window.get(), "noticeLabel")->text().contains("reconnects by itself"));
     camera = std::make_unique<Camera>(QStringLiteral("state-camera"), QStringList{"--firmware", "9.99"});
     QVERIFY(camera->started());
-    QTRY_VERIFY_WITH_TIMEOUT(MainWindowTest::noticeLabel(window.get())->text().contains("tries again by itself"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(statusBarLabel(window.get(), "noticeLabel")->text().contains("tries again by itself"), 20000);
     QVERIFY(disconnected());
     camera->stop();
     camera = std::make_unique<Camera>(QStringLiteral("state-camera"));
@@ -547,7 +547,7 @@ void CameraStateTest::portLostDuringResetIsWatched()
     QTRY_VERIFY_WITH_TIMEOUT(disconnected() && busyLockFree(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!reconnectButton()->isHidden(), 10000);
     reconnectButton()->click();
-    QCOMPARE(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
 }
 
 // What the user made stays through a pulled cable and a reconnect: the frame, the resolutions and
@@ -565,7 +565,7 @@ void CameraStateTest::reconnectKeepsTheWork()
     camera->status("hangup 0");
     QTRY_VERIFY_WITH_TIMEOUT(!reconnectButton()->isHidden(), 10000);
     reconnectButton()->click();
-    QCOMPARE(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
     QCOMPARE(MainWindowTest::frameItem(window.get())->pixmap().toImage(), frame);
     QCOMPARE(ui->sfHResComboBox->currentIndex(), 3);
     QCOMPARE(ui->sfVResComboBox->currentIndex(), 3);

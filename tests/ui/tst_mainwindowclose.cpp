@@ -91,8 +91,8 @@ void CloseTest::closeDuringCommand()
     // The reset's four attempts send three resets each; closing the port cut it short.
     QVERIFY2(fake->commands().size() < 12, qPrintable(fake->commands().join(' ')));
     QVERIFY(!serialPort.isOpen());
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
     QVERIFY(busyLockFree());
     mainWindow.reset();
 }

@@ -98,16 +98,16 @@ void ConnectionTest::errorTexts()
     // The window shows the client's own texts, one distinct text for each failure code.
     QSet<QString> texts;
     for (int code = -1; code >= -27; --code) {
-        const QString text = MainWindowTest::errorText(code);
+        const QString text = trakeyeResultText(code);
         QCOMPARE(text, trakeyeResultText(code));
         QVERIFY(!text.isEmpty());
         texts.insert(text);
     }
     QCOMPARE(texts.size(), 27);
-    QCOMPARE(MainWindowTest::errorText(-3), QStringLiteral("The Trakeye rejected the command"));
-    QCOMPARE(MainWindowTest::errorText(-9), QStringLiteral("The Trakeye is not responding"));
+    QCOMPARE(trakeyeResultText(-3), QStringLiteral("The Trakeye rejected the command"));
+    QCOMPARE(trakeyeResultText(-9), QStringLiteral("The Trakeye is not responding"));
     for (int code : {0, 1, 103, -28, -1000, std::numeric_limits<int>::min()})
-        QVERIFY(MainWindowTest::errorText(code).isEmpty());
+        QVERIFY(trakeyeResultText(code).isEmpty());
 }
 
 void ConnectionTest::waitForCommand_data()
@@ -129,9 +129,9 @@ void ConnectionTest::waitForCommand()
     future.waitForFinished();
 
     ModalAnswerer answerer;
-    const bool ok = MainWindowTest::waitForCommand(mainWindow.get(), future, "Negative Mode Error");
+    const bool ok = mainWindow->runner()->wait(future, "Negative Mode Error");
     QCOMPARE(ok, code >= 0);
-    QCOMPARE(MainWindowTest::commandResult(mainWindow.get()), code);
+    QCOMPARE(mainWindow.get()->runner()->result(), code);
     const QList<ModalAnswerer::Seen> boxes = answerer.boxes();
     if (code >= 0) {
         QVERIFY(boxes.isEmpty());
@@ -157,9 +157,9 @@ void ConnectionTest::waitKeepsWindowAlive()
         timerRan = true;
         release.release();
     });
-    QVERIFY(MainWindowTest::waitForCommand(mainWindow.get(), future, "Any Error"));
+    QVERIFY(mainWindow->runner()->wait(future, "Any Error"));
     QVERIFY(timerRan);
-    QCOMPARE(MainWindowTest::commandResult(mainWindow.get()), 7);
+    QCOMPARE(mainWindow.get()->runner()->result(), 7);
 }
 
 void ConnectionTest::beginConnects_data()
@@ -200,9 +200,9 @@ void ConnectionTest::beginConnects()
     QCOMPARE(fake->commands().mid(0, 3), (QStringList{"RS", "RS", "RS"}));
     QVERIFY(serialPort.isOpen());
     QCOMPARE(serialPort.portName(), link);
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
-    QCOMPARE(MainWindowTest::cameraVersionLabel(mainWindow.get())->text(), versionLabel);
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "cameraVersionLabel")->text(), versionLabel);
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
     QVERIFY(busyLockFree());
     QCOMPARE(ui->actionBegin->text(), QStringLiteral("Reset"));
     QCOMPARE(ui->actionBegin->toolTip(), QStringLiteral("Reset (Ctrl+B)"));
@@ -230,12 +230,12 @@ void ConnectionTest::beginFailsInCamera()
     QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Begin Error"));
     QCOMPARE(answerer.boxes()[0].text, QStringLiteral("Unsupported Trakeye firmware detected"));
     QVERIFY(!serialPort.isOpen());
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Disconnected "));
     QCOMPARE(ui->actionBegin->text(), QStringLiteral("Begin"));
     QVERIFY(!ui->actionEnd->isEnabled());
     QVERIFY(!ui->Options->isEnabled());
     QVERIFY(!ui->ngCheckBox->isChecked()); // the controls were reset again
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
     QVERIFY(busyLockFree());
 }
 
@@ -252,8 +252,8 @@ void ConnectionTest::noPorts()
     QCOMPARE(answerer.seen()[0].title, QStringLiteral("Begin Error"));
     QCOMPARE(answerer.seen()[0].text, QStringLiteral("No Serial Ports found"));
     QVERIFY(!serialPort.isOpen());
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
     QVERIFY(busyLockFree());
 }
 
@@ -270,8 +270,8 @@ void ConnectionTest::dialogCancelled()
     QVERIFY(!serialPort.isOpen());
     QVERIFY(fake->written().isEmpty());
     QCOMPARE(ui->sfHResComboBox->currentIndex(), 2);
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
     QVERIFY(busyLockFree());
 }
 
@@ -293,7 +293,7 @@ void ConnectionTest::portCannotBeOpened()
              qPrintable(boxes[0].detailText));
     QVERIFY(!serialPort.isOpen());
     QCOMPARE(ui->sfVResComboBox->currentIndex(), 3);
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Disconnected "));
     QVERIFY(busyLockFree());
 }
 
@@ -307,8 +307,8 @@ void ConnectionTest::resetSucceeds()
     QVERIFY(answerer.seen().isEmpty()); // a reset asks for no port
     QCOMPARE(fake->commands().mid(0, 3), (QStringList{"RS", "RS", "RS"}));
     QVERIFY(serialPort.isOpen());
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
-    QCOMPARE(MainWindowTest::cameraVersionLabel(mainWindow.get())->text(), QStringLiteral("Trakeye Version 1.03 "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "cameraVersionLabel")->text(), QStringLiteral("Trakeye Version 1.03 "));
     QVERIFY(!ui->ngCheckBox->isChecked());
     QVERIFY(busyLockFree());
 }
@@ -324,8 +324,8 @@ void ConnectionTest::resetFails()
     QCOMPARE(answerer.seen()[0].title, QStringLiteral("Reset Error"));
     QCOMPARE(answerer.seen()[0].text, QStringLiteral("Unsupported Trakeye firmware detected"));
     QVERIFY(!serialPort.isOpen());
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
-    QCOMPARE(MainWindowTest::cameraVersionLabel(mainWindow.get())->text(), QStringLiteral("Trakeye Version 0.00 "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "cameraVersionLabel")->text(), QStringLiteral("Trakeye Version 0.00 "));
     QCOMPARE(ui->actionBegin->text(), QStringLiteral("Begin"));
     QVERIFY(!ui->sendFrameControl->isEnabled()); // the Viewing page's camera part
     QVERIFY(busyLockFree());
@@ -339,8 +339,8 @@ void ConnectionTest::endSucceeds()
 
     QVERIFY(answerer.seen().isEmpty());
     QVERIFY(!serialPort.isOpen());
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
-    QCOMPARE(MainWindowTest::cameraVersionLabel(mainWindow.get())->text(), QStringLiteral("Trakeye Version 0.00 "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "cameraVersionLabel")->text(), QStringLiteral("Trakeye Version 0.00 "));
     QCOMPARE(ui->actionBegin->text(), QStringLiteral("Begin"));
     QVERIFY(!ui->actionEnd->isEnabled());
     QVERIFY(!ui->Disk->isEnabled());
@@ -359,7 +359,7 @@ void ConnectionTest::endFails()
     QCOMPARE(answerer.seen()[0].text, QStringLiteral("Already terminated serial communication with the Trakeye"));
     QVERIFY(serialPort.isOpen());
     QVERIFY(ui->actionEnd->isEnabled());
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
     QVERIFY(busyLockFree());
 }
 
@@ -430,8 +430,8 @@ void ConnectionTest::sleep()
     QCOMPARE(ui->xMinSpinBox->value(), 20);
     QVERIFY(ui->lineModeCheckBox->isChecked());
     QCOMPARE(ui->newFileNameEdit->text(), QStringLiteral("LOG.TXT"));
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
     QVERIFY(busyLockFree());
 }
 
@@ -445,8 +445,8 @@ void ConnectionTest::versionQueryFails()
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.seen()[0].title, QStringLiteral("Get Version Error"));
     QCOMPARE(answerer.seen()[0].text, trakeyeResultText(-2));
-    QCOMPARE(MainWindowTest::cameraVersionLabel(mainWindow.get())->text(), QStringLiteral("Trakeye Version 0.00 "));
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "cameraVersionLabel")->text(), QStringLiteral("Trakeye Version 0.00 "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
     QVERIFY(ui->actionEnd->isEnabled());
 }
 
@@ -470,7 +470,7 @@ void ConnectionTest::busyRefusal()
     // The second action runs from the event loop while the first one waits for the camera.
     QString labelWhileBusy;
     QTimer::singleShot(0, mainWindow.get(), [&] {
-        labelWhileBusy = MainWindowTest::statusLabel(mainWindow.get())->text();
+        labelWhileBusy = statusBarLabel(mainWindow.get(), "statusLabel")->text();
         mainWindow->findChild<QAction *>(second)->trigger();
     });
     ModalAnswerer answerer;
@@ -484,8 +484,8 @@ void ConnectionTest::busyRefusal()
     // Only the first action reached the camera, and it completed.
     QCOMPARE(fake->commands(), QStringList{"SD"});
     QVERIFY(serialPort.isOpen());
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
     QVERIFY(busyLockFree());
 
     // A new action can start.
@@ -501,7 +501,7 @@ void ConnectionTest::screenshots()
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
     // Large enough for every page, as on a desktop screen: no scroll bars in the pictures.
-    QVERIFY(MainWindowTest::fitAllPages(mainWindow.get()));
+    QVERIFY(fitAllPages(mainWindow.get()));
     const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
     QVERIFY(QDir().mkpath(folder));
     const QStringList pages = {"viewing", "tracking", "options", "disk"};

@@ -139,7 +139,7 @@ void DiskTest::listing()
     f.fake->queueReply(DiskFixture::listingReply(lines));
     ui()->LSPushButton->click();
     QCOMPARE(f.fake->commands(), QStringList{"LS"});
-    QCOMPARE(MainWindowTest::statusLabel(f.window.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(f.window.get(), "statusLabel")->text(), QStringLiteral("Ready "));
 
     QCOMPARE(f.names(), names);
     const QFileIconProvider icons;
@@ -329,7 +329,7 @@ void DiskTest::actions()
     act(action, input);
     QVERIFY(f.fake->waitForCommands(commands.size()));
     QCOMPARE(f.fake->commands(), commands);
-    QCOMPARE(MainWindowTest::statusLabel(f.window.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(f.window.get(), "statusLabel")->text(), QStringLiteral("Ready "));
 
     const QList<QuestionAnswerer::Seen> seen = answerer.seen;
     if (action.startsWith("format")) {
@@ -411,7 +411,7 @@ void DiskTest::failures()
     QCOMPARE(seen.last().title, title);
     QCOMPARE(seen.last().text, trakeyeResultText(-3));
     QCOMPARE(seen.last().buttons, int(QMessageBox::Ok));
-    QCOMPARE(MainWindowTest::statusLabel(f.window.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(f.window.get(), "statusLabel")->text(), QStringLiteral("Ready "));
 
     // The page keeps its rows, the row its name and attributes, the boxes their state.
     QCOMPARE(f.names().size(), 5);
@@ -438,7 +438,7 @@ void DiskTest::entriesRunTogether()
     QTRY_COMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen.first().title, QStringLiteral("List Directory Error"));
     QCOMPARE(answerer.seen.first().text, trakeyeResultText(-5));
-    QTRY_COMPARE(MainWindowTest::statusLabel(f.window.get())->text(), QStringLiteral("Ready "));
+    QTRY_COMPARE(statusBarLabel(f.window.get(), "statusLabel")->text(), QStringLiteral("Ready "));
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(f.names(), before);
 }
@@ -585,7 +585,7 @@ void DiskTest::virtualCameraCard()
     ModalAnswerer answerer;
     answerer.chooseItem(f.link);
     ui()->actionBegin->trigger();
-    QCOMPARE(MainWindowTest::connectionLabel(f.window.get())->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(f.window.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
 
     ui()->LSPushButton->click();
     QCOMPARE(f.names(), (QStringList{"DATA.BIN", "PHOTOS", "README.TXT"}));
@@ -619,7 +619,7 @@ void DiskTest::virtualCameraCard()
     ui()->diskView->setCurrentItem(f.row("README.TXT"));
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    QVERIFY(MainWindowTest::fitAllPages(f.window.get()));
+    QVERIFY(fitAllPages(f.window.get()));
     ui()->tabWidget->setCurrentWidget(ui()->Disk);
     QCoreApplication::processEvents();
 

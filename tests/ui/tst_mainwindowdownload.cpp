@@ -104,7 +104,7 @@ void DownloadTest::download(const QByteArray &name, const QByteArray &listedSize
     boxes = answerer.boxes();
     for (const ModalAnswerer::Seen &box : boxes)
         QCOMPARE(box.title, QStringLiteral("File Transfer Error"));
-    QCOMPARE(MainWindowTest::statusLabel(f.window.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(f.window.get(), "statusLabel")->text(), QStringLiteral("Ready "));
 }
 
 QStringList DownloadTest::boxTexts() const

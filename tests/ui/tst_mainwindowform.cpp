@@ -127,12 +127,12 @@ void FormTest::window()
     }
     QCOMPARE(ui->tabWidget->currentIndex(), 0);
 
-    // The 109 slots: the window's connection, settings file and help actions, and each page's own;
+    // The 106 slots: the window's connection and help actions, and each page's own;
     // no signals.
     const struct {
         const QMetaObject *meta;
         int count;
-    } interfaces[] = {{&MainWindow::staticMetaObject, 15},  {&OptionsPage::staticMetaObject, 56},
+    } interfaces[] = {{&MainWindow::staticMetaObject, 11},  {&OptionsPage::staticMetaObject, 56},
                       {&TrackingPage::staticMetaObject, 6}, {&ViewingPage::staticMetaObject, 14},
                       {&DiskPage::staticMetaObject, 19}};
     for (const auto &interface : interfaces) {
@@ -481,11 +481,11 @@ void FormTest::icons()
 
 void FormTest::startUpState()
 {
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
-    QCOMPARE(MainWindowTest::cameraVersionLabel(mainWindow.get())->text(), QStringLiteral("Trakeye Version 0.00 "));
-    QCOMPARE(MainWindowTest::programVersionLabel(mainWindow.get())->text(), QStringLiteral("TrakeyeGUI Version 1.00 "));
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->parentWidget(), ui->StatusBar);
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "cameraVersionLabel")->text(), QStringLiteral("Trakeye Version 0.00 "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "programVersionLabel")->text(), QStringLiteral("TrakeyeGUI Version 1.00 "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->parentWidget(), ui->StatusBar);
 
     QVERIFY(ui->actionBegin->isEnabled());
     QCOMPARE(ui->actionBegin->text(), QStringLiteral("Begin"));

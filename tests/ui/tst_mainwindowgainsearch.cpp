@@ -292,7 +292,7 @@ void GainSearchTest::pulledCable()
     QTRY_VERIFY_WITH_TIMEOUT(reconnect && !reconnect->isHidden(), 20000);
     answerer.clear();
     reconnect->click();
-    QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Connected "), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Connected "), 20000);
     QCOMPARE(simGains(), QStringLiteral("P 300, D 50"));
 }
 

@@ -274,8 +274,8 @@ void ImageTest::sendFrame()
     QVERIFY(!ui->trackSelectionButton->isEnabled());
     // The picture drawn while it arrived is gone; the status bar's progress too.
     QVERIFY(frameItem->childItems().isEmpty());
-    QVERIFY(MainWindowTest::transferProgress(mainWindow.get())->isHidden());
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QVERIFY(mainWindow.get()->findChild<TransferProgress *>("transferProgress")->isHidden());
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
 }
 
 void ImageTest::failedFrameLeavesView_data()
@@ -307,8 +307,8 @@ void ImageTest::failedFrameLeavesView()
     QCOMPARE(bitmapItem->transform(), bitmapTransform);
     QCOMPARE(selectionItem->rect(), QRectF(10, 10, 20, 20));
     QVERIFY(frameItem->childItems().isEmpty());
-    QVERIFY(MainWindowTest::transferProgress(mainWindow.get())->isHidden());
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QVERIFY(mainWindow.get()->findChild<TransferProgress *>("transferProgress")->isHidden());
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
 }
 
 void ImageTest::openedWhileFrameFails()
@@ -348,14 +348,14 @@ void ImageTest::cancelledFrameKeepsLastFrame()
     trickle.append({reply.mid(4 + 30 * column), 0});
     QTimer canceller;
     connect(&canceller, &QTimer::timeout, mainWindow.get(), [this] {
-        if (QPushButton *cancel = MainWindowTest::cancelButton(mainWindow.get()); cancel->isVisible())
+        if (QPushButton *cancel = mainWindow.get()->findChild<QPushButton *>("cancelButton"); cancel->isVisible())
             cancel->click();
     });
     canceller.start(20);
     ModalAnswerer answerer;
     fetchFrame(3, 3, trickle);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
-    QCOMPARE(MainWindowTest::noticeLabel(mainWindow.get())->text(), QStringLiteral("Cancelled"));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "noticeLabel")->text(), QStringLiteral("Cancelled"));
     QVERIFY(frameItem->childItems().isEmpty());
     QCOMPARE(rgb(frameItem->pixmap()), good);
     QCOMPARE(scene->sceneRect(), QRectF(0, 0, 80, 60));
@@ -523,7 +523,7 @@ void ImageTest::busyRefusal()
     QCOMPARE(fake->commands(), QStringList{"SF 3 3"});
     QCOMPARE(rgb(frameItem->pixmap()), patternImage(80, 60));
     QVERIFY(bitmapItem->pixmap().isNull());
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
 }
 
 void ImageTest::resizeRefits()
@@ -585,7 +585,7 @@ void ImageTest::dumps()
         QCOMPARE(fake->commands().size(), 1);
     }
     QVERIFY(frameItem->pixmap().isNull());
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
 }
 
 void ImageTest::selectionByDrag_data()
@@ -649,7 +649,7 @@ void ImageTest::pixelUnderMouse()
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
     fetchFrame(2, 2, frameReply(160, 120));
-    QLabel *label = MainWindowTest::pixelLabel(mainWindow.get());
+    QLabel *label = statusBarLabel(mainWindow.get(), "pixelLabel");
     QTest::mouseMove(ui->imageView->viewport(), viewPoint(QPointF(1.5, 0.5)).toPoint());
     QTRY_COMPARE(label->text(), QStringLiteral("x 1, y 0: R 255 G 0 B 0"));
     QTest::mouseMove(ui->imageView->viewport(), viewPoint(QPointF(4.5, 0.5)).toPoint());
@@ -764,7 +764,7 @@ void ImageTest::trackSelection()
     QCOMPARE(bitmapItem->pixmap().isNull(), commands.size() == 1);
     if (commands.size() == 2)
         QCOMPARE(bitmapItem->transform(), QTransform::fromScale(0.5, 0.5));
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
 }
 
 void ImageTest::trackSelectionCancelledOrEmpty_data()

@@ -385,7 +385,7 @@ void LabWindowTest::liveViewCycles()
     QLabel *status = page->liveViewLabel();
     QVERIFY(status->isVisible());
     QVERIFY2(status->text().startsWith(QStringLiteral("Live View ")), qPrintable(status->text()));
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
 
     // The box and the centroid are the last bitmap's region.
     const auto bitmap = bitmaps.last().at(0).value<Trakeye_image_data_t>();
@@ -450,7 +450,7 @@ void LabWindowTest::liveViewYieldsAtOnce()
     });
     const auto done = [&] {
         if (action == "end")
-            return MainWindowTest::connectionLabel(mainWindow.get())->text() == QStringLiteral("Disconnected ");
+            return statusBarLabel(mainWindow.get(), "connectionLabel")->text() == QStringLiteral("Disconnected ");
         if (action == "untick")
             return !live->transferInFlight() && !mainWindow->runner()->isBusy();
         if (action == "send frame")
@@ -522,13 +522,13 @@ void LabWindowTest::liveViewYieldsAndStops()
     startLive();
     ui->actionBegin->trigger();
     QVERIFY(!live->isRunning());
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
 
     // End stops it first and disconnects.
     startLive();
     ui->actionEnd->trigger();
     QVERIFY(!live->isRunning());
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Disconnected "));
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
 }
 
@@ -590,7 +590,7 @@ void LabWindowTest::sessionPicturesReplay()
     // The pictures replay with no camera.
     ModalAnswerer answerer;
     ui->actionEnd->trigger();
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Disconnected "));
     MainWindowTest::imageLayers(mainWindow.get())->clearFrame();
     menu->openRecordingFile(session);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));

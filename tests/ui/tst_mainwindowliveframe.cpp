@@ -95,7 +95,7 @@ void LiveFrameTest::pacedFrameBuildsOnScreen()
             earlier.setPixel(x, y, qRgb(x, 255 - y, 90));
     MainWindowTest::imageLayers(mainWindow.get())->showFrame(QPixmap::fromImage(earlier));
 
-    TransferProgress *progress = MainWindowTest::transferProgress(mainWindow.get());
+    TransferProgress *progress = mainWindow.get()->findChild<TransferProgress *>("transferProgress");
     LiveFrame *live = MainWindowTest::imageLayers(mainWindow.get())->liveFrame();
     QList<Sample> samples;
     bool halfShot = false;

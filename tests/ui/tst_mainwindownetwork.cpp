@@ -74,14 +74,14 @@ void NetworkWindowTest::connectLoseAndReconnect()
     QVERIFY(answering);
     ModalAnswerer &answerer = *answering;
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).detailText));
-    QCOMPARE(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Connected "));
     QCOMPARE(serialPort.portName(), server.url());
     QCOMPARE(rememberedcameras::addresses(), QStringList{server.url()});
     QVERIFY(!ui->actionConnect_Network_Camera->isEnabled());
 
     // The server goes: the window notices it as it notices a pulled cable, with the reason.
     server.stop();
-    QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Disconnected "), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Disconnected "), 10000);
     QVERIFY(answerer.boxes().isEmpty());
     QVERIFY(ui->actionConnect_Network_Camera->isEnabled());
     // Back on its port, it is offered for reconnecting.
@@ -90,19 +90,19 @@ void NetworkWindowTest::connectLoseAndReconnect()
     QVERIFY(reconnect);
     QTRY_VERIFY_WITH_TIMEOUT(reconnect->isVisible(), 15000);
     reconnect->click();
-    QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Connected "), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Connected "), 15000);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).detailText));
 
     // After End, the port dialog offers the address after the local ports, and it connects.
     ui->actionEnd->trigger();
-    QCOMPARE(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
     answerer.clear();
     answerer.chooseItem(server.url());
     ui->actionBegin->trigger();
     const QStringList items = answerer.seen().value(0).items;
     QCOMPARE(items.value(items.size() - 1), server.url());
     QVERIFY2(items.indexOf(local) >= 0 && items.indexOf(local) < items.size() - 1, qPrintable(items.join(", ")));
-    QCOMPARE(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Connected "));
     ui->actionEnd->trigger();
 }
 

@@ -464,7 +464,7 @@ void RecordingTest::replayThroughDisplays()
     // A look by eye: the replay bar and the Record toggle on the page, the replay in the title.
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
-    QVERIFY(MainWindowTest::fitAllPages(mainWindow.get()));
+    QVERIFY(fitAllPages(mainWindow.get()));
     const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(mainWindow->grab().save(folder + "/replay.png"));

@@ -97,7 +97,7 @@ QList<ModalAnswerer::Seen> SaveAsTest::saveAs(const QString &target, const FakeC
     if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())
         answerer.pressButton(QStringLiteral("&Yes")); // the file dialog's question whether to replace it
     button()->click();
-    [&] { QCOMPARE(MainWindowTest::statusLabel(f.window.get())->text(), QStringLiteral("Ready ")); }();
+    [&] { QCOMPARE(statusBarLabel(f.window.get(), "statusLabel")->text(), QStringLiteral("Ready ")); }();
     QList<ModalAnswerer::Seen> shown;
     for (const ModalAnswerer::Seen &seen : answerer.seen())
         if (seen.kind == QLatin1String("box") && seen.text.contains(QLatin1String("already exists")) == false)

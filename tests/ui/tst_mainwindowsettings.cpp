@@ -283,7 +283,7 @@ void SettingsTest::sendsCommand()
         expected.insert(assignment.section('=', 0, 0), assignment.section('=', 1).toInt());
     const QStringList wrong = differences(expected, state());
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
-    QCOMPARE(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(window, "statusLabel")->text(), QStringLiteral("Ready "));
 }
 
 void SettingsTest::rejectedPutsBack()
@@ -306,7 +306,7 @@ void SettingsTest::rejectedPutsBack()
     QCOMPARE(answerer.boxes().at(0).text, trakeyeResultText(-3));
     const QStringList wrong = differences(before, state());
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
-    QCOMPARE(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(window, "statusLabel")->text(), QStringLiteral("Ready "));
 }
 
 void SettingsTest::busyPutsBack()
@@ -376,7 +376,7 @@ void SettingsTest::clickWhileCommandWaits()
     QVERIFY(!ui->ngCheckBox->isChecked());
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes().at(0).title, QStringLiteral("Negative Mode Error"));
-    QCOMPARE(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(window, "statusLabel")->text(), QStringLiteral("Ready "));
 }
 
 // Connecting again gives every control of the page and every remembered value its initial state.

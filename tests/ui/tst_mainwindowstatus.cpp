@@ -76,12 +76,12 @@ void StatusTest::pollsInOrder()
     ModalAnswerer answerer;
     clickStatusBox();
     QVERIFY(MainWindowTest::statusPollActive(window));
-    QCOMPARE(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(window, "statusLabel")->text(), QStringLiteral("Ready "));
     QTRY_VERIFY_WITH_TIMEOUT(fake->commands().size() >= 12, 20000);
     clickStatusBox();
     QVERIFY(!MainWindowTest::statusPollActive(window));
     QVERIFY(!ui->StatusCGroupBox->isChecked());
-    QCOMPARE(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(window, "statusLabel")->text(), QStringLiteral("Ready "));
     QVERIFY(answerer.boxes().isEmpty());
 
     const QStringList cycle{"GB", "GD", "GP", "GR", "PI", "TI", "GS 0", "GS 1"};
@@ -106,7 +106,7 @@ void StatusTest::uncheckWaitsForQueryInFlight()
     QCOMPARE(ui->userButtonStateValue->text(), QStringLiteral("1"));
     QCOMPARE(fake->commands(), QStringList{"GB"});
     QVERIFY(!ui->StatusCGroupBox->isChecked());
-    QCOMPARE(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(window, "statusLabel")->text(), QStringLiteral("Ready "));
 }
 
 void StatusTest::failingQueryStopsPoll_data()
@@ -140,7 +140,7 @@ void StatusTest::failingQueryStopsPoll()
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes().at(0).title, QStringLiteral("Get Status Update Error"));
     QCOMPARE(answerer.boxes().at(0).text, trakeyeResultText(code));
-    QCOMPARE(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(window, "statusLabel")->text(), QStringLiteral("Ready "));
     if (!hangUp) {
         // The labels keep what was shown.
         QCOMPARE(ui->userButtonStateValue->text(), QStringLiteral("7"));
@@ -149,8 +149,8 @@ void StatusTest::failingQueryStopsPoll()
         return;
     }
     // After the pulled cable's one message the window is disconnected at once, and says why.
-    QCOMPARE(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "));
-    QCOMPARE(MainWindowTest::noticeLabel(window)->text(), CameraSession::lostNotice());
+    QCOMPARE(statusBarLabel(window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(window, "noticeLabel")->text(), CameraSession::lostNotice());
     QVERIFY(!ui->Options->isEnabled());
     QVERIFY(!MainWindowTest::statusPollActive(window));
 }
@@ -265,7 +265,7 @@ void StatusTest::settingsRunBetweenQueries()
     ui->tabWidget->setCurrentWidget(ui->Options);
     mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-    QVERIFY(MainWindowTest::fitAllPages(&mainWindow));
+    QVERIFY(fitAllPages(&mainWindow));
     QTRY_VERIFY_WITH_TIMEOUT(ui->userButtonDurationValue->text() != "0", 20000);
     const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
     QVERIFY(QDir().mkpath(folder));

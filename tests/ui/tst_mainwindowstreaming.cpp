@@ -360,7 +360,7 @@ void StreamingTest::startAndStop()
     // The start returns at once with the stream running and the window busy.
     QCOMPARE(fake->commands(), QStringList{command});
     QVERIFY(stopButton->isEnabled());
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Busy "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Busy "));
     QCOMPARE(ui->mfCheckBox->isChecked(), type != 'T'); // tracking unticks the monitor's freeze box
     QTRY_COMPARE(shown(), asTexts(first));
 
@@ -384,8 +384,8 @@ void StreamingTest::startAndStop()
              expectedThresholds);
     for (QPushButton *button : {ui->TCStopPushButton, ui->TWStopPushButton, ui->GMStopPushButton, ui->GHStopPushButton})
         QVERIFY(!button->isEnabled());
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
-    QVERIFY(MainWindowTest::packetRateLabel(mainWindow.get())->text().isEmpty());
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
+    QVERIFY(statusBarLabel(mainWindow.get(), "packetRateLabel")->text().isEmpty());
     QCOMPARE(MainWindowTest::activeStream(mainWindow.get()), 0);
     QVERIFY(busyLockFree());
     if (type == 'T') {
@@ -569,7 +569,7 @@ void StreamingTest::pollMode()
     QCOMPARE(ui->pixelsValue->text(), QStringLiteral("99"));
     QCOMPARE(fake->idleCount(), idlesBefore + 2); // the start command's idle step, then the idle command
     QVERIFY(answerer.seen().isEmpty());
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
     QCOMPARE(MainWindowTest::streamDisplay(mainWindow.get())->packetsShown(), quint64(line ? 2 : 1));
     const QImage picture = MainWindowTest::trackingPicture(mainWindow.get()).toImage();
     QCOMPARE(picture.pixelColor(50, 60), QColor(Qt::white));
@@ -680,7 +680,7 @@ void StreamingTest::readFails()
     QCOMPARE(ui->pixelsValue->text(), QStringLiteral("7")); // the good packet stays shown
     QVERIFY(!ui->TCStopPushButton->isEnabled());
     QCOMPARE(fake->idleCount(), idlesBefore + 2); // the start command's idle step, then the idle command
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
 
     // Ready for the next stream.
     fake->queueReply("ACK\r" + numbers('T', {1, 2, 3, 4, 5, 6, 77, 8}));
@@ -701,7 +701,7 @@ void StreamingTest::startFails()
     QCOMPARE(answerer.boxes()[0].text, QStringLiteral("The Trakeye rejected the command"));
     QVERIFY(!ui->GMStopPushButton->isEnabled());
     QCOMPARE(MainWindowTest::activeStream(mainWindow.get()), 0);
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
     QVERIFY(busyLockFree());
 }
 
@@ -720,7 +720,7 @@ void StreamingTest::idleFails()
     QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Idle Camera Error"));
     QCOMPARE(answerer.boxes()[0].text, trakeyeResultText(-9));
     QCOMPARE(ui->blueStdevValue->text(), QStringLiteral("13"));
-    QCOMPARE(MainWindowTest::statusLabel(mainWindow.get())->text(), QStringLiteral("Ready "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
     QVERIFY(!ui->GMStopPushButton->isEnabled());
 }
 
@@ -886,7 +886,7 @@ void StreamingTest::virtualCameraStreams()
     ModalAnswerer answerer;
     answerer.chooseItem(link);
     ui->actionBegin->trigger();
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
     // The camera starts tracking every pixel; the red ball's thresholds, applied as a user would.
     ui->redMinSpinBox->setValue(130);
     ui->greenMaxSpinBox->setValue(90);
@@ -897,7 +897,7 @@ void StreamingTest::virtualCameraStreams()
 
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
-    QVERIFY(MainWindowTest::fitAllPages(mainWindow.get()));
+    QVERIFY(fitAllPages(mainWindow.get()));
     ui->tabWidget->setCurrentWidget(ui->Tracking);
     const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
     QVERIFY(QDir().mkpath(folder));
@@ -921,7 +921,7 @@ void StreamingTest::virtualCameraStreams()
         c.start->click();
         QVERIFY(c.stop->isEnabled());
         // An unlimited camera: far more packets than drawings, and the rate in the status bar.
-        QTRY_VERIFY_WITH_TIMEOUT(MainWindowTest::packetRateLabel(mainWindow.get())->text().endsWith(" packets/s"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(statusBarLabel(mainWindow.get(), "packetRateLabel")->text().endsWith(" packets/s"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(display->packetsShown() - packetsBefore > 300, 20000);
         QVERIFY2(mainWindow->grab().save(folder + "/streaming-" + c.name + ".png"), c.name);
         c.stop->click();
@@ -935,7 +935,7 @@ void StreamingTest::virtualCameraStreams()
         QVERIFY2(answerer.seen().isEmpty(), qPrintable(c.name + QString(": ") + answerer.seen().value(0).title + ": "
                                                        + answerer.seen().value(0).text));
         QVERIFY(busyLockFree());
-        QVERIFY(MainWindowTest::packetRateLabel(mainWindow.get())->text().isEmpty());
+        QVERIFY(statusBarLabel(mainWindow.get(), "packetRateLabel")->text().isEmpty());
     }
     // The virtual camera tracks its red ball, not the whole frame: a box and a centroid were drawn.
     QVERIFY(ui->pixelsValue->text().toInt() > 0);

@@ -104,9 +104,9 @@ void TuningTest::setGains(int proportional, int derivative, bool reversed)
 int TuningTest::servoPosition(int servo)
 {
     const QFuture<int> future = window->runner()->start(cameraGetServoPosition, servo);
-    if (!MainWindowTest::runAction(window.get(), future, QStringLiteral("Servo Position")))
+    if (!runAction(window.get(), future, QStringLiteral("Servo Position")))
         return -1;
-    return MainWindowTest::commandResult(window.get());
+    return window.get()->runner()->result();
 }
 
 void TuningTest::runStepTest()
@@ -339,7 +339,7 @@ void TuningTest::pulledCable()
     else
         sim->process.write("hangup 0\n");
     QTRY_VERIFY_WITH_TIMEOUT(!page->stepTest()->isRunning(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Disconnected "), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Disconnected "), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(busyLockFree(), 20000);
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Step Test Error"));

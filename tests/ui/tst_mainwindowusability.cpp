@@ -83,10 +83,10 @@ QString UsabilityTest::startVirtualCamera(QProcess &sim, const QTemporaryDir &ru
 void UsabilityTest::cancelWhenOffered(MainWindow *window)
 {
     connect(&canceller, &QTimer::timeout, window, [this, window] {
-        QPushButton *cancel = MainWindowTest::cancelButton(window);
+        QPushButton *cancel = window->findChild<QPushButton *>("cancelButton");
         if (cancel->isVisible()) {
             canceller.stop();
-            noticeWhenCancelled = MainWindowTest::noticeLabel(window)->text();
+            noticeWhenCancelled = statusBarLabel(window, "noticeLabel")->text();
             cancel->click();
         }
     });
@@ -109,22 +109,22 @@ void UsabilityTest::cancelBegin()
 
     QVERIFY(answerer.boxes().isEmpty());
     QCOMPARE(noticeWhenCancelled, "Connecting to " + link + " ...");
-    QCOMPARE(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Disconnected "));
-    QCOMPARE(MainWindowTest::noticeLabel(&window)->text(), QStringLiteral("Cancelled"));
-    QCOMPARE(MainWindowTest::statusLabel(&window)->text(), QStringLiteral("Ready "));
-    QVERIFY(!MainWindowTest::cancelButton(&window)->isVisible());
+    QCOMPARE(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(&window, "noticeLabel")->text(), QStringLiteral("Cancelled"));
+    QCOMPARE(statusBarLabel(&window, "statusLabel")->text(), QStringLiteral("Ready "));
+    QVERIFY(!window.findChild<QPushButton *>("cancelButton")->isVisible());
     QVERIFY(!serialPort.isOpen());
     QVERIFY(busyLockFree());
     // The notice passes.
-    QTRY_VERIFY_WITH_TIMEOUT(MainWindowTest::noticeLabel(&window)->text().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(statusBarLabel(&window, "noticeLabel")->text().isEmpty(), 20000);
 
     // The next Begin connects as usual.
     fake.setAnswerBegin(true);
     answerer.chooseItem(link);
     ui->actionBegin->trigger();
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
-    QCOMPARE(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Connected "));
-    QCOMPARE(MainWindowTest::connectionLabel(&window)->toolTip(), "Connected to " + link);
+    QCOMPARE(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(&window, "connectionLabel")->toolTip(), "Connected to " + link);
     cameraEnd();
     serialPort.close();
 }
@@ -141,12 +141,12 @@ void UsabilityTest::cancelCommand()
     ModalAnswerer answerer;
     Trakeye_disk_space_t space{};
     cancelWhenOffered(window);
-    const bool ok = MainWindowTest::runAction(window, QtConcurrent::run(cameraDiskSpace, &space), "Disk Space Error");
+    const bool ok = runAction(window, QtConcurrent::run(cameraDiskSpace, &space), "Disk Space Error");
     QVERIFY(!ok);
     QVERIFY(answerer.boxes().isEmpty());
     QCOMPARE(connected->fake->commands(), QStringList{"DS"});
-    QCOMPARE(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "));
-    QCOMPARE(MainWindowTest::noticeLabel(window)->text(), QStringLiteral("Cancelled"));
+    QCOMPARE(statusBarLabel(window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(window, "noticeLabel")->text(), QStringLiteral("Cancelled"));
     QVERIFY(!ui->Options->isEnabled());
     QVERIFY(busyLockFree());
 
@@ -154,7 +154,7 @@ void UsabilityTest::cancelCommand()
     answerer.chooseItem(connected->link);
     ui->actionBegin->trigger();
     QVERIFY(answerer.boxes().isEmpty());
-    QCOMPARE(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(window, "connectionLabel")->text(), QStringLiteral("Connected "));
 }
 
 // A full frame takes half a minute on the line (here from the virtual camera at its real pace);
@@ -176,8 +176,8 @@ void UsabilityTest::cancelFrame()
     cancelWhenOffered(&window);
     ui->actionSend_Frame->trigger();
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
-    QCOMPARE(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Disconnected "));
-    QCOMPARE(MainWindowTest::noticeLabel(&window)->text(), QStringLiteral("Cancelled"));
+    QCOMPARE(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(&window, "noticeLabel")->text(), QStringLiteral("Cancelled"));
     QVERIFY(!window.findChild<TransferProgress *>()->isVisible());
     QVERIFY(busyLockFree());
     sim.terminate();
@@ -201,8 +201,8 @@ void UsabilityTest::cancelDownload()
     window->diskPage()->itemActivated(ui->diskView->topLevelItem(0), 0);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     QCOMPARE(connected->fake->commands().last().left(2), QStringLiteral("PR"));
-    QCOMPARE(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "));
-    QCOMPARE(MainWindowTest::noticeLabel(window)->text(), QStringLiteral("Cancelled"));
+    QCOMPARE(statusBarLabel(window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(window, "noticeLabel")->text(), QStringLiteral("Cancelled"));
     QVERIFY(!window->findChild<TransferProgress *>()->isVisible());
     QVERIFY(busyLockFree());
 }
@@ -215,14 +215,14 @@ void UsabilityTest::quickCommandShowsNoCancel()
     window->show();
     bool offered = false;
     QTimer look;
-    connect(&look, &QTimer::timeout, window, [&] { offered |= MainWindowTest::cancelButton(window)->isVisible(); });
+    connect(&look, &QTimer::timeout, window, [&] { offered |= window->findChild<QPushButton *>("cancelButton")->isVisible(); });
     look.start(10);
     connected->fake->queueReply(FakeCamera::Reply{{"ACK\r:", 300}});
     connected->ui->ngCheckBox->click();
     look.stop();
     QVERIFY(!offered);
     QVERIFY(connected->ui->ngCheckBox->isChecked());
-    QVERIFY(MainWindowTest::noticeLabel(window)->text().isEmpty());
+    QVERIFY(statusBarLabel(window, "noticeLabel")->text().isEmpty());
 }
 
 void UsabilityTest::cablePulledWhileIdle()
@@ -232,10 +232,10 @@ void UsabilityTest::cablePulledWhileIdle()
     MainWindow *window = connected->window.get();
     ModalAnswerer answerer;
     connected->fake->hangUp();
-    QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "), 20000);
-    QVERIFY2(MainWindowTest::noticeLabel(window)->text().startsWith("Camera disconnected: "),
-             qPrintable(MainWindowTest::noticeLabel(window)->text()));
-    QVERIFY(MainWindowTest::noticeLabel(window)->text().size() > QString("Camera disconnected: ").size());
+    QTRY_COMPARE_WITH_TIMEOUT(statusBarLabel(window, "connectionLabel")->text(), QStringLiteral("Disconnected "), 20000);
+    QVERIFY2(statusBarLabel(window, "noticeLabel")->text().startsWith("Camera disconnected: "),
+             qPrintable(statusBarLabel(window, "noticeLabel")->text()));
+    QVERIFY(statusBarLabel(window, "noticeLabel")->text().size() > QString("Camera disconnected: ").size());
     QVERIFY(answerer.boxes().isEmpty());
     QVERIFY(!serialPort.isOpen());
 }
@@ -253,14 +253,14 @@ void UsabilityTest::cablePulledDuringCommand()
         connected->fake->hangUp();
     });
     Trakeye_disk_information_t information{};
-    QVERIFY(!MainWindowTest::runAction(window, QtConcurrent::run(cameraDiskInformation, &information),
+    QVERIFY(!runAction(window, QtConcurrent::run(cameraDiskInformation, &information),
                                        "Disk Information Error"));
     // The operation's own box first, then the disconnected display.
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes().at(0).title, QStringLiteral("Disk Information Error"));
     QCOMPARE(answerer.boxes().at(0).text, trakeyeResultText(-9));
-    QCOMPARE(MainWindowTest::connectionLabel(window)->text(), QStringLiteral("Disconnected "));
-    QVERIFY(MainWindowTest::noticeLabel(window)->text().startsWith("Camera disconnected: "));
+    QCOMPARE(statusBarLabel(window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
+    QVERIFY(statusBarLabel(window, "noticeLabel")->text().startsWith("Camera disconnected: "));
 }
 
 // The virtual camera's pulled cable, with the status poll running: one message, then the
@@ -281,10 +281,10 @@ void UsabilityTest::virtualCameraHangsUp()
     QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space);
     QVERIFY(MainWindowTest::statusPollActive(&window));
     sim.write("hangup 0\n");
-    QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Disconnected "), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Disconnected "), 20000);
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes().at(0).title, QStringLiteral("Get Status Update Error"));
-    QVERIFY(MainWindowTest::noticeLabel(&window)->text().startsWith("Camera disconnected: "));
+    QVERIFY(statusBarLabel(&window, "noticeLabel")->text().startsWith("Camera disconnected: "));
     sim.terminate();
     sim.waitForFinished(5000);
 }
@@ -299,7 +299,7 @@ void UsabilityTest::lastPortPreselected()
     ModalAnswerer answerer;
     answerer.chooseItem(secondLink);
     ui->actionBegin->trigger();
-    QCOMPARE(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Connected "));
+    QCOMPARE(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Connected "));
     QList<ModalAnswerer::Seen> seen = answerer.seen();
     QCOMPARE(seen.size(), 1);
     const int firstIndex = seen[0].items.indexOf(firstLink);
@@ -319,7 +319,7 @@ void UsabilityTest::lastPortPreselected()
     answerer.clear();
     ui->actionBegin->trigger();
     QCOMPARE(answerer.seen().value(0).current, firstLink);
-    QCOMPARE(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
 }
 
 // Another program holds the port: the details say so and name it, instead of a permission hint.
@@ -344,7 +344,7 @@ void UsabilityTest::portInUse()
     QVERIFY2(box.detailText.contains(self), qPrintable(box.detailText));
     QVERIFY2(!box.detailText.contains("dialout"), qPrintable(box.detailText));
     QVERIFY(!serialPort.isOpen());
-    QCOMPARE(MainWindowTest::connectionLabel(&window)->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
 }
 
 void UsabilityTest::shortcuts()

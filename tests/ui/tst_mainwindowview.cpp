@@ -208,7 +208,7 @@ void ViewTest::worksWithoutCamera()
             image.setPixel(x, y, qRgb(210, 40, 30));
     QVERIFY(image.save(openedFile));
     layers->clearFrame();
-    QCOMPARE(MainWindowTest::connectionLabel(mainWindow.get())->text(), QStringLiteral("Disconnected "));
+    QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Disconnected "));
     QVERIFY(ui->actionOpen->isEnabled());
     setOpenImageFileAsker(answerOpen);
     ui->actionOpen->trigger();
@@ -220,7 +220,7 @@ void ViewTest::worksWithoutCamera()
     QVERIFY(view->isEnabled() && view->viewport()->isEnabled());
     QVERIFY(button("viewFitButton")->isEnabled() && button("viewActualSizeButton")->isEnabled());
     QTest::mouseMove(view->viewport(), view->mapFromScene(QPointF(150.5, 120.5)));
-    QTRY_COMPARE(MainWindowTest::pixelLabel(mainWindow.get())->text(), QStringLiteral("x 150, y 120: R 210 G 40 B 30"));
+    QTRY_COMPARE(statusBarLabel(mainWindow.get(), "pixelLabel")->text(), QStringLiteral("x 150, y 120: R 210 G 40 B 30"));
     const QPoint from = view->mapFromScene(QPointF(90.5, 80.5)), to = view->mapFromScene(QPointF(210.5, 160.5));
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
     QTest::mouseMove(view->viewport(), (from + to) / 2);

@@ -88,7 +88,7 @@ void OneCpuTest::answersWhileFrameArrives()
     startWatching();
     QTimer::singleShot(0, ui->actionSend_Frame, &QAction::trigger);
     QTRY_VERIFY_WITH_TIMEOUT(!fake->commands().isEmpty(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::statusLabel(window)->text(), QStringLiteral("Ready "), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusBarLabel(window, "statusLabel")->text(), QStringLiteral("Ready "), 20000);
     ticker.stop();
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     QCOMPARE(MainWindowTest::frameItem(window)->pixmap().size(), QSize(80, 60));

@@ -32,6 +32,8 @@ CommandRunner::CommandRunner(CameraSession *connection, QWidget *window)
     : QObject(window), link(connection), window(window), readyLabel(new QLabel(tr("Ready "))),
       cancel(new QPushButton(tr("Cancel")))
 {
+    readyLabel->setObjectName(QStringLiteral("statusLabel"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setToolTip(tr("Stop waiting for the camera and close the port"));
     cancel->hide();
     connect(cancel, &QPushButton::clicked, this, &CommandRunner::cancelOperation);
@@ -143,6 +145,11 @@ bool CommandRunner::backgroundExchangeInFlight() const
         if (loop->exchangeInFlight())
             return true;
     return false;
+}
+
+bool CommandRunner::isQuiet() const
+{
+    return !isBusy() && !backgroundExchangeInFlight() && !QApplication::activeModalWidget();
 }
 
 bool CommandRunner::wait(const QFuture<int> &operation, const QString &title, TransferProgress *progress)

@@ -68,6 +68,8 @@ public:
     // and when the port is lost.
     void stopBackgroundLoops();
     bool backgroundExchangeInFlight() const;
+    // Nothing runs that would tell of a failed port itself: no action, no background exchange, no box.
+    bool isQuiet() const;
 
     // Starts `function(args...)` on the camera's pool; a port that may not be talked to gets a
     // future that has already failed, and nothing is sent.
