@@ -15,6 +15,7 @@
 #include "helpmenu.h"
 #include "keyboardshortcuts.h"
 #include "optionspage.h"
+#include "plotsoutofview.h"
 #include "reconnectoffer.h"
 #include "resulttext.h"
 #include "settingsfilemenu.h"
@@ -88,6 +89,7 @@ MainWindow::MainWindow(QWidget *parent)
     });
 
     showDisconnected();
+    dropDrawingsOutOfView(this); // the plots out of view draw when first shown, not before the first paint
     // Where the window was last closed, if the program keeps that; else it fits itself on first show.
     fit->setSizeRestored(WindowSettings::restoreGeometry(this));
 }

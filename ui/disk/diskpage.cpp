@@ -77,8 +77,27 @@ void DiskPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Transfer
 void DiskPage::resetControls()
 {
     clearDiskPage();
+    fitColumnsToHeaders();
+}
+
+// The empty listing's columns as wide as their headers. Measuring the headers waits while the
+// page is out of view (as at the window's start) until it is shown; a listing that arrives
+// before then fits the columns to its entries itself.
+void DiskPage::fitColumnsToHeaders()
+{
+    columnsToFit = !isVisible();
+    if (columnsToFit)
+        return;
     for (int column = 0; column < 3; ++column)
-        ui->diskView->resizeColumnToContents(column);
+        view->resizeColumnToContents(column);
+}
+
+void DiskPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (columnsToFit && view->topLevelItemCount() == 0)
+        fitColumnsToHeaders();
+    columnsToFit = false;
 }
 
 bool DiskPage::eventFilter(QObject *watched, QEvent *event)

@@ -54,9 +54,11 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void clearDiskPage();
+    void fitColumnsToHeaders();
     void showRowAttributes(const QTreeWidgetItem *row);
     void runCardCommand(const QString &title, const QFuture<int> &future);
     bool refuseUnsendable(const QString &title, const QByteArray &name);
@@ -73,4 +75,5 @@ private:
     QCheckBox *verifyBox = nullptr;  // verifyDownloadsCheckBox
     QLabel *listingCutLabel = nullptr; // under the listing while it shows only a directory's first entries
     QTreeWidget *view = nullptr; // the card's listing, whose Delete key the page takes
+    bool columnsToFit = false;   // the empty listing's columns are fitted when the page is next shown
 };

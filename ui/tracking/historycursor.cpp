@@ -39,7 +39,7 @@ HistoryCursor::HistoryCursor(QCustomPlot *plot) : plot(plot)
     valueTag = makeTag(plot, Qt::AlignLeft | Qt::AlignVCenter);
     pixelsTag = makeTag(plot, Qt::AlignRight | Qt::AlignVCenter);
     plot->setCurrentLayer(previous);
-    hide();
+    hideItems(); // the plot draws them hidden the first time it draws: no drawing here
 }
 
 void HistoryCursor::moveTo(const QPoint &pointer)
@@ -94,12 +94,17 @@ void HistoryCursor::follow(const QList<Marker> &markers, bool draw)
 
 void HistoryCursor::hide()
 {
+    hideItems();
+    layer->replot();
+}
+
+void HistoryCursor::hideItems()
+{
     shown = false;
     for (QCPAbstractItem *item : std::initializer_list<QCPAbstractItem *>{vertical, horizontal, timeTag, valueTag, pixelsTag})
         item->setVisible(false);
     for (QCPItemTracer *dot : dots)
         dot->setVisible(false);
-    layer->replot();
 }
 
 void HistoryCursor::setInDrawing(bool on)

@@ -48,6 +48,8 @@ public:
     void setInDrawing(bool on);
 
 private:
+    void hideItems();
+
     QCustomPlot *plot;
     QCPLayer *layer;
     QCPItemStraightLine *vertical, *horizontal;
