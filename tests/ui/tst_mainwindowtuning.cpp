@@ -316,9 +316,10 @@ void TuningTest::presetsApplyThroughTheOptionsPage()
     QVERIFY(sim->control().contains(QLatin1String("650")));
 }
 
-// The cable goes while the test streams: one message, the window disconnected, nothing more sent.
 // The cable pulled or the camera killed while the step test streams: one box, under the step
 // test's name, tells of the lost port, and the window is ready again (Begin shows its dialog).
+// A reconnect once the cable is back applies the user's settings, with automatic pan off as the
+// user had it, not on as the test had switched it.
 void TuningTest::pulledCable_data()
 {
     QTest::addColumn<bool>("kill");
@@ -347,6 +348,21 @@ void TuningTest::pulledCable()
     QCOMPARE(page->tuningView()->runCount(), 0);
     QCOMPARE(page->tuningView()->stepTestButton()->text(), QStringLiteral("Step Test"));
     QVERIFY(busyLockFree());
+    if (kill)
+        return;
+
+    auto *reconnect = window->findChild<QPushButton *>(QStringLiteral("reconnectButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(reconnect && !reconnect->isHidden(), 20000);
+    answerer.clear();
+    reconnect->click();
+    QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Connected "), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(busyLockFree(), 20000);
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+    QVERIFY(!ui->APGroupBox->isChecked());
+    QVERIFY(!window->cameraSettings()->accepted().lastAutomaticPan);
+    const QString status = sim->control();
+    const QString pan = status.mid(status.indexOf(QLatin1String("pan: ")));
+    QVERIFY2(pan.contains(QLatin1String("automatic off")), qPrintable(pan));
 }
 
 TRAKEYE_UI_TEST_MAIN(TuningTest)

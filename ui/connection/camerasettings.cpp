@@ -60,6 +60,18 @@ std::array<int, 2> CameraSettings::editedGains(int axis) const
     return {values[0], values[1]};
 }
 
+void CameraSettings::holdUserAutomatic(int axis)
+{
+    held = HeldAutomatic{axis, automatic(axis)};
+}
+
+std::optional<bool> CameraSettings::heldAutomatic(int axis) const
+{
+    if (held && held->axis == axis)
+        return held->on;
+    return std::nullopt;
+}
+
 void CameraSettings::monitorUnfrozen()
 {
     last.lastMonitorFreeze = false;

@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // The settings the camera last accepted (their initial values are the Options page's table's,
@@ -94,6 +95,13 @@ public:
     bool reversed(int axis) const { return axis == 0 ? last.lastPanReversed : last.lastTiltReversed; }
     bool servoActive(int axis) const { return axis == 0 ? last.lastPanServoActive : last.lastTiltServoActive; }
     bool pinOutput(int axis) const { return axis == 0 ? last.lastPanPinOutput : last.lastTiltPinOutput; }
+    // A test that switches automatic tracking for its own runs (the step test, Suggest Gains)
+    // holds the user's choice for the axis first; until it lets go, a profile of the settings (the
+    // one a reconnect applies again) holds the user's choice, not the test's.
+    void holdUserAutomatic(int axis);
+    void releaseUserAutomatic() { held.reset(); }
+    // The user's automatic tracking of `axis` while a test holds it; nothing otherwise.
+    std::optional<bool> heldAutomatic(int axis) const;
     // A tracking stream unfreezes the monitor by itself: only the display follows.
     void monitorUnfrozen();
     // Run by the editor whenever the accepted values may have changed (a setting run, the reset).
@@ -107,4 +115,9 @@ private:
 
     RememberedSettings last;
     CameraSettingsEditor *editor = nullptr;
+    struct HeldAutomatic {
+        int axis;
+        bool on;
+    };
+    std::optional<HeldAutomatic> held;
 };

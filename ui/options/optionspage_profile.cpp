@@ -48,20 +48,22 @@ SettingsProfile OptionsPage::profile() const
     p.monitorSignal = u->msCheckBox->isChecked();
     p.ledOn = u->LEDCGroupBox->isChecked();
     p.ledFrequency = m.lastLEDFrequency;
-    const auto servo = [](ServoProfile &s, const QGroupBox *enabled, int position, const QGroupBox *automatic,
-                          const QAbstractButton *reversed, const int *gains, const QGroupBox *pin, bool pinHigh) {
+    // A test that switches automatic tracking for its runs leaves the user's choice in the profile.
+    const auto servo = [this](ServoProfile &s, int axis, const QGroupBox *enabled, int position,
+                              const QGroupBox *automatic, const QAbstractButton *reversed, const int *gains,
+                              const QGroupBox *pin, bool pinHigh) {
         s.enabled = enabled->isChecked();
         s.position = position;
-        s.automatic = automatic->isChecked();
+        s.automatic = accepted->heldAutomatic(axis).value_or(automatic->isChecked());
         s.reversed = reversed->isChecked();
         s.proportionalGain = gains[0];
         s.derivativeGain = gains[1];
         s.pinOutput = pin->isChecked();
         s.pinHigh = pinHigh;
     };
-    servo(p.pan, u->panGroupBox, m.lastPanServoPosition, u->APGroupBox, u->APReversedCheckBox, m.lastPanGains,
+    servo(p.pan, 0, u->panGroupBox, m.lastPanServoPosition, u->APGroupBox, u->APReversedCheckBox, m.lastPanGains,
           u->PPOGroupBox, m.lastPanPinHigh);
-    servo(p.tilt, u->tiltGroupBox, m.lastTiltServoPosition, u->ATGroupBox, u->ATReversedCheckBox, m.lastTiltGains,
+    servo(p.tilt, 1, u->tiltGroupBox, m.lastTiltServoPosition, u->ATGroupBox, u->ATReversedCheckBox, m.lastTiltGains,
           u->TPOGroupBox, m.lastTiltPinHigh);
     return p;
 }

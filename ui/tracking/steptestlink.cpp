@@ -72,6 +72,7 @@ bool PageStepLink::prepare(int axis)
     saved.automatic = settings->automatic(axis);
     saved.servoActive = saved.automatic || settings->servoActive(axis);
     saved.noted = true;
+    settings->holdUserAutomatic(axis);
     return true;
 }
 
@@ -147,6 +148,15 @@ bool PageStepLink::restore()
         return mayGoOn();
     }
     saved.noted = false;
+    // The user's automatic tracking stays held until every step of the way back has been tried: a
+    // port lost on the way keeps it for the reconnect.
+    const bool back = putBack();
+    settings->releaseUserAutomatic();
+    return back;
+}
+
+bool PageStepLink::putBack()
+{
     if (saved.trialGains) {
         const RememberedSettings &last = settings->accepted();
         const int *gains = saved.axis == 0 ? last.lastPanGains : last.lastTiltGains;

@@ -6,6 +6,8 @@
 // at the end: the stream the user had running, the axis's automatic tracking and its servo (its
 // pulse as the camera reported it, active or not). Gains to try go to the camera alone, so the
 // Options page keeps the user's gains (and a reconnect applies those); the end sends them again.
+// The user's automatic tracking is held in the camera settings meanwhile, so that a reconnect
+// applies the user's choice, not the test's.
 
 #include "steptest.h"
 
@@ -33,6 +35,7 @@ public:
 private:
     bool mayGoOn() const;
     bool setAutomatic(int axis, bool on);
+    bool putBack(); // restore()'s commands
 
     QWidget *window;
     CommandRunner *runner;
