@@ -8,12 +8,14 @@
 
 #include "bitmapregion.h"
 #include "globals.h"
+#include "imagefiles.h"
 #include "laboverlays.h"
 #include "liveview.h"
 #include "simwindow.h"
 #include "picturereplay.h"
 #include "recordingmenu.h"
 #include "sessioncapture.h"
+#include "settingsprofile.h"
 #include "thresholdfit.h"
 #include "thresholdlab.h"
 #include "wrappers.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -413,20 +416,43 @@ void LabWindowTest::liveViewCycles()
 
 // While Live View runs other actions run between its steps without a busy box; Send Frame, the
 // streams, the sleep commands and End stop it first.
-// A full frame takes about 27 s at the camera's pace: the user's action breaks it off and runs
-// long before that, and the camera answers afterwards.
+// A full frame takes about 27 s at the camera's pace: any action of the user's breaks it off and
+// runs long before that, and the camera answers afterwards. After a setting (a switch, a value's
+// Apply, a settings file of many steps) Live View goes on with a fresh frame.
 void LabWindowTest::liveViewYieldsAtOnce_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::newRow("end") << "end";
-    QTest::newRow("untick") << "untick";
-    QTest::newRow("send frame") << "send frame";
-    QTest::newRow("stream") << "stream";
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("end") << "end" << true;
+    QTest::newRow("untick") << "untick" << true;
+    QTest::newRow("send frame") << "send frame" << true;
+    QTest::newRow("stream") << "stream" << true;
+    QTest::newRow("switch") << "switch" << false;
+    QTest::newRow("thresholds") << "thresholds" << false;
+    QTest::newRow("load settings") << "load settings" << false;
 }
+
+namespace {
+QString profileFile;
+QString answerProfileFile(QWidget *, const QString &, const QString &, const QString &)
+{
+    return profileFile;
+}
+} // namespace
 
 void LabWindowTest::liveViewYieldsAtOnce()
 {
     QFETCH(QString, action);
+    QFETCH(bool, stops);
+    QTemporaryDir folder;
+    SettingsProfile negative;
+    negative.negative = true;
+    negative.thresholds[0] = 77;
+    profileFile = folder.filePath(QStringLiteral("negative.json"));
+    QString error;
+    QVERIFY2(negative.save(profileFile, &error), qPrintable(error));
+    setOpenImageFileAsker(answerProfileFile);
+    const auto noAsker = qScopeGuard([] { setOpenImageFileAsker(nullptr); });
     connectWindow({}, QStringLiteral("real"), false);
     ui->sfHResComboBox->setCurrentIndex(0);
     ui->sfVResComboBox->setCurrentIndex(0);
@@ -435,6 +461,7 @@ void LabWindowTest::liveViewYieldsAtOnce()
     ModalAnswerer answerer;
     button->click();
     QTRY_VERIFY_WITH_TIMEOUT(live->transferInFlight() && camera.progressDone.load() > 0, 10000);
+    QSignalSpy frames(live, &LiveView::frameReceived);
     QTimer::singleShot(0, mainWindow.get(), [&] {
         if (action == "end") {
             ui->actionEnd->trigger();
@@ -444,10 +471,18 @@ void LabWindowTest::liveViewYieldsAtOnce()
             ui->sfHResComboBox->setCurrentIndex(3);
             ui->sfVResComboBox->setCurrentIndex(3);
             ui->actionSend_Frame->trigger();
-        } else {
+        } else if (action == "stream") {
             ui->TCStartPushButton->click();
+        } else if (action == "switch") {
+            ui->ngCheckBox->click();
+        } else if (action == "thresholds") {
+            ui->redMinSpinBox->setValue(77);
+            ui->tpApplyPushButton->click();
+        } else {
+            mainWindow->findChild<QAction *>(QStringLiteral("actionLoad_Settings"))->trigger();
         }
     });
+    const RememberedSettings &accepted = mainWindow->cameraSettings()->accepted();
     const auto done = [&] {
         if (action == "end")
             return statusBarLabel(mainWindow.get(), "connectionLabel")->text() == QStringLiteral("Disconnected ");
@@ -455,10 +490,29 @@ void LabWindowTest::liveViewYieldsAtOnce()
             return !live->transferInFlight() && !mainWindow->runner()->isBusy();
         if (action == "send frame")
             return MainWindowTest::frameItem(mainWindow.get())->pixmap().size() == QSize(80, 60);
-        return ui->TCStopPushButton->isEnabled();
+        if (action == "stream")
+            return ui->TCStopPushButton->isEnabled();
+        if (mainWindow->runner()->isBusy())
+            return false;
+        if (action == "switch")
+            return ui->ngCheckBox->isChecked();
+        if (action == "thresholds")
+            return accepted.lastTrackingParameters[0] == 77;
+        return accepted.lastTrackingParameters[0] == 77 && ui->ngCheckBox->isChecked();
     };
     QTRY_VERIFY_WITH_TIMEOUT(done(), 10000); // the frame would have taken 27 s
-    QVERIFY(!live->isRunning());
+    QCOMPARE(frames.size(), 0); // broken off, not waited for
+    QCOMPARE(live->isRunning(), !stops);
+    if (!stops) {
+        QVERIFY(button->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(live->transferInFlight() && camera.progressDone.load() > 0, 10000); // a new frame
+        const QString status = virtualCamera->sim->control();
+        QVERIFY2(status.contains(QLatin1String("negative ")
+                                 + (action == "thresholds" ? QLatin1String("off") : QLatin1String("on"))),
+                 qPrintable(status));
+        button->click(); // untick: the frame in flight is broken off
+        QTRY_VERIFY_WITH_TIMEOUT(!live->transferInFlight() && !mainWindow->runner()->isBusy(), 10000);
+    }
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
     if (action == "stream") {
         ui->TCStopPushButton->click();

@@ -6,7 +6,8 @@
 // actions that need the line to themselves and when the port is lost, and tells a loop's failure
 // to the user at most once (CommandRunner::backgroundFailureIsNews). A loop whose exchange
 // yields at once is broken off the way Cancel does, and the camera joined again, so that the
-// user's action runs within a second (CommandRunner::stopBackgroundLoop).
+// user's action runs within a second: for every action (CommandRunner::tryEnterBusy), and the
+// loop goes on after it unless the action stops it (CommandRunner::stopBackgroundLoop).
 
 class BackgroundLoop
 {
@@ -14,6 +15,10 @@ public:
     virtual ~BackgroundLoop() = default;
     // Marks the loop off and returns once its exchange in flight, if any, has been handled.
     virtual void stopAndWait() = 0;
+    // Returns once the exchange in flight, if any, has been handled, with the loop still on: its
+    // next exchange waits until the action that holds the busy lock has ended. Only a loop that
+    // yields at once is asked.
+    virtual void waitForExchange() {}
     // Whether an exchange of the loop is on the line (its failure is the loop's to tell).
     virtual bool exchangeInFlight() const = 0;
     // Whether an exchange of the loop takes so long (a frame) that the user's action breaks it off

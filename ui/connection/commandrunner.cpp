@@ -85,6 +85,9 @@ bool CommandRunner::tryEnterBusy(const QString &title)
     if (busyMutex.tryLock()) {
         readyLabel->setText(tr("Busy "));
         emit busyChanged(true);
+        for (BackgroundLoop *loop : std::as_const(backgroundLoops))
+            if (loop->yieldsAtOnce() && loop->exchangeInFlight() && link->isConnected())
+                breakOff(loop, false, title);
         return true;
     }
     // The next step of an action whose port was just lost or cancelled stops without a word.
@@ -131,12 +134,20 @@ void CommandRunner::stopBackgroundLoop(BackgroundLoop *loop)
         loop->stopAndWait();
         return;
     }
+    breakOff(loop, true, tr("Rejoin Camera Error"));
+}
+
+void CommandRunner::breakOff(BackgroundLoop *loop, bool stop, const QString &title)
+{
     yielding = true;
     serialPort.close(); // the transfer in flight ends at once
-    loop->stopAndWait();
+    if (stop)
+        loop->stopAndWait();
+    else
+        loop->waitForExchange();
     yielding = false;
     if (link->reopen())
-        wait(start(cameraAttach), tr("Rejoin Camera Error"));
+        wait(start(cameraAttach), title);
 }
 
 bool CommandRunner::backgroundExchangeInFlight() const

@@ -44,7 +44,10 @@ public:
     QPushButton *cancelButton() const { return cancel; }
 
     // The busy lock; a refusal shows the busy box, or nothing once the port is given up. While
-    // the session is Replaying every action is refused with the replay's text in its box.
+    // the session is Replaying every action is refused with the replay's text in its box. Every
+    // action starts here, so every action runs at once: a background exchange as long as a frame
+    // (Live View's) is broken off first, as stopBackgroundLoop() does, and its loop goes on once
+    // the action has returned to ready. A rejoin that fails is told under `title`.
     bool tryEnterBusy(const QString &title);
     // The words of that refusal, given by the replay's owner.
     void setReplayRefusal(const QString &text) { replayRefusal = text; }
@@ -70,6 +73,9 @@ public:
     bool backgroundExchangeInFlight() const;
     // Nothing runs that would tell of a failed port itself: no action, no background exchange, no box.
     bool isQuiet() const;
+    // Whether a background exchange is being broken off for the user's action: its failure is
+    // neither news nor the end of its loop.
+    bool isBreakingOff() const { return yielding; }
 
     // Starts `function(args...)` on the camera's pool; a port that may not be talked to gets a
     // future that has already failed, and nothing is sent.
@@ -86,6 +92,10 @@ public:
     // `progress` goes as soon as the operation ends, before that box.
     bool wait(const QFuture<int> &future, const QString &title, TransferProgress *progress = nullptr);
     int result() const { return commandResult; }
+    // Waits for a port's open (CameraSession::startOpening) as wait() does, with no box: Cancel
+    // ends the wait at once and leaves the open behind. The open's result; negative when it
+    // failed or was cancelled.
+    int waitForOpen(const QFuture<int> &opening);
     // While false, a failed result shows no box (an attempt the user did not start, such as an
     // automatic reconnect, tells of itself in the status bar).
     void setBoxesShown(bool shown) { boxesShown = shown; }
@@ -112,7 +122,13 @@ private:
     bool linkGivenUp() const; // the session's isGivenUp(), for start()
     QString replayRefusal;
     void noteCommand(); // a command is about to go to the camera
+    // Breaks off `loop`'s exchange in flight by closing the port under it, then opens the port
+    // again and joins the camera; `stop` ends the loop too.
+    void breakOff(BackgroundLoop *loop, bool stop, const QString &title);
     static QFuture<int> notSent();
+    // The nested wait for `operation`, with Cancel after a second; the future may still run after
+    // it (the application quits, or Cancel left an open behind).
+    void runWait(const QFuture<int> &operation, TransferProgress *progress);
 
     CameraSession *link;
     QWidget *window;
@@ -126,6 +142,7 @@ private:
     bool boxesShown = true;
     bool yielding = false; // a background exchange is being broken off for the user's action
     bool inFlight = false;
+    bool leaveBehind = false; // Cancel ends the wait without waiting for the operation
     QList<BackgroundLoop *> backgroundLoops;
     QString activity;
 };

@@ -86,6 +86,7 @@ void OptionsPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Camer
     pendingEdits = new PendingEdits(this);
     pendingEdits->watch(settings->values);
     connect(&pollWatcher, &QFutureWatcher<int>::finished, this, &OptionsPage::statusUpdate);
+    connect(runner, &CommandRunner::returnedToReady, this, &OptionsPage::resumeStatusPoll, Qt::QueuedConnection);
 }
 
 // Every slot has exactly one row (the table test runs each slot and sees its command).

@@ -138,6 +138,7 @@ private:
     bool runPairSetting(const SettingRow &row, const QString &title);
     bool runReadBackSetting(const SettingRow &row, const QString &title);
     void startStatusQuery();
+    void resumeStatusPoll(); // a query broken off for an action is asked again after it
     void waitForStatusQuery();
     void resetStatusDisplay();
 
@@ -150,6 +151,7 @@ private:
     // The status poll: one query in flight at a time, each started from the handler of the last.
     bool pollActive = false;
     bool queryPending = false; // a query has been started and its result not yet handled
+    bool pollResumes = false;  // a query broken off for the action that holds the busy lock
     int pollStep = 0;
     int pollResult = 0;
     QEventLoop pollLoop;

@@ -54,6 +54,15 @@ void OptionsPage::statusEnable()
     runner->returnToReady();
 }
 
+void OptionsPage::resumeStatusPoll()
+{
+    if (!pollResumes)
+        return;
+    pollResumes = false;
+    if (pollActive && !queryPending)
+        startStatusQuery();
+}
+
 void OptionsPage::startStatusQuery()
 {
     const StatusQuery &step = statusQueries[pollStep];
@@ -68,6 +77,12 @@ void OptionsPage::statusUpdate()
         return; // a watcher replay of a query already handled
     queryPending = false;
     const int result = pollFuture.result();
+    if (result < 0 && pollActive && runner->isBreakingOff()) {
+        // The port was closed under the query for the user's action (a frame broken off): the
+        // query is asked again once the action has ended.
+        pollResumes = true;
+        return;
+    }
     pollResult = result;
     if (result < 0) {
         if (runner->backgroundFailureIsNews(result))

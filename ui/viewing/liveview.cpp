@@ -72,6 +72,11 @@ void LiveView::stop()
 void LiveView::stopAndWait()
 {
     stop();
+    waitForExchange();
+}
+
+void LiveView::waitForExchange()
+{
     if (inFlight != Step::None)
         CommandRunner::runNestedLoop(stopLoop);
 }
@@ -119,6 +124,13 @@ void LiveView::stepDone()
     const int result = future.result();
     if (done == Step::Frame)
         layers->finishLiveFrame(result >= 0);
+    if (result < 0 && running && runner->isBreakingOff()) {
+        // Broken off for the user's action: the cycle starts again once the action has ended.
+        bitmapNext = false;
+        finish();
+        next();
+        return;
+    }
     if (result < 0) {
         bitmapNext = false;
         const bool wasRunning = running;
@@ -144,13 +156,11 @@ void LiveView::stepDone()
     }
     // After a frame the bitmap follows; after the bitmap the next cycle.
     bitmapNext = done == Step::Frame;
-    if (!running) {
-        finish();
-        return;
-    }
+    finish();
     next();
 }
 
+// Ends the wait of stopAndWait() or waitForExchange() for the step just handled.
 void LiveView::finish()
 {
     if (stopLoop.isRunning())

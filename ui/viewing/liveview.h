@@ -4,12 +4,12 @@
 // layer with the tracked region's box and centroid over the frame.
 //
 // It runs in the background as the status poll does: it holds no busy lock, each step starts from
-// the end of the one before, and a step starts only while no action holds the busy lock. An action
-// started meanwhile waits (on the camera's lock) for the transfer in flight and runs before the
-// next step; the actions that must not share the line with it (reset, end, sleep, the streams,
-// Send Frame) stop it first with stopAndWait(), through the runner, with which it registers as a
-// background loop. Unticking ends it after the transfer in flight, with no box; the last frame
-// stays.
+// the end of the one before, and a step starts only while no action holds the busy lock. It
+// registers with the runner as a background loop. An action started meanwhile breaks off the frame
+// in flight (the runner closes the port under it and joins the camera again) and runs at once; the
+// loop starts the cycle again with a fresh frame once the action has ended. The actions that must
+// not share the line with it (reset, end, sleep, the streams, Send Frame, unticking) stop it
+// instead. The last complete frame stays.
 
 #include "backgroundloop.h"
 #include "ratemeter.h"
@@ -45,8 +45,10 @@ public:
     void stop();
     // Ends the loop and waits until the transfer in flight has been handled.
     void stopAndWait() override;
+    void waitForExchange() override;
     bool exchangeInFlight() const override { return transferInFlight(); }
-    bool yieldsAtOnce() const override { return true; } // a frame takes up to half a minute
+    // A frame takes up to half a minute; the bitmap a fraction of a second, which is waited for.
+    bool yieldsAtOnce() const override { return inFlight == Step::Frame; }
     // The Send Frame Control indices for the next frame: 640 >> horizontal by 480 >> vertical.
     void setResolution(int horizontal, int vertical);
 
