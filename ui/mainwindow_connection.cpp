@@ -79,14 +79,22 @@ void MainWindow::connectNetworkCamera()
     connectCamera(title, cameraBegin);
 }
 
-// Opens `port` for begin or a reconnect; when it cannot be opened, the box says why and the
-// runner is ready again.
+// Opens `port` for begin or a reconnect, off the GUI thread (a network camera's server may take
+// seconds to answer) with the status bar saying so and Cancel after a second; when it cannot be
+// opened, the box says why and the runner is ready again.
 bool MainWindow::openPort(const QString &title, const QString &port, bool quiet)
 {
+    statusBarLabels->showNotice(tr("Connecting to %1 ...").arg(port));
+    const int result = commands->waitForOpen(link->startOpening(port));
     QString details;
-    if (link->open(port, &details))
+    if (link->finishOpening(result, &details))
         return true;
-    if (quiet) {
+    if (link->state() == CameraSession::State::Lost) // the lost port is still watched
+        statusBarLabels->showNotice(CameraSession::lostNotice(reconnection->reconnectsByItself()), 0,
+                                    link->lostReason());
+    else if (link->state() != CameraSession::State::Cancelled)
+        statusBarLabels->showNotice(QString());
+    if (quiet || link->state() == CameraSession::State::Cancelled) {
         commands->returnToReady();
         return false;
     }

@@ -1,7 +1,8 @@
 // A network camera in the window, through a real ser2net on the loopback in front of the virtual
 // camera: File > Connect to Network Camera..., the address kept and offered in the port dialog
 // after the local ports, the server killed (noticed as a pulled cable is) and the reconnect once
-// it is back; the dialog's address check.
+// it is back; a server that never answers, whose open runs off the GUI thread and is cancelled,
+// then a camera that connects while that open is still left behind; the dialog's address check.
 
 #include "connectedwindow.h"
 #include "mainwindowtest.h"
@@ -9,6 +10,7 @@
 #include "networkcameradialog.h"
 #include "rememberedcameras.h"
 #include "serialserver.h"
+#include "silentserver.h"
 #include "simprocess.h"
 
 #include <QComboBox>
@@ -52,6 +54,7 @@ class NetworkWindowTest : public QObject
 private slots:
     void cleanup() { serialPort.close(); }
     void connectLoseAndReconnect();
+    void silentServerIsCancelled();
     void addressCheck_data();
     void addressCheck();
 };
@@ -104,6 +107,63 @@ void NetworkWindowTest::connectLoseAndReconnect()
     QVERIFY2(items.indexOf(local) >= 0 && items.indexOf(local) < items.size() - 1, qPrintable(items.join(", ")));
     QCOMPARE(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Connected "));
     ui->actionEnd->trigger();
+}
+
+// The server takes the connection and never answers its Telnet negotiation: the open waits for
+// it off the GUI thread, so the window goes on, the status bar says whom it connects to and Cancel
+// ends it at once without a box. A camera connected right after is not disturbed by the open left
+// behind, which closes its own port once its wait ends.
+void NetworkWindowTest::silentServerIsCancelled()
+{
+    SilentServer silent;
+    QVERIFY(silent.port != 0);
+    MainWindow window;
+    window.show();
+    Ui_MainWindow *ui = MainWindowTest::ui(&window);
+    std::optional<ModalAnswerer> answering;
+    QString noticeWhileOpening;
+    QTimer canceller;
+    canceller.setInterval(20);
+    connect(&canceller, &QTimer::timeout, &window, [&] {
+        QPushButton *cancel = window.findChild<QPushButton *>("cancelButton");
+        if (!cancel->isVisible())
+            return;
+        canceller.stop();
+        noticeWhileOpening = statusBarLabel(&window, "noticeLabel")->text();
+        cancel->click();
+    });
+    answerNetworkDialog(QStringLiteral("127.0.0.1"), silent.port, 0, QString(), [&] {
+        answering.emplace();
+        canceller.start();
+    });
+    ui->actionConnect_Network_Camera->trigger();
+    QVERIFY(answering);
+    const QString url = QStringLiteral("rfc2217://127.0.0.1:%1").arg(silent.port);
+    QCOMPARE(noticeWhileOpening, QStringLiteral("Connecting to %1 ...").arg(url));
+    QVERIFY(silent.connected());
+    QCOMPARE(window.session()->state(), CameraSession::State::Cancelled);
+    QCOMPARE(statusBarLabel(&window, "noticeLabel")->text(), QStringLiteral("Cancelled"));
+    QVERIFY(busyLockFree());
+    QVERIFY2(answering->boxes().isEmpty(), qPrintable(answering->boxes().value(0).detailText));
+    QVERIFY(!rememberedcameras::addresses().contains(url));
+
+    // A working camera at once: its open waits for the one left behind, then connects and stays.
+    SimProcess sim;
+    QVERIFY(sim.started());
+    SerialServer server(sim.device);
+    QVERIFY(server.start());
+    answering.reset();
+    answerNetworkDialog(QStringLiteral("127.0.0.1"), server.port, 0, QString(), [&answering] { answering.emplace(); });
+    ui->actionConnect_Network_Camera->trigger();
+    QVERIFY(answering);
+    QVERIFY2(answering->boxes().isEmpty(), qPrintable(answering->boxes().value(0).detailText));
+    QCOMPARE(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Connected "));
+    QCOMPARE(serialPort.portName(), server.url());
+    ui->actionSend_Bitmap->trigger();
+    QVERIFY2(answering->boxes().isEmpty(), qPrintable(answering->boxes().value(0).text));
+    ui->actionEnd->trigger();
+    QVERIFY2(answering->boxes().isEmpty(), qPrintable(answering->boxes().value(0).text));
+    QCOMPARE(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
 }
 
 void NetworkWindowTest::addressCheck_data()

@@ -355,7 +355,7 @@ void TuningTest::pulledCable()
     QTRY_VERIFY_WITH_TIMEOUT(reconnect && !reconnect->isHidden(), 20000);
     answerer.clear();
     reconnect->click();
-    QTRY_COMPARE_WITH_TIMEOUT(MainWindowTest::connectionLabel(window.get())->text(), QStringLiteral("Connected "), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Connected "), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(busyLockFree(), 20000);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     QVERIFY(!ui->APGroupBox->isChecked());

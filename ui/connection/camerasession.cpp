@@ -2,15 +2,20 @@
 
 #include "camerasession.h"
 
+#include "commandrunner.h"
 #include "globals.h"
 #include "portinuse.h"
 #include "networkprobe.h"
 #include "portaddress.h"
 #include "portlist.h"
 
+#include <QMutex>
+#include <QtConcurrent>
+
 #include <algorithm>
 
 namespace {
+constexpr int openLeftBehind = -9; // the result of an open that Cancel left behind
 constexpr int portWatchMs = 250;    // how often an idle window looks at the port
 constexpr int returnWatchMs = 500;  // how often the port list is read for a lost port's return
 constexpr int firstRetryMs = 1000;  // the pause after a failed attempt on the returning port ...
@@ -57,22 +62,45 @@ void CameraSession::setLink(State state)
         emit stateChanged(this->state(), before);
 }
 
-bool CameraSession::open(const QString &port, QString *details)
+QFuture<int> CameraSession::startOpening(const QString &port)
 {
-    // The port object checks a virtual camera's link again and takes the device's lock as it
-    // opens: the camera may have died since the list was made, its terminal gone to another program.
-    const bool returning = !lostPort.isEmpty() && port == lostPort;
-    if (!returning)
+    openingReturning = !lostPort.isEmpty() && port == lostPort;
+    if (!openingReturning)
         forgetReturningPort(); // the user picked another port
-    serialPort.setPortName(port);
-    if (!serialPort.open() || !serialPort.configureForCamera()) {
-        *details = openFailureText(port);
+    openingPort = port;
+    opening = std::make_shared<std::atomic<Opening>>(Opening::Opening);
+    // The port object checks a virtual camera's link again and takes the device's lock as it
+    // opens: the camera may have died since the list was made, its terminal gone to another
+    // program. One open runs at a time: a new one waits until one left behind has closed its port.
+    return QtConcurrent::run(CommandRunner::pool(), [attempt = opening, port] {
+        static QMutex oneAtATime;
+        const QMutexLocker lock(&oneAtATime);
+        if (attempt->load() == Opening::Abandoned)
+            return openLeftBehind;
+        serialPort.setPortName(port);
+        const bool opened = serialPort.open() && serialPort.configureForCamera();
+        Opening expected = Opening::Opening;
+        if (!attempt->compare_exchange_strong(expected, Opening::Done)) {
+            serialPort.close();
+            return openLeftBehind;
+        }
+        return opened ? 0 : -1;
+    });
+}
+
+bool CameraSession::finishOpening(int result, QString *details)
+{
+    if (!opening)
+        return false; // cancelled: the open closes its port itself
+    opening.reset();
+    if (result != 0) {
+        *details = openFailureText(openingPort);
         serialPort.close();
-        if (returning)
+        if (openingReturning)
             reconnectFailed();
         return false;
     }
-    if (!returning)
+    if (!openingReturning)
         systemReason.clear();
     portToClose = false;
     setLink(State::Connecting);
@@ -109,6 +137,14 @@ void CameraSession::close()
 
 void CameraSession::cancel()
 {
+    Opening expected = Opening::Opening;
+    if (opening && opening->compare_exchange_strong(expected, Opening::Abandoned)) {
+        // The port cannot break off an open in flight; the open closes the port once it ends.
+        opening.reset();
+        forgetReturningPort();
+        setLink(State::Cancelled);
+        return;
+    }
     if (!mayTalk())
         return;
     serialPort.close();
@@ -197,7 +233,7 @@ void CameraSession::stopWatching()
 
 void CameraSession::watchReturn()
 {
-    if (lostPort.isEmpty() || link != State::Lost || portToClose || replaying)
+    if (lostPort.isEmpty() || link != State::Lost || portToClose || replaying || opening)
         return;
     // A network camera is back once its server takes connections again.
     const bool present = isNetworkPortName(lostPort) ? networkProbe->present(lostPort)

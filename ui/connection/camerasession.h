@@ -31,7 +31,11 @@
 #include <QString>
 #include <QTimer>
 
+#include <QFuture>
+
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class NetworkProbe;
 
@@ -54,11 +58,16 @@ public:
     QString lostReason() const { return systemReason; }
     QString portName() const;
 
-    // Opens and configures `port` for a begin: the link of a virtual camera is checked once more
-    // as it opens, so that a camera that died since the list was made is not written to. On
-    // failure the port is closed, the state stays as it was and `details` says why. Opening a
+    // Opens and configures `port` for a begin, on the camera's pool: a network camera's server may
+    // take seconds to answer, and the window goes on meanwhile. The link of a virtual camera is
+    // checked once more as it opens, so that a camera that died since the list was made is not
+    // written to. The future's result goes to finishOpening(). cancel() meanwhile leaves the open
+    // behind (it closes the port itself once it ends) and the link is Cancelled at once. Opening a
     // port other than the watched one ends the watch.
-    bool open(const QString &port, QString *details);
+    QFuture<int> startOpening(const QString &port);
+    // The open's end: Connecting; or false, with the port closed, the state as it was and
+    // `details` saying why (nothing when it was cancelled).
+    bool finishOpening(int result, QString *details);
     void resetting();  // a reset (a begin while connected) is on its way: Connecting
     void connected();  // begin or reset succeeded: Open
     // End, or a begin that failed on a port that is still there: the port closed, Closed, the
@@ -114,6 +123,12 @@ private:
     void watchReturn();
     void forgetReturningPort();
     void noteFailedPort();
+
+    // The open in flight: Opening until it ends (Done) or Cancel leaves it behind (Abandoned).
+    enum class Opening { Opening, Done, Abandoned };
+    std::shared_ptr<std::atomic<Opening>> opening;
+    QString openingPort;
+    bool openingReturning = false; // the open is an attempt on the watched port
 
     State link = State::Closed;
     bool replaying = false;

@@ -163,7 +163,7 @@ bool CommandRunner::isQuiet() const
     return !isBusy() && !backgroundExchangeInFlight() && !QApplication::activeModalWidget();
 }
 
-bool CommandRunner::wait(const QFuture<int> &operation, const QString &title, TransferProgress *progress)
+void CommandRunner::runWait(const QFuture<int> &operation, TransferProgress *progress)
 {
     future = operation;
     watcher.setFuture(future);
@@ -175,6 +175,22 @@ bool CommandRunner::wait(const QFuture<int> &operation, const QString &title, Tr
     cancel->hide();
     if (progress)
         progress->finish();
+}
+
+int CommandRunner::waitForOpen(const QFuture<int> &opening)
+{
+    leaveBehind = true;
+    runWait(opening, nullptr);
+    leaveBehind = false;
+    if (future.isFinished())
+        return future.result();
+    link->cancel(); // the application quits: the open closes its port once it ends
+    return notSentShownAs;
+}
+
+bool CommandRunner::wait(const QFuture<int> &operation, const QString &title, TransferProgress *progress)
+{
+    runWait(operation, progress);
     if (!future.isFinished()) {
         // Only the application's quit ends the loop before the watcher does (it ends every running
         // loop, and no new one runs after it). Close the port so that the operation in flight ends
@@ -211,6 +227,8 @@ void CommandRunner::cancelOperation()
         return;
     cancel->hide();
     link->cancel();
+    if (leaveBehind)
+        loop.quit();
 }
 
 // If what a loop waits for has ended already, its result waits among the posted events; when the
