@@ -8,6 +8,7 @@
 #include "frameimage.h"
 #include "packetrecording.h"
 #include "portlist.h"
+#include "runtimefolder.h"
 #include "toolrun.h"
 
 #include <QDir>
@@ -268,16 +269,14 @@ void CliTest::portChoice()
 {
     // Virtual cameras advertise links in the runtime folder; with two of them and no --port the
     // tool refuses to guess.
-    QTemporaryDir runtime;
+    RuntimeFolder runtime;
     QVERIFY(runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(QDir(runtime.path()).mkdir("trakeye-ports"));
     const QString first = runtime.filePath("trakeye-ports/first");
     const QString second = runtime.filePath("trakeye-ports/second");
     QVERIFY(QFile::link(fake->portPath(), first));
     QVERIFY(QFile::link(fake->portPath(), second));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    const QProcessEnvironment environment = runtime.environment();
 
     const ToolRun ports = runTool({"ports"}, 60000, environment);
     QCOMPARE(ports.status, 0);
@@ -304,17 +303,16 @@ void CliTest::noGuessedPort()
 {
     // No virtual camera and no USB serial adapter: the machine's own ports (ttyS0) are listed but
     // never tried, since anything may hang on them.
-    QTemporaryDir runtime;
+    RuntimeFolder runtime;
     QVERIFY(runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    const QStringList machinePorts = availablePortNames();
-    qputenv("XDG_RUNTIME_DIR", ownRuntime);
+    QStringList machinePorts;
+    {
+        RuntimeFolderInUse inUse(runtime.path());
+        machinePorts = availablePortNames();
+    }
     if (!preferredPortNames(machinePorts).isEmpty())
         QSKIP("this machine has a USB serial port");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    const QProcessEnvironment environment = runtime.environment();
 
     const ToolRun run = runTool({"version"}, 60000, environment);
     QCOMPARE(run.status, 2);
@@ -330,7 +328,7 @@ void CliTest::staleLink()
 {
     // A virtual camera killed outright leaves its link beside a lock file nobody holds; the
     // terminal it names may belong to another program by now, so no byte goes there.
-    QTemporaryDir runtime;
+    RuntimeFolder runtime;
     QVERIFY(runtime.isValid());
     QVERIFY(QDir(runtime.path()).mkdir("trakeye-ports"));
     const QString dead = runtime.filePath("trakeye-ports/dead");
@@ -347,8 +345,7 @@ void CliTest::staleLink()
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
     QVERIFY(::fcntl(aliveLock, F_OFD_SETLK, &whole) == 0);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    const QProcessEnvironment environment = runtime.environment();
 
     const ToolRun ports = runTool({"ports"}, 60000, environment);
     ::close(aliveLock);

@@ -6,6 +6,7 @@
 
 #include "toolrun.h"
 #include "childprocess.h"
+#include "simprocess.h"
 #include "wiresession.h"
 
 #include <QDir>
@@ -21,30 +22,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// A trakeye-sim child with its arguments; the link it advertises, once it has.
-class Sim
-{
-public:
-    Sim(const QProcessEnvironment &environment, const QStringList &arguments)
-    {
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(TRAKEYE_SIM_PATH), arguments);
-        QByteArray greeting;
-        while (!greeting.contains('\n') && process.waitForReadyRead(10000))
-            greeting += process.readAllStandardOutput();
-        link = QRegularExpression("\\(link (.*)\\)").match(QString::fromLocal8Bit(greeting)).captured(1);
-    }
-    ~Sim()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            process.waitForFinished(10000);
-        }
-    }
-    ChildProcess process;
-    QString link;
-};
 
 struct Command {
     QStringList arguments;
@@ -78,6 +55,7 @@ private:
     QList<Command> sessionCommands(const QString &folder) const;
 
     QTemporaryDir dir;
+    RuntimeFolder runtime; // the cameras' and the tool's
     QProcessEnvironment environment;
 };
 
@@ -87,15 +65,12 @@ void CliReplayTest::initTestCase()
         QSKIP("the virtual camera trakeye-sim is not built");
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkpath("card"));
-    QVERIFY(QDir(dir.path()).mkpath("runtime"));
     QFile file(dir.filePath("card/DATA.BIN"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     for (int i = 0; i < 3000; ++i)
         file.write(QByteArray::number(i) + (i % 7 ? "\r" : "\r\n:\0"));
     file.close();
-    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+    environment = runtime.environment();
 }
 
 // Begin, settings, a frame, a listing, a download and a stream, each a run of its own.
@@ -181,9 +156,9 @@ void CliReplayTest::captureAndReplay()
     QVERIFY(QDir(dir.path()).mkpath("recorded") && QDir(dir.path()).mkpath("replayed"));
     Outcome recorded;
     {
-        Sim sim(environment, {"--name", "capture", "--pace", "off", "--card", dir.filePath("card")});
-        QVERIFY(!sim.link.isEmpty());
-        recorded = run(sim.link, sessionCommands(dir.filePath("recorded")), session);
+        SimProcess sim(SimFolders{runtime.path()}, {"--name", "capture", "--card", dir.filePath("card")});
+        QVERIFY(sim.started());
+        recorded = run(sim.link(), sessionCommands(dir.filePath("recorded")), session);
     }
     for (const int status : recorded.statuses)
         QCOMPARE(status, 0);
@@ -195,9 +170,9 @@ void CliReplayTest::captureAndReplay()
     QCOMPARE(capture.sections.size(), sessionCommands(QString()).size());
 
     // The replay keeps the recorded timing (the default pace).
-    Sim replay(environment, {"--name", "replay", "--replay", session});
-    QVERIFY2(!replay.link.isEmpty(), replay.process.readAllStandardError().constData());
-    const Outcome replayed = run(replay.link, sessionCommands(dir.filePath("replayed")));
+    SimProcess replay(SimFolders{runtime.path()}, {"--name", "replay", "--replay", session}, QStringLiteral("real"));
+    QVERIFY2(replay.started(), replay.process.readAllStandardError().constData());
+    const Outcome replayed = run(replay.link(), sessionCommands(dir.filePath("replayed")));
     QCOMPARE(replayed.statuses, recorded.statuses);
     for (int i = 0; i < recorded.outputs.size(); ++i)
         QCOMPARE(replayed.outputs[i], recorded.outputs[i]);
@@ -213,11 +188,11 @@ void CliReplayTest::differingCommandReported()
 {
     const QString session = dir.filePath("tool.session");
     QVERIFY(QFileInfo::exists(session));
-    Sim replay(environment, {"--name", "differ", "--pace", "off", "--replay", session});
-    QVERIFY(!replay.link.isEmpty());
-    QCOMPARE(runTool({"--port", replay.link, "version"}, 60000, environment).status, 0);
+    SimProcess replay(SimFolders{runtime.path()}, {"--name", "differ", "--replay", session});
+    QVERIFY(replay.started());
+    QCOMPARE(runTool({"--port", replay.link(), "version"}, 60000, environment).status, 0);
     // The recording goes on with the settings; this host asks for the disk space instead.
-    const ToolRun other = runTool({"--port", replay.link, "df"}, 60000, environment);
+    const ToolRun other = runTool({"--port", replay.link(), "df"}, 60000, environment);
     QCOMPARE(other.status, 1);
     QVERIFY2(other.err.contains("rejected"), other.err.constData());
     QByteArray errors;
@@ -230,12 +205,12 @@ void CliReplayTest::differingCommandReported()
 // the stream start and the packets.
 void CliReplayTest::killedCapture()
 {
-    Sim sim(environment, {"--name", "killed", "--pace", "off"});
-    QVERIFY(!sim.link.isEmpty());
+    SimProcess sim(SimFolders{runtime.path()}, {"--name", "killed"});
+    QVERIFY(sim.started());
     const QString session = dir.filePath("killed.session");
     ChildProcess tool;
     tool.setProcessEnvironment(environment);
-    tool.start(toolPath(), {"--port", sim.link, "--record", session, "stream", "color"});
+    tool.start(toolPath(), {"--port", sim.link(), "--record", session, "stream", "color"});
     QVERIFY(tool.waitForStarted());
     QByteArray out;
     QTRY_VERIFY_WITH_TIMEOUT((out += tool.readAllStandardOutput()).count('\n') >= 20, 30000);
@@ -298,9 +273,9 @@ void CliReplayTest::realBoard()
     QCOMPARE(QImage::fromData(recorded.files[0]).size(), QSize(80, 60));
     qInfo("the board's session: %s", qPrintable(session));
 
-    Sim replay(environment, {"--name", "board-replay", "--replay", session});
-    QVERIFY(!replay.link.isEmpty());
-    const Outcome replayed = run(replay.link, commands(dir.filePath("boardreplay")));
+    SimProcess replay(SimFolders{runtime.path()}, {"--name", "board-replay", "--replay", session}, QStringLiteral("real"));
+    QVERIFY(replay.started());
+    const Outcome replayed = run(replay.link(), commands(dir.filePath("boardreplay")));
     QCOMPARE(replayed.statuses, recorded.statuses);
     QCOMPARE(replayed.outputs, recorded.outputs);
     QCOMPARE(replayed.files, recorded.files);

@@ -3,9 +3,9 @@
 // bars, streams and Ctrl-C, card commands.
 
 #include "frameimage.h"
-#include "childprocess.h"
 #include "profilestatus.h"
 #include "settingsprofile.h"
+#include "simprocess.h"
 #include "toolrun.h"
 
 #include <QDir>
@@ -65,14 +65,13 @@ private:
 
     QTemporaryDir dir;
     QProcessEnvironment environment;
-    ChildProcess sim;
+    std::unique_ptr<SimProcess> sim;
     QString link;
 };
 
 void CliSimTest::initTestCase()
 {
-    const QString simPath = QStringLiteral(TRAKEYE_SIM_PATH);
-    if (!QFileInfo(simPath).isExecutable())
+    if (!QFileInfo(QStringLiteral(TRAKEYE_SIM_PATH)).isExecutable())
         QSKIP("the virtual camera trakeye-sim is not built");
     QVERIFY(dir.isValid());
 
@@ -92,40 +91,25 @@ void CliSimTest::initTestCase()
     painter.end();
     QVERIFY(scene.save(dir.filePath("scene.png")));
 
-    QVERIFY(QDir(dir.path()).mkdir("runtime"));
-    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
-    sim.setProcessEnvironment(environment);
-    sim.start(simPath, {"--name", "cli-test", "--pace", "off", "--card", dir.filePath("card"),
-                        "--scene", dir.filePath("scene.png")});
-    QVERIFY(sim.waitForStarted());
-    QByteArray greeting;
-    while (!greeting.contains('\n') && sim.waitForReadyRead(10000))
-        greeting += sim.readAllStandardOutput();
-    const QRegularExpressionMatch match =
-        QRegularExpression("\\(link (.*)\\)").match(QString::fromLocal8Bit(greeting));
-    QVERIFY2(match.hasMatch(), greeting.constData());
-    link = match.captured(1);
+    sim = std::make_unique<SimProcess>(QStringList{"--name", "cli-test", "--card", dir.filePath("card"), "--scene",
+                                                   dir.filePath("scene.png")});
+    QVERIFY2(sim->started(), sim->output.constData());
+    environment = sim->environment();
+    link = sim->link();
 }
 
 void CliSimTest::cleanupTestCase()
 {
-    if (sim.state() != QProcess::NotRunning) {
-        sim.terminate();
-        QVERIFY(sim.waitForFinished(30000));
+    if (sim && sim->process.state() != QProcess::NotRunning) {
+        sim->process.terminate();
+        QVERIFY(sim->process.waitForFinished(30000));
     }
 }
 
 // The virtual camera's own account of its state ("status" on its control input).
 QString CliSimTest::simStatus()
 {
-    sim.readAllStandardOutput();
-    sim.write("status\n");
-    QByteArray text;
-    while (!text.contains("\ncard ") && sim.waitForReadyRead(10000)) // the report's last line
-        text += sim.readAllStandardOutput();
-    return QString::fromLocal8Bit(text);
+    return sim->control();
 }
 
 namespace {
@@ -447,7 +431,7 @@ void CliSimTest::settingsLoadRefusedMidway()
     // The camera refuses the thresholds: what came before is applied, nothing after is sent,
     // and the message names the setting.
     QVERIFY(runTool(withPort({"--reset", "version"})).status == 0);
-    sim.write("refuse ST\n");
+    sim->process.write("refuse ST\n");
     QVERIFY(simStatus().contains("next ST refused"));
     const ToolRun load = runTool(withPort({"settings", "load", writeProfile(changedProfile())}));
     QCOMPARE(load.status, 1);

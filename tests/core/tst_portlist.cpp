@@ -2,6 +2,7 @@
 // without asking.
 
 #include "portlist.h"
+#include "runtimefolder.h"
 
 #include <QtTest>
 
@@ -58,10 +59,9 @@ void PortListTest::ordering()
 
 void PortListTest::virtualCameras()
 {
-    QTemporaryDir runtime;
+    RuntimeFolder runtime;
     QVERIFY(runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    RuntimeFolderInUse inUse(runtime.path());
     QCOMPARE(virtualPortFolder(), runtime.path() + "/trakeye-ports");
     QVERIFY(QDir().mkpath(virtualPortFolder()));
 
@@ -94,7 +94,7 @@ void PortListTest::numberedLinksInAFolderWithDigits()
     const QString runtime = top.filePath("user/1000");
     QVERIFY(QDir().mkpath(runtime + "/trakeye-ports"));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    RuntimeFolderInUse inUse(runtime);
     int master = -1;
     int slave = -1;
     char name[128];
@@ -138,10 +138,9 @@ void PortListTest::preferredPort()
 {
     QFETCH(QStringList, ordered);
     QFETCH(QStringList, preferred);
-    QTemporaryDir runtime;
+    RuntimeFolder runtime;
     QVERIFY(runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    RuntimeFolderInUse inUse(runtime.path());
     QVERIFY(QDir().mkpath(virtualPortFolder()));
     QVERIFY(QDir().mkpath(runtime.filePath("elsewhere")));
     auto place = [&](QStringList names) {

@@ -7,6 +7,7 @@
 
 #include "portlist.h"
 #include "portlock.h"
+#include "runtimefolder.h"
 #include "serialport.h"
 
 #include <QtTest>
@@ -28,8 +29,6 @@ namespace {
 struct LinkedTerminal {
     LinkedTerminal()
     {
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         QDir().mkpath(virtualPortFolder());
         char name[128];
         if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
@@ -88,7 +87,8 @@ struct LinkedTerminal {
         return bytes;
     }
 
-    QTemporaryDir runtime;
+    RuntimeFolder runtime;
+    RuntimeFolderInUse inUse{runtime.path()};
     int master = -1;
     int slave = -1;
     int lockFd = -1;

@@ -8,6 +8,7 @@
 #include "mainwindowtest.h"
 #include "modalanswerer.h"
 #include "resulttext.h"
+#include "screenshot.h"
 #include "windowlanguage.h"
 
 #include <QAbstractButton>
@@ -332,13 +333,11 @@ void TranslationTest::germanScreenshots()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Ui_MainWindow *ui = MainWindowTest::ui(&window);
-    QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
     for (int i = 0; i < ui->tabWidget->count(); ++i) {
         ui->tabWidget->widget(i)->setEnabled(true);
         ui->tabWidget->setCurrentIndex(i);
         QCoreApplication::processEvents();
-        const QString file = QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/german-%1.png").arg(ui->tabWidget->widget(i)->objectName());
-        QVERIFY(window.grab().save(file));
+        QVERIFY(saveScreenshot(&window, QStringLiteral("german-") + ui->tabWidget->widget(i)->objectName()));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "helpwindow.h"
 #include "manualdocument.h"
 #include "manualsections.h"
+#include "screenshot.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -113,8 +114,7 @@ void HelpWindowTest::opensAtPageSection()
     QTRY_VERIFY(showsSection(browser, shown));
     QVERIFY(browser->verticalScrollBar()->value() > 0);
     // For a look by eye: the window at each page's section.
-    QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
-    window.grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/help-%1-%2.png").arg(language, page));
+    saveScreenshot(&window, QStringLiteral("help-%1-%2").arg(language, page));
 }
 
 // One window through the start and every page's section, then Back to the start and Forward again.

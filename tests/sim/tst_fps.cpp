@@ -1,7 +1,6 @@
 // The virtual camera's stream frame rate (--fps): the sensor's 30 frames a second by default, a
 // slower or faster rate on request, no limit with 0; and the option's wrong values.
 #include "simprocess.h"
-#include "childprocess.h"
 #include "trakeye.h"
 
 #include <QElapsedTimer>
@@ -70,11 +69,10 @@ void TestSimFps::wrongValues_data()
 void TestSimFps::wrongValues()
 {
     QFETCH(QString, value);
-    ChildProcess process;
-    process.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--fps", value, "--name", SimProcess::uniqueName()});
-    QVERIFY(process.waitForFinished(10000));
-    QCOMPARE(process.exitCode(), 2);
-    QVERIFY(process.readAllStandardError().contains("--fps"));
+    SimProcess sim({"--fps", value});
+    QVERIFY(sim.hasEnded(10000));
+    QCOMPARE(sim.process.exitCode(), 2);
+    QVERIFY(sim.process.readAllStandardError().contains("--fps"));
 }
 
 QTEST_GUILESS_MAIN(TestSimFps)

@@ -2,7 +2,6 @@
 // the speed handshake, garbling at a wrong speed, the link in the runtime folder and its removal,
 // reconnecting, the paced line and control commands during a long paced reply.
 #include "portlist.h"
-#include "childprocess.h"
 #include "simprocess.h"
 #include "trakeye.h"
 
@@ -13,6 +12,15 @@
 #include <atomic>
 #include <csignal>
 #include <thread>
+
+namespace {
+// The port list this program makes with `runtime` as its runtime folder.
+QStringList portsListedIn(const QString &runtime)
+{
+    RuntimeFolderInUse inUse(runtime);
+    return availablePortNames();
+}
+} // namespace
 
 class TestSimLink : public QObject
 {
@@ -151,18 +159,13 @@ void TestSimLink::linkIsListedAndRemoved()
     QVERIFY(link.isSymLink());
     QCOMPARE(link.symLinkTarget(), sim.device);
     // The program's port list shows it.
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", sim.runtimePath().toLocal8Bit());
-    const QStringList ports = availablePortNames();
-    qputenv("XDG_RUNTIME_DIR", saved);
+    const QStringList ports = portsListedIn(sim.runtimePath());
     QVERIFY2(ports.contains(sim.link()), qPrintable(ports.join(", ")));
     // A second camera of the same name refuses to start and leaves the link alone.
-    ChildProcess twin;
-    twin.setProcessEnvironment(sim.environment());
-    twin.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "off", "--name", sim.name});
-    QVERIFY(twin.waitForFinished(5000));
-    QCOMPARE(twin.exitCode(), 1);
-    QVERIFY(twin.readAllStandardError().contains("already running"));
+    SimProcess twin(SimFolders{sim.runtimePath()}, {"--name", sim.name});
+    QVERIFY(twin.hasEnded(5000));
+    QCOMPARE(twin.process.exitCode(), 1);
+    QVERIFY(twin.process.readAllStandardError().contains("already running"));
     QCOMPARE(QFileInfo(sim.link()).symLinkTarget(), sim.device);
     ::kill(pid_t(sim.process.processId()), signal);
     QVERIFY(sim.process.waitForFinished(5000));
@@ -331,14 +334,10 @@ void TestSimLink::failedStartLeavesNothing()
     QTemporaryDir folder;
     SimProcess sim; // its runtime directory, and one camera of another name running there
     QVERIFY(sim.started());
-    ChildProcess broken;
-    broken.setProcessEnvironment(sim.environment());
-    broken.setWorkingDirectory(folder.path());
-    const QString name = SimProcess::uniqueName();
-    broken.start(QStringLiteral(TRAKEYE_SIM_PATH), QStringList{"--pace", "off", "--name", name} + arguments);
-    QVERIFY(broken.waitForFinished(5000));
-    QCOMPARE(broken.exitCode(), 1);
-    QVERIFY(broken.readAllStandardError().contains(message));
+    SimProcess broken(SimFolders{sim.runtimePath(), folder.path()}, arguments);
+    QVERIFY(broken.hasEnded(5000));
+    QCOMPARE(broken.process.exitCode(), 1);
+    QVERIFY(broken.process.readAllStandardError().contains(message));
     const QStringList left = QDir(sim.runtimePath() + "/trakeye-ports")
                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(left, QStringList({"." + sim.name + ".lock", sim.name}));
@@ -363,15 +362,10 @@ void TestSimLink::startErrors()
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QByteArray, message);
-    QTemporaryDir runtime;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    ChildProcess sim;
-    sim.setProcessEnvironment(environment);
-    sim.start(QStringLiteral(TRAKEYE_SIM_PATH), QStringList{"--pace", "off"} + arguments);
-    QVERIFY(sim.waitForFinished(10000));
-    QCOMPARE(sim.exitCode(), status);
-    const QByteArray error = sim.readAllStandardError();
+    SimProcess sim(arguments);
+    QVERIFY(sim.hasEnded(10000));
+    QCOMPARE(sim.process.exitCode(), status);
+    const QByteArray error = sim.process.readAllStandardError();
     QVERIFY2(error.contains(message), error.constData());
 }
 
@@ -390,26 +384,15 @@ void TestSimLink::deadCameraIsNotListed()
     QVERIFY(isStaleVirtualPort(link));
     QVERIFY(!isStaleVirtualPort(mine));
 
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", dead.runtimePath().toLocal8Bit());
-    const QStringList ports = availablePortNames();
-    qputenv("XDG_RUNTIME_DIR", saved);
+    const QStringList ports = portsListedIn(dead.runtimePath());
     QVERIFY2(!ports.contains(link), qPrintable(ports.join(", ")));
 
     // The name is free again: a new camera of it starts on the same lock file and is listed.
-    ChildProcess again;
-    again.setProcessEnvironment(dead.environment());
-    again.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "off", "--name", dead.name});
-    QByteArray started;
-    QVERIFY(QTest::qWaitFor([&] {
-        again.waitForReadyRead(100);
-        started += again.readAllStandardOutput();
-        return started.contains("virtual camera") || again.state() == QProcess::NotRunning;
-    }, 10000));
-    QVERIFY2(started.contains("virtual camera"), again.readAllStandardError().constData());
+    SimProcess again(SimFolders{dead.runtimePath()}, {"--name", dead.name});
+    QVERIFY2(again.started(), again.process.readAllStandardError().constData());
     QVERIFY(!isStaleVirtualPort(link));
-    again.terminate();
-    QVERIFY(again.waitForFinished(5000));
+    again.stop();
+    QCOMPARE(again.process.exitStatus(), QProcess::NormalExit);
     QVERIFY(!QFileInfo(link).isSymLink());
 }
 

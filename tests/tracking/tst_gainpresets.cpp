@@ -1,5 +1,6 @@
 // Gain presets kept in the program's settings file (a private one for the test).
 #include "gainpresets.h"
+#include "runtimefolder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,8 +37,8 @@ void TestGainPresets::keptAndApplied()
 int main(int argc, char *argv[])
 {
     // The settings file of this run only, never the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    RuntimeFolder runtime;
+    RuntimeFolderInUse ownFolders(runtime.path());
     QCoreApplication application(argc, argv);
     TestGainPresets test;
     return QTest::qExec(&test, argc, argv);

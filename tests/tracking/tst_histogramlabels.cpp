@@ -5,6 +5,7 @@
 #include "mainwindowtest.h"
 #include "histogramlabels.h"
 #include "mainwindow.h"
+#include "screenshot.h"
 #include "streamdisplay.h"
 #include "trackingpage.h"
 
@@ -148,8 +149,7 @@ void HistogramLabelsTest::labelsNeverOverlap()
     QCOMPARE(window->findChild<QCPBars *>()->data()->size(), bins);
     checkLabels(bins);
     // For a look by eye.
-    QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
-    plot->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/histogram-%1-bins-%2px.png").arg(bins).arg(width));
+    saveScreenshot(plot, QStringLiteral("histogram-%1-bins-%2px").arg(bins).arg(width));
 }
 
 // After the stream, widening the window or zooming the plot relabels it with no new packet.

@@ -4,6 +4,7 @@
 #include "historycursor.h"
 #include "historyplot.h"
 #include "packets.h"
+#include "screenshot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -317,8 +318,7 @@ void TestHistoryPlot::exportsPictures()
     QVERIFY(text.contains("<svg"));
     QVERIFY(text.contains("Seconds")); // the axis label is in the drawing
     QVERIFY(!plot->exportVisible(folder.filePath(QStringLiteral("history.txt")), &error));
-    QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
-    plot->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/history-plot.png"));
+    saveScreenshot(plot.get(), QStringLiteral("history-plot"));
     QVERIFY(error.contains(QLatin1String(".csv")));
 }
 

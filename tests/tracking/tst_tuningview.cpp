@@ -1,6 +1,7 @@
 // The tuning workbench's widgets on their own: the live error, the runs overlay with its legend
 // and its five-run bound, the figures text, and the preset row against the settings file.
 #include "gainpresetbar.h"
+#include "runtimefolder.h"
 #include "tuningview.h"
 
 #include <QComboBox>
@@ -115,8 +116,8 @@ void TestTuningView::presets()
 int main(int argc, char *argv[])
 {
     // The settings file of this run only, never the user's.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    RuntimeFolder runtime;
+    RuntimeFolderInUse ownFolders(runtime.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

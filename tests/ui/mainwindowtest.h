@@ -12,6 +12,7 @@
 #include "trackingpage.h"
 #include "viewingpage.h"
 #include "myqgraphicsscene.h"
+#include "runtimefolder.h"
 #include "transferprogress.h"
 #include "streamdisplay.h"
 #include "windowfit.h"
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <qcustomplot.h>
 
@@ -135,9 +135,8 @@ inline bool fitAllPages(MainWindow *window)
 #define TRAKEYE_UI_TEST_MAIN(TestClass)                                                   \
     int main(int argc, char *argv[])                                                      \
     {                                                                                     \
-        QTemporaryDir runtime;                                                            \
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());                         \
-        qputenv("XDG_CONFIG_HOME", (runtime.path() + "/config").toLocal8Bit());           \
+        RuntimeFolder runtime;                                                            \
+        RuntimeFolderInUse ownFolders(runtime.path());                                    \
         QApplication application(argc, argv);                                             \
         TestClass test;                                                                   \
         return QTest::qExec(&test, argc, argv);                                           \

@@ -1,12 +1,11 @@
 #pragma once
 // The Viewing page's tests against the virtual camera: a trakeye-sim child connected the way a
 // user connects (Begin, the port dialog, the camera advertised as the virtual camera link), the
-// ball found in a frame and selected with a drag, and screenshots into the build directory.
+// ball found in a frame and selected with a drag.
 
 #include "connectedwindow.h"
 #include "simprocess.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGraphicsView>
 
@@ -52,13 +51,6 @@ public:
         QTest::mouseMove(viewport, (from + to) / 2);
         QTest::mouseMove(viewport, to);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
-    }
-
-    static bool screenshot(QWidget *window, const QString &name)
-    {
-        QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
-        QCoreApplication::sendPostedEvents(); // the status bar's layout catches up with its texts
-        return window->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/%1.png").arg(name));
     }
 
     std::unique_ptr<SimProcess> sim;

@@ -5,6 +5,7 @@
 // texts of a lost port and of a card name that cannot be sent.
 
 #include "appsettings.h"
+#include "cancelclicker.h"
 #include "diskfixture.h"
 
 #include <QGraphicsRectItem>
@@ -33,9 +34,6 @@ private slots:
     void unsendableCardName();
 
 private:
-    // Clicks Cancel as soon as the camera has received `count` commands: before the step's own
-    // one-second budget could end it (the button shows after a second; its click is the same).
-    void cancelOnceSent(int count);
     void selectPicture();
     // Track Selection (thresholds, then the bitmap), a dump (then the listing) or a card command
     // (then the listing), as the user starts it.
@@ -46,7 +44,6 @@ private:
     MainWindow *window = nullptr;
     Ui_MainWindow *ui = nullptr;
     FakeCamera *fake = nullptr;
-    QTimer canceller;
 };
 
 void ConnectionStateTest::init()
@@ -62,20 +59,7 @@ void ConnectionStateTest::init()
 
 void ConnectionStateTest::cleanup()
 {
-    canceller.stop();
-    canceller.disconnect();
     camera.reset();
-}
-
-void ConnectionStateTest::cancelOnceSent(int count)
-{
-    connect(&canceller, &QTimer::timeout, window, [this, count] {
-        if (fake->commands().size() >= count) {
-            canceller.stop();
-            window->findChild<QPushButton *>("cancelButton")->click();
-        }
-    });
-    canceller.start(5);
 }
 
 // A 40 x 30 frame with a 20 x 10 selection on it, ready for Track Selection.
@@ -222,7 +206,10 @@ void ConnectionStateTest::cancelAtEachStep()
         fake->queueReply("ACK\r:");
     ModalAnswerer answerer;
     answerer.chooseItem(QStringLiteral("50"));
-    cancelOnceSent(answered + 1);
+    // Cancel as soon as the camera has received the step's command: before the step's own
+    // one-second budget could end it (the button shows after a second; its click is the same).
+    CancelClicker canceller(window, [&] { return fake->commands().size() >= answered + 1; },
+                            CancelClicker::Moment::WhenReadyOnly);
     runChainedAction(action);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title));
     QCOMPARE(statusBarLabel(window, "noticeLabel")->text(), QStringLiteral("Cancelled"));

@@ -6,7 +6,6 @@
 // stays away.
 
 #include "appsettings.h"
-#include "childprocess.h"
 #include "connectedwindow.h"
 #include "imagefiles.h"
 #include "pendingedits.h"
@@ -15,14 +14,15 @@
 #include "recordingmenu.h"
 #include "replaybar.h"
 #include "replaycontroller.h"
+#include "screenshot.h"
 #include "settingsprofile.h"
+#include "simprocess.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSpinBox>
 
 using profilestatus::missing;
@@ -62,49 +62,6 @@ QString answerFileDialog(QWidget *, const QString &, const QString &, const QStr
 
 } // namespace
 
-// A virtual camera in this test's runtime directory, under a name of its own, as a user starts one.
-class Camera
-{
-public:
-    explicit Camera(const QString &name, const QStringList &arguments = {}) : name(name)
-    {
-        process.start(QStringLiteral(TRAKEYE_SIM_PATH), QStringList{"--name", name, "--pace", "off"} + arguments);
-        QDeadlineTimer deadline(10000);
-        while (!output.contains("virtual camera") && !deadline.hasExpired() && process.state() != QProcess::NotRunning)
-            if (process.waitForReadyRead(100))
-                output += process.readAllStandardOutput();
-    }
-    ~Camera() { stop(); }
-    bool started() const { return output.contains("virtual camera"); }
-    QString link() const { return virtualPortFolder() + QLatin1Char('/') + name; }
-    // Sends control lines, then "status"; the report once the camera has carried them out.
-    QString status(const QByteArray &lines = QByteArray())
-    {
-        const int before = output.count("\ncard ");
-        process.write(lines + (lines.isEmpty() ? "" : "\n") + "status\n");
-        QDeadlineTimer deadline(10000);
-        while (output.count("\ncard ") <= before && !deadline.hasExpired())
-            if (process.waitForReadyRead(100))
-                output += process.readAllStandardOutput();
-        return QString::fromLatin1(output.mid(output.lastIndexOf("firmware ")));
-    }
-    // Ends the camera as Ctrl-C does: its link goes with it.
-    void stop()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000))
-            process.kill();
-        process.waitForFinished(2000);
-    }
-
-private:
-    QString name;
-    ChildProcess process;
-    QByteArray output;
-};
-
 class CameraStateTest : public QObject
 {
     Q_OBJECT
@@ -132,11 +89,13 @@ private slots:
 
 private:
     void connectWindow();
-    void screenshot(const QString &name)
+    void screenshot(const QString &name) { QVERIFY(saveScreenshot(window.get(), name)); }
+    // A virtual camera in this test's runtime folder, under the same name each time, as a user
+    // starts one (the window lists it there).
+    bool startCamera(const QStringList &arguments = {})
     {
-        QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
-        QCoreApplication::sendPostedEvents();
-        QVERIFY(window->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/%1.png").arg(name)));
+        camera = std::make_unique<SimProcess>(SimFolders::ofThisProgram(), QStringList{"--name", "state-camera"} + arguments);
+        return camera->started();
     }
     void load(const SettingsProfile &profile);
     bool disconnected() const
@@ -145,7 +104,7 @@ private:
     }
     QPushButton *reconnectButton() const { return window->findChild<QPushButton *>("reconnectButton"); }
 
-    std::unique_ptr<Camera> camera;
+    std::unique_ptr<SimProcess> camera;
     std::unique_ptr<MainWindow> window;
     Ui_MainWindow *ui = nullptr;
     QTemporaryDir files;
@@ -153,8 +112,7 @@ private:
 
 void CameraStateTest::init()
 {
-    camera = std::make_unique<Camera>(QStringLiteral("state-camera"));
-    QVERIFY(camera->started());
+    QVERIFY(startCamera());
     window = std::make_unique<MainWindow>();
     ui = MainWindowTest::ui(window.get());
     setOpenImageFileAsker(answerFileDialog);
@@ -188,16 +146,16 @@ void CameraStateTest::startStateIsTheWindowsReset()
 {
     // After Begin every setting the Options page shows is the one the camera uses.
     connectWindow();
-    const QString wrong = missing(camera->status(), statusLines(window->optionsPage()->profile()));
+    const QString wrong = missing(camera->control(), statusLines(window->optionsPage()->profile()));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     // The same after a reset of a camera whose settings were changed.
     ui->ngCheckBox->click();
-    QVERIFY(camera->status().contains("negative on"));
+    QVERIFY(camera->control().contains("negative on"));
     ModalAnswerer answerer;
     ui->actionBegin->trigger(); // Reset while connected
     QVERIFY(answerer.boxes().isEmpty());
     QVERIFY(!ui->ngCheckBox->isChecked());
-    const QString afterReset = missing(camera->status(), statusLines(window->optionsPage()->profile()));
+    const QString afterReset = missing(camera->control(), statusLines(window->optionsPage()->profile()));
     QVERIFY2(afterReset.isEmpty(), qPrintable(afterReset));
 }
 
@@ -263,7 +221,7 @@ void CameraStateTest::pendingEditsAndEnter()
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     QVERIFY(!PendingEdits::isMarked(button));
     QVERIFY(!button->font().bold());
-    QVERIFY2(camera->status().contains(applied), qPrintable(camera->status()));
+    QVERIFY2(camera->control().contains(applied), qPrintable(camera->control()));
 
     // An edit undone by the control reset is no longer pending either.
     if (box)
@@ -282,13 +240,13 @@ void CameraStateTest::sleepShowsAsleep()
     ModalAnswerer answerer;
     ui->actionSleep_Lightly->trigger();
     QCOMPARE(statusBarLabel(window.get(), "noticeLabel")->text(), QStringLiteral("Asleep"));
-    QVERIFY(camera->status().contains(", asleep"));
+    QVERIFY(camera->control().contains(", asleep"));
     QCOMPARE(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
     // The next command wakes the camera, and the notice goes.
     ui->ngCheckBox->click();
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     QCOMPARE(statusBarLabel(window.get(), "noticeLabel")->text(), QString());
-    const QString status = camera->status();
+    const QString status = camera->control();
     QVERIFY(!status.contains(", asleep"));
     QVERIFY(status.contains("negative on"));
 }
@@ -301,7 +259,7 @@ void CameraStateTest::loadAndSaveSettings()
     load(profile);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
     // Every setting reached the camera, and the page shows and remembers them.
-    const QString wrong = missing(camera->status(), statusLines(profile));
+    const QString wrong = missing(camera->control(), statusLines(profile));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QVERIFY(window->optionsPage()->profile() == profile);
     QCOMPARE(ui->redMinSpinBox->value(), 130);
@@ -324,7 +282,7 @@ void CameraStateTest::loadAndSaveSettings()
 void CameraStateTest::loadStopsAtARefusal()
 {
     connectWindow();
-    const QString before = camera->status("refuse ST");
+    const QString before = camera->control("refuse ST");
     QVERIFY(before.contains("next ST refused"));
     ModalAnswerer answerer;
     load(changedProfile());
@@ -334,7 +292,7 @@ void CameraStateTest::loadStopsAtARefusal()
     QVERIFY2(statusBarLabel(window.get(), "noticeLabel")->text().contains("tracking parameters"),
              qPrintable(statusBarLabel(window.get(), "noticeLabel")->text()));
     // Applied before the refusal, not sent after it; the page shows what the camera holds.
-    const QString wrong = missing(camera->status(), {
+    const QString wrong = missing(camera->control(), {
         "AGC off, AWB on, mirror on, flip off, B/W off, negative off, test off, YCbCr off, brightness 20, contrast -3",
         "thresholds 0-255 0-255 0-255, window 10,20-150,100, inverted off, noise filter 0",
         "poll off, line off",
@@ -401,7 +359,7 @@ void CameraStateTest::refusedModeKeepsItsFlag()
         QVERIFY(box->isChecked());
         QVERIFY(window->cameraSettings()->accepted().*flags[mode]);
     }
-    QVERIFY(camera->status("refuse " + command).contains("next " + command + " refused"));
+    QVERIFY(camera->control("refuse " + command).contains("next " + command + " refused"));
     ModalAnswerer answerer;
     load(profile);
     QCOMPARE(answerer.boxes().size(), 1);
@@ -432,7 +390,7 @@ void CameraStateTest::refusedFile()
     QFETCH(QByteArray, text);
     QFETCH(QString, reason);
     connectWindow();
-    const QString before = camera->status();
+    const QString before = camera->control();
     answeredFileName = files.filePath("refused.json");
     QFile file(answeredFileName);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -444,7 +402,7 @@ void CameraStateTest::refusedFile()
     QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Load Settings Error"));
     QVERIFY2(answerer.boxes()[0].text.contains(reason), qPrintable(answerer.boxes()[0].text));
     // Nothing was sent: the camera and the page are as they were.
-    QCOMPARE(camera->status(), before);
+    QCOMPARE(camera->control(), before);
     QVERIFY(window->optionsPage()->profile() == SettingsProfile());
 }
 
@@ -457,7 +415,7 @@ void CameraStateTest::reconnectAfterPulledCable()
     // The cable is pulled; the camera keeps its settings, but a reconnect begins afresh (a
     // reset), so what it holds afterwards was applied again.
     ModalAnswerer answerer;
-    camera->status("hangup 0");
+    camera->control("hangup 0");
     QTRY_VERIFY_WITH_TIMEOUT(disconnected(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!reconnectButton()->isHidden(), 10000); // the camera's port is back at once
     window->show();
@@ -467,7 +425,7 @@ void CameraStateTest::reconnectAfterPulledCable()
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
     QCOMPARE(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
     QVERIFY(reconnectButton()->isHidden());
-    const QString status = camera->status();
+    const QString status = camera->control();
     QVERIFY2(status.contains("cable pulled 1 times"), qPrintable(status));
     const QString wrong = missing(status, statusLines(profile));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
@@ -489,12 +447,11 @@ void CameraStateTest::reconnectAutomaticallyAfterRestart()
     QTRY_VERIFY_WITH_TIMEOUT(disconnected(), 10000);
     QVERIFY(reconnectButton()->isHidden());
     // Started again under its name: the window reconnects by itself and applies the settings.
-    camera = std::make_unique<Camera>(QStringLiteral("state-camera"));
-    QVERIFY(camera->started());
+    QVERIFY(startCamera());
     QTRY_VERIFY_WITH_TIMEOUT(!disconnected() && busyLockFree(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(window->optionsPage()->profile() == profile, 10000);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
-    const QString wrong = missing(camera->status(), statusLines(profile));
+    const QString wrong = missing(camera->control(), statusLines(profile));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     automatic->setChecked(false);
     QVERIFY(!newAppSettings()->value("connection/reconnectAutomatically").toBool());
@@ -525,13 +482,11 @@ void CameraStateTest::reconnectKeepsTrying()
     camera->stop();
     QTRY_VERIFY_WITH_TIMEOUT(disconnected(), 10000);
     QVERIFY(statusBarLabel(window.get(), "noticeLabel")->text().contains("reconnects by itself"));
-    camera = std::make_unique<Camera>(QStringLiteral("state-camera"), QStringList{"--firmware", "9.99"});
-    QVERIFY(camera->started());
+    QVERIFY(startCamera({"--firmware", "9.99"}));
     QTRY_VERIFY_WITH_TIMEOUT(statusBarLabel(window.get(), "noticeLabel")->text().contains("tries again by itself"), 20000);
     QVERIFY(disconnected());
     camera->stop();
-    camera = std::make_unique<Camera>(QStringLiteral("state-camera"));
-    QVERIFY(camera->started());
+    QVERIFY(startCamera());
     QTRY_VERIFY_WITH_TIMEOUT(!disconnected() && busyLockFree(), 30000);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
     automatic->setChecked(false);
@@ -542,7 +497,7 @@ void CameraStateTest::portLostDuringResetIsWatched()
 {
     connectWindow();
     ModalAnswerer answerer;
-    camera->status("hangup 2"); // the cable goes within the reset's reply
+    camera->control("hangup 2"); // the cable goes within the reset's reply
     ui->actionBegin->trigger(); // Reset
     QTRY_VERIFY_WITH_TIMEOUT(disconnected() && busyLockFree(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!reconnectButton()->isHidden(), 10000);
@@ -562,7 +517,7 @@ void CameraStateTest::reconnectKeepsTheWork()
     const QImage frame = MainWindowTest::frameItem(window.get())->pixmap().toImage();
     QCOMPARE(frame.size(), QSize(80, 60));
     ModalAnswerer answerer;
-    camera->status("hangup 0");
+    camera->control("hangup 0");
     QTRY_VERIFY_WITH_TIMEOUT(!reconnectButton()->isHidden(), 10000);
     reconnectButton()->click();
     QCOMPARE(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
@@ -592,7 +547,7 @@ void CameraStateTest::replayIgnoresTheCamera()
     ReplayController *replay = window->trackingPage()->replay();
     QTRY_VERIFY_WITH_TIMEOUT(replay->isActive(), 10000);
     ModalAnswerer answerer;
-    camera->status("hangup 0"); // the port goes and is back at once
+    camera->control("hangup 0"); // the port goes and is back at once
     QTRY_VERIFY_WITH_TIMEOUT(window->session()->linkState() == CameraSession::State::Lost, 10000);
     // Several looks at the returning port later: still replaying, no box, no reconnect.
     QTest::qWait(1500);

@@ -4,6 +4,7 @@
 
 #include "connectedwindow.h"
 #include "resulttext.h"
+#include "screenshot.h"
 #include "wrappers.h"
 
 #include <QDir>
@@ -502,14 +503,11 @@ void ConnectionTest::screenshots()
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
     // Large enough for every page, as on a desktop screen: no scroll bars in the pictures.
     QVERIFY(fitAllPages(mainWindow.get()));
-    const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
-    QVERIFY(QDir().mkpath(folder));
     const QStringList pages = {"viewing", "tracking", "options", "disk"};
     for (int i = 0; i < pages.size(); ++i) {
         ui->tabWidget->setCurrentIndex(i);
         QCoreApplication::processEvents();
-        const QString file = folder + "/mainwindow-" + pages[i] + ".png";
-        QVERIFY2(mainWindow->grab().save(file), qPrintable(file));
+        QVERIFY2(saveScreenshot(mainWindow.get(), "mainwindow-" + pages[i]), qPrintable(pages[i]));
     }
 }
 

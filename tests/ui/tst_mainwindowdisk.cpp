@@ -5,6 +5,7 @@
 #include "diskfixture.h"
 #include "downloadfolder.h"
 #include "resulttext.h"
+#include "screenshot.h"
 #include "simprocess.h"
 
 #include <QDesktopServices>
@@ -638,9 +639,7 @@ void DiskTest::virtualCameraCard()
     ui()->diskView->setCurrentItem(f.row("README.TXT"));
     QCoreApplication::processEvents();
 
-    const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(f.window->grab().save(folder + "/mainwindow-disk-card.png"));
+    QVERIFY(saveScreenshot(f.window.get(), QStringLiteral("mainwindow-disk-card")));
     f.disconnectWindow(); // while the camera still runs
 }
 

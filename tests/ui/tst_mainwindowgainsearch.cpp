@@ -2,14 +2,10 @@
 // at a still picture of a red disc: a search that beats the default gains by the promised margin
 // within its time limit, the camera given its original gains back after the time limit, Cancel
 // and a pulled cable, and runs that cannot measure anything saying so.
-#include "connectedwindow.h"
 #include "gainpresets.h"
-#include "gainsearch.h"
-#include "simprocess.h"
+#include "screenshot.h"
 #include "steptest.h"
-#include "targetpicture.h"
-#include "trackingpage.h"
-#include "tuningview.h"
+#include "targetwindow.h"
 
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -23,11 +19,10 @@ namespace {
 constexpr int searchWaitMs = (GainSearch::defaultSeconds + 60) * 1000;
 } // namespace
 
-class GainSearchTest : public QObject
+class GainSearchTest : public QObject, private TargetWindow
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void cleanup();
     void suggestsFasterGains();
     void endsWithTheOriginalGains_data();
@@ -38,62 +33,15 @@ private slots:
     void nothingToMeasure();
 
 private:
-    bool connectWindow(bool trackTheDisc);
     void applyPanGains(int proportional, int derivative);
     QString simGains(); // the camera's pan gains, as its status tells them
     QPushButton *button(const char *name) const;
     GainSearch::Outcome search(QSignalSpy &progressed, const std::function<void()> &whileSearching = {});
-
-    QTemporaryDir folder;
-    QString picture;
-    std::unique_ptr<SimProcess> sim;
-    std::unique_ptr<MainWindow> window;
-    Ui_MainWindow *ui = nullptr;
-    TrackingPage *page = nullptr;
-    TuningView *view = nullptr;
-    GainSearch *gainSearch = nullptr;
-    QString link;
 };
-
-void GainSearchTest::initTestCase()
-{
-    picture = writeTargetPicture(folder.path());
-    QVERIFY(!picture.isEmpty());
-}
-
-bool GainSearchTest::connectWindow(bool trackTheDisc)
-{
-    sim = std::make_unique<SimProcess>(QStringList{"--scene", picture});
-    if (!sim->started())
-        return false;
-    link = advertiseCamera(sim->link(), QStringLiteral("gains-camera"));
-    window = std::make_unique<MainWindow>();
-    ui = MainWindowTest::ui(window.get());
-    page = window->trackingPage();
-    view = page->tuningView();
-    gainSearch = page->findChild<GainSearch *>(QStringLiteral("gainSearch"));
-    window->show();
-    if (!gainSearch || !QTest::qWaitForWindowExposed(window.get()) || !beginThroughDialog(window.get(), link).isEmpty())
-        return false;
-    ui->tabWidget->setCurrentWidget(ui->Tracking);
-    if (!trackTheDisc) // every pixel is tracked after Begin
-        return true;
-    QSpinBox *boxes[6] = {ui->redMinSpinBox, ui->redMaxSpinBox, ui->greenMinSpinBox, ui->greenMaxSpinBox,
-                          ui->blueMinSpinBox, ui->blueMaxSpinBox};
-    for (int i = 0; i < 6; ++i)
-        boxes[i]->setValue(targetThresholds[i]);
-    ui->tpApplyPushButton->click();
-    CameraSettings::Thresholds wanted;
-    std::copy(std::begin(targetThresholds), std::end(targetThresholds), wanted.begin());
-    return window->cameraSettings()->thresholds() == wanted;
-}
 
 void GainSearchTest::cleanup()
 {
-    window.reset();
-    serialPort.close();
-    sim.reset();
-    QFile::remove(link);
+    disconnectWindow();
 }
 
 void GainSearchTest::applyPanGains(int proportional, int derivative)
@@ -175,7 +123,7 @@ void GainSearchTest::suggestsFasterGains()
     QVERIFY2(figures.contains(QLatin1String("overshoot")) && figures.contains(QLatin1String("rise time"))
                  && figures.contains(QLatin1String("settling time")) && figures.contains(QLatin1String("steady-state error")),
              qPrintable(figures));
-    window->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/tracking-gain-search.png"));
+    saveScreenshot(window.get(), QStringLiteral("tracking-gain-search"));
 
     answerer.chooseItem(QStringLiteral("suggested"));
     button("saveSuggestedGainsButton")->click();

@@ -3,6 +3,7 @@
 // selection by mouse drags, Track Selection and its statistics, the dumps, and opening and saving
 // image files. Pictures are checked by their pixels.
 
+#include "cancelclicker.h"
 #include "connectedwindow.h"
 #include "imagefiles.h"
 #include "liveframe.h"
@@ -346,14 +347,10 @@ void ImageTest::cancelledFrameKeepsLastFrame()
     for (int x = 20; x < 30; ++x)
         trickle.append({reply.mid(4 + x * column, column), 600});
     trickle.append({reply.mid(4 + 30 * column), 0});
-    QTimer canceller;
-    connect(&canceller, &QTimer::timeout, mainWindow.get(), [this] {
-        if (QPushButton *cancel = mainWindow.get()->findChild<QPushButton *>("cancelButton"); cancel->isVisible())
-            cancel->click();
-    });
-    canceller.start(20);
+    CancelClicker canceller(mainWindow.get());
     ModalAnswerer answerer;
     fetchFrame(3, 3, trickle);
+    QVERIFY(canceller.hasClicked());
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
     QCOMPARE(statusBarLabel(mainWindow.get(), "noticeLabel")->text(), QStringLiteral("Cancelled"));
     QVERIFY(frameItem->childItems().isEmpty());

@@ -11,6 +11,7 @@
 #include "imagefiles.h"
 #include "laboverlays.h"
 #include "liveview.h"
+#include "screenshot.h"
 #include "simwindow.h"
 #include "picturereplay.h"
 #include "recordingmenu.h"
@@ -102,7 +103,7 @@ void LabWindowTest::connectWindow(const QStringList &simArguments, const QString
 
 void LabWindowTest::screenshot(const QString &name)
 {
-    QVERIFY(SimWindow::screenshot(mainWindow.get(), name));
+    QVERIFY(saveScreenshot(mainWindow.get(), name));
 }
 
 void LabWindowTest::sendFrame(int resolution)

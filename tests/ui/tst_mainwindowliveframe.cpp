@@ -7,6 +7,7 @@
 #include "globals.h"
 #include "imagefiles.h"
 #include "liveframe.h"
+#include "screenshot.h"
 #include "simwindow.h"
 #include "wrappers.h"
 
@@ -75,7 +76,7 @@ void LiveFrameTest::connectWindow(const QStringList &simArguments, const QString
 
 void LiveFrameTest::screenshot(const QString &name)
 {
-    QVERIFY(SimWindow::screenshot(mainWindow.get(), name));
+    QVERIFY(saveScreenshot(mainWindow.get(), name));
 }
 
 void LiveFrameTest::pacedFrameBuildsOnScreen()

@@ -9,6 +9,7 @@
 #include "modalanswerer.h"
 #include "networkcameradialog.h"
 #include "rememberedcameras.h"
+#include "screenshot.h"
 #include "serialserver.h"
 #include "silentserver.h"
 #include "simprocess.h"
@@ -37,10 +38,8 @@ void answerNetworkDialog(const QString &host, int port, int protocol, const QStr
         dialog->findChild<QComboBox *>("cameraProtocol")->setCurrentIndex(protocol);
         dialog->findChild<QLineEdit *>("cameraHost")->setText(host);
         dialog->findChild<QSpinBox *>("cameraPort")->setValue(port);
-        if (!screenshot.isEmpty()) {
-            QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR));
-            dialog->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/%1.png").arg(screenshot));
-        }
+        if (!screenshot.isEmpty())
+            saveScreenshot(dialog, screenshot);
         then();
         dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });

@@ -18,6 +18,7 @@
 #include "recordingplayer.h"
 #include "replaybar.h"
 #include "replaycontroller.h"
+#include "screenshot.h"
 #include "sessioncapture.h"
 #include "simprocess.h"
 #include "windowsettings.h"
@@ -465,9 +466,7 @@ void RecordingTest::replayThroughDisplays()
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
     QVERIFY(fitAllPages(mainWindow.get()));
-    const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(mainWindow->grab().save(folder + "/replay.png"));
+    QVERIFY(saveScreenshot(mainWindow.get(), QStringLiteral("replay")));
 
     replay->bar()->closeButton()->click();
     QVERIFY(!replay->isActive());

@@ -4,9 +4,11 @@
 // earlier file of that name as it was), a link planted at the name replaced, not followed; and
 // Verify Downloads, for Save As and for opening a file, with reads that agree and that differ.
 
+#include "cancelclicker.h"
 #include "diskfixture.h"
 #include "downloadfolder.h"
 #include "resulttext.h"
+#include "screenshot.h"
 #include "transferprogress.h"
 
 #include <QCheckBox>
@@ -128,8 +130,7 @@ void SaveAsTest::buttonAndShortcut()
     f.ui->tabWidget->setCurrentWidget(f.ui->Disk);
     f.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-    QDir().mkpath(QStringLiteral(TRAKEYE_SCREENSHOT_DIR)); // for a look by eye
-    f.window->grab().save(QStringLiteral(TRAKEYE_SCREENSHOT_DIR "/disk-page-save-as.png"));
+    saveScreenshot(f.window.get(), QStringLiteral("disk-page-save-as")); // for a look by eye
     ModalAnswerer answerer;
     QTest::keyClick(f.window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_COMPARE(answerer.seen().size(), 1); // a button's shortcut clicks it a moment later
@@ -236,18 +237,13 @@ void SaveAsTest::cancelLeavesNothing()
     const QByteArray bytes = content(100000);
     selectFile("HALF.BIN", "100000");
     auto *progress = f.window->findChild<TransferProgress *>();
-    QPushButton *cancel = f.window->runner()->cancelButton();
-    bool progressSeen = false;
-    QTimer press;
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        progressSeen = progressSeen || progress->progressBar()->text() == QStringLiteral("49,152 of 100,000 bytes");
-        if (progressSeen && cancel->isVisible())
-            cancel->click();
+    // Once the first half's progress has shown.
+    CancelClicker canceller(f.window.get(), [&] {
+        return progress->progressBar()->text() == QStringLiteral("49,152 of 100,000 bytes");
     });
-    press.start(40);
     const QList<ModalAnswerer::Seen> boxes =
         saveAs(target, {{"ACK\r100000\r" + bytes.left(50000), 0}, {bytes.mid(50000) + ":", 60000}});
-    QVERIFY(progressSeen);
+    QVERIFY(canceller.hasClicked());
     QVERIFY(boxes.isEmpty());
     QCOMPARE(folderEntries(), QStringList{"kept.bin"});
     QCOMPARE(readFile(target), QByteArray("an earlier file"));

@@ -3,13 +3,13 @@
 // overlap it, a failing query and a pulled cable; and, against the virtual camera, settings run
 // between the poll's queries.
 
-#include "childprocess.h"
 #include "connectedwindow.h"
 #include "resulttext.h"
+#include "screenshot.h"
+#include "simprocess.h"
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QProcess>
 #include <QtConcurrent>
 
 class StatusTest : public QObject
@@ -227,18 +227,10 @@ void StatusTest::busyRefusalPutsBoxBack()
 void StatusTest::settingsRunBetweenQueries()
 {
     connected.reset();
-    ChildProcess sim;
-    QTemporaryDir simRuntime;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", simRuntime.path());
-    sim.setProcessEnvironment(environment);
-    sim.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "real", "--name", "status-test", "--press"});
-    const QString simLink = simRuntime.path() + "/trakeye-ports/status-test";
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(simLink), 20000);
-    QDir().mkpath(virtualPortFolder());
-    const QString link = virtualPortFolder() + "/virtual-camera";
-    QFile::remove(link);
-    QVERIFY(QFile::link(QFile::symLinkTarget(simLink), link));
+    SimProcess sim({"--name", "status-test", "--press"}, QStringLiteral("real"));
+    QVERIFY(sim.started());
+    const QString link = advertiseCamera(sim.device, QStringLiteral("virtual-camera"));
+    QVERIFY(!link.isEmpty());
 
     MainWindow mainWindow;
     ui = MainWindowTest::ui(&mainWindow);
@@ -267,9 +259,7 @@ void StatusTest::settingsRunBetweenQueries()
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
     QVERIFY(fitAllPages(&mainWindow));
     QTRY_VERIFY_WITH_TIMEOUT(ui->userButtonDurationValue->text() != "0", 20000);
-    const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(mainWindow.grab().save(folder + "/options-status-poll.png"));
+    QVERIFY(saveScreenshot(&mainWindow, QStringLiteral("options-status-poll")));
     QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space);
     QVERIFY(!MainWindowTest::statusPollActive(&mainWindow));
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
@@ -277,8 +267,7 @@ void StatusTest::settingsRunBetweenQueries()
 
     ui->actionEnd->trigger();
     QVERIFY(answerer.boxes().isEmpty());
-    sim.terminate();
-    sim.waitForFinished(5000);
+    sim.stop();
     QFile::remove(link);
 }
 

@@ -5,6 +5,7 @@
 
 #include "connectedwindow.h"
 #include "resulttext.h"
+#include "screenshot.h"
 #include "simprocess.h"
 #include "statisticsdisplay.h"
 #include "trackingdisplay.h"
@@ -899,8 +900,6 @@ void StreamingTest::virtualCameraStreams()
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
     QVERIFY(fitAllPages(mainWindow.get()));
     ui->tabWidget->setCurrentWidget(ui->Tracking);
-    const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
-    QVERIFY(QDir().mkpath(folder));
     StreamDisplay *display = MainWindowTest::streamDisplay(mainWindow.get());
 
     struct Case {
@@ -923,7 +922,7 @@ void StreamingTest::virtualCameraStreams()
         // An unlimited camera: far more packets than drawings, and the rate in the status bar.
         QTRY_VERIFY_WITH_TIMEOUT(statusBarLabel(mainWindow.get(), "packetRateLabel")->text().endsWith(" packets/s"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(display->packetsShown() - packetsBefore > 300, 20000);
-        QVERIFY2(mainWindow->grab().save(folder + "/streaming-" + c.name + ".png"), c.name);
+        QVERIFY2(saveScreenshot(mainWindow.get(), QStringLiteral("streaming-") + c.name), c.name);
         c.stop->click();
         const qint64 elapsed = clock.elapsed();
         const quint64 packets = display->packetsShown() - packetsBefore;

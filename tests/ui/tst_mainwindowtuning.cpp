@@ -1,25 +1,21 @@
 // The Tracking page's history and servo tuning against the virtual camera, which looks at a still
 // picture of a red disc: the history fed by a stream, step tests that settle, overshoot and run
 // away, and the camera put back after each run, after Cancel and after a pulled cable.
-#include "connectedwindow.h"
 #include "gainpresetbar.h"
 #include "historyplot.h"
-#include "simprocess.h"
+#include "screenshot.h"
 #include "steptest.h"
 #include "streamdisplay.h"
-#include "targetpicture.h"
-#include "trackingpage.h"
-#include "tuningview.h"
+#include "targetwindow.h"
 
 #include <QComboBox>
 #include <QTabWidget>
 #include <QtTest>
 
-class TuningTest : public QObject
+class TuningTest : public QObject, private TargetWindow
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void historyFollowsTheStream();
@@ -34,49 +30,10 @@ private slots:
     void pulledCable();
 
 private:
-    bool connectWindow();
     void setGains(int proportional, int derivative, bool reversed);
     int servoPosition(int servo);
     void runStepTest();
-
-    QTemporaryDir folder;
-    QString picture;
-    std::unique_ptr<SimProcess> sim;
-    std::unique_ptr<MainWindow> window;
-    Ui_MainWindow *ui = nullptr;
-    TrackingPage *page = nullptr;
-    QString link;
 };
-
-void TuningTest::initTestCase()
-{
-    picture = writeTargetPicture(folder.path());
-    QVERIFY(!picture.isEmpty());
-}
-
-bool TuningTest::connectWindow()
-{
-    sim = std::make_unique<SimProcess>(QStringList{"--scene", picture});
-    if (!sim->started())
-        return false;
-    link = advertiseCamera(sim->link(), QStringLiteral("tuning-camera"));
-    window = std::make_unique<MainWindow>();
-    ui = MainWindowTest::ui(window.get());
-    page = window->trackingPage();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()) || !beginThroughDialog(window.get(), link).isEmpty())
-        return false;
-    ui->tabWidget->setCurrentWidget(ui->Tracking);
-    // The disc's colour, through the Options page as a user sets it.
-    QSpinBox *boxes[6] = {ui->redMinSpinBox, ui->redMaxSpinBox, ui->greenMinSpinBox, ui->greenMaxSpinBox,
-                          ui->blueMinSpinBox, ui->blueMaxSpinBox};
-    for (int i = 0; i < 6; ++i)
-        boxes[i]->setValue(targetThresholds[i]);
-    ui->tpApplyPushButton->click();
-    CameraSettings::Thresholds wanted;
-    std::copy(std::begin(targetThresholds), std::end(targetThresholds), wanted.begin());
-    return window->cameraSettings()->thresholds() == wanted;
-}
 
 void TuningTest::init()
 {
@@ -85,10 +42,7 @@ void TuningTest::init()
 
 void TuningTest::cleanup()
 {
-    window.reset();
-    serialPort.close();
-    sim.reset();
-    QFile::remove(link);
+    disconnectWindow();
 }
 
 void TuningTest::setGains(int proportional, int derivative, bool reversed)
@@ -152,7 +106,6 @@ void TuningTest::statisticsPlotResets()
 void TuningTest::stepTests()
 {
     ModalAnswerer answerer;
-    TuningView *view = page->tuningView();
     QCOMPARE(view->stepTestButton()->objectName(), QStringLiteral("stepTestButton"));
     QCOMPARE(view->stepOffset(), 200);
 
@@ -193,9 +146,7 @@ void TuningTest::stepTests()
     // The overlay names each run by its gains; the figures of the last run are shown.
     QCOMPARE(view->runsPlot()->graph(1)->name(), QStringLiteral("Pan P 1000 D 100"));
     QVERIFY(view->findChild<QLabel *>(QStringLiteral("stepFiguresLabel"))->text().contains(QLatin1String("did not settle")));
-    const QString screenshots = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
-    QDir().mkpath(screenshots);
-    window->grab().save(screenshots + QStringLiteral("/tracking-tuning.png"));
+    saveScreenshot(window.get(), QStringLiteral("tracking-tuning"));
 }
 
 void TuningTest::cancelPutsTheCameraBack()

@@ -1,14 +1,15 @@
 // The window as a user lives with it: cancelling a long operation, a pulled cable, the preselected
 // port, a port held by another program, the keyboard shortcuts and the pages on a small screen.
 
-#include "childprocess.h"
+#include "cancelclicker.h"
 #include "connectedwindow.h"
 #include "resulttext.h"
+#include "screenshot.h"
+#include "simprocess.h"
 #include "transferprogress.h"
 
 #include <QAbstractSpinBox>
 #include <QInputDialog>
-#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -37,23 +38,19 @@ private slots:
     void smallScreen();
 
 private:
-    // Clicks Cancel as soon as it shows.
-    void cancelWhenOffered(MainWindow *window);
     QString advertise(const QString &target, const QString &name);
     // A virtual camera at its real pace, offered in the port dialog; empty when it did not start.
-    QString startVirtualCamera(QProcess &sim, const QTemporaryDir &runtime, const QString &name);
+    QString startVirtualCamera(const QString &name);
 
     std::unique_ptr<ConnectedWindow> connected;
+    std::unique_ptr<SimProcess> virtualCamera;
     QStringList links;
-    QTimer canceller;
-    QString noticeWhenCancelled; // what the status bar said while the operation ran
 };
 
 void UsabilityTest::cleanup()
 {
-    canceller.stop();
-    canceller.disconnect();
     connected.reset();
+    virtualCamera.reset();
     for (const QString &link : links)
         QFile::remove(link);
     links.clear();
@@ -67,30 +64,10 @@ QString UsabilityTest::advertise(const QString &target, const QString &name)
     return link;
 }
 
-QString UsabilityTest::startVirtualCamera(QProcess &sim, const QTemporaryDir &runtime, const QString &name)
+QString UsabilityTest::startVirtualCamera(const QString &name)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    sim.setProcessEnvironment(environment);
-    sim.start(QStringLiteral(TRAKEYE_SIM_PATH), {"--pace", "real", "--name", name});
-    const QString simLink = runtime.path() + "/trakeye-ports/" + name;
-    QDeadlineTimer deadline(20000);
-    while (!QFile::exists(simLink) && !deadline.hasExpired())
-        QTest::qWait(20);
-    return QFile::exists(simLink) ? advertise(QFile::symLinkTarget(simLink), name) : QString();
-}
-
-void UsabilityTest::cancelWhenOffered(MainWindow *window)
-{
-    connect(&canceller, &QTimer::timeout, window, [this, window] {
-        QPushButton *cancel = window->findChild<QPushButton *>("cancelButton");
-        if (cancel->isVisible()) {
-            canceller.stop();
-            noticeWhenCancelled = statusBarLabel(window, "noticeLabel")->text();
-            cancel->click();
-        }
-    });
-    canceller.start(20);
+    virtualCamera = std::make_unique<SimProcess>(QStringList{"--name", name}, QStringLiteral("real"));
+    return virtualCamera->started() ? advertise(virtualCamera->device, name) : QString();
 }
 
 // Begin on a camera that stays silent would take its four attempts; Cancel ends it.
@@ -104,11 +81,12 @@ void UsabilityTest::cancelBegin()
     Ui_MainWindow *ui = MainWindowTest::ui(&window);
     ModalAnswerer answerer;
     answerer.chooseItem(link);
-    cancelWhenOffered(&window);
+    CancelClicker canceller(&window);
     ui->actionBegin->trigger();
 
     QVERIFY(answerer.boxes().isEmpty());
-    QCOMPARE(noticeWhenCancelled, "Connecting to " + link + " ...");
+    QVERIFY(canceller.hasClicked());
+    QCOMPARE(canceller.noticeWhenClicked(), "Connecting to " + link + " ...");
     QCOMPARE(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
     QCOMPARE(statusBarLabel(&window, "noticeLabel")->text(), QStringLiteral("Cancelled"));
     QCOMPARE(statusBarLabel(&window, "statusLabel")->text(), QStringLiteral("Ready "));
@@ -140,7 +118,7 @@ void UsabilityTest::cancelCommand()
     window->show();
     ModalAnswerer answerer;
     Trakeye_disk_space_t space{};
-    cancelWhenOffered(window);
+    CancelClicker canceller(window);
     const bool ok = runAction(window, QtConcurrent::run(cameraDiskSpace, &space), "Disk Space Error");
     QVERIFY(!ok);
     QVERIFY(answerer.boxes().isEmpty());
@@ -161,9 +139,7 @@ void UsabilityTest::cancelCommand()
 // Cancel ends it, and its progress goes with it.
 void UsabilityTest::cancelFrame()
 {
-    ChildProcess sim;
-    QTemporaryDir simRuntime;
-    const QString link = startVirtualCamera(sim, simRuntime, "frame-test");
+    const QString link = startVirtualCamera("frame-test");
     QVERIFY(!link.isEmpty());
     MainWindow window;
     window.show();
@@ -173,15 +149,13 @@ void UsabilityTest::cancelFrame()
     ui->actionBegin->trigger();
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
 
-    cancelWhenOffered(&window);
+    CancelClicker canceller(&window);
     ui->actionSend_Frame->trigger();
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
     QCOMPARE(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
     QCOMPARE(statusBarLabel(&window, "noticeLabel")->text(), QStringLiteral("Cancelled"));
     QVERIFY(!window.findChild<TransferProgress *>()->isVisible());
     QVERIFY(busyLockFree());
-    sim.terminate();
-    sim.waitForFinished(5000);
 }
 
 // A card file of 1 MiB takes most of a minute; Cancel ends the download and leaves no copy.
@@ -197,7 +171,7 @@ void UsabilityTest::cancelDownload()
     ui->LSPushButton->click();
     QCOMPARE(ui->diskView->topLevelItemCount(), 1);
     connected->fake->queueReply("ACK\r"); // and then the bytes never come
-    cancelWhenOffered(window);
+    CancelClicker canceller(window);
     window->diskPage()->itemActivated(ui->diskView->topLevelItem(0), 0);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     QCOMPARE(connected->fake->commands().last().left(2), QStringLiteral("PR"));
@@ -267,9 +241,7 @@ void UsabilityTest::cablePulledDuringCommand()
 // disconnected display.
 void UsabilityTest::virtualCameraHangsUp()
 {
-    ChildProcess sim;
-    QTemporaryDir simRuntime;
-    const QString link = startVirtualCamera(sim, simRuntime, "hangup-test");
+    const QString link = startVirtualCamera("hangup-test");
     QVERIFY(!link.isEmpty());
 
     MainWindow window;
@@ -280,13 +252,11 @@ void UsabilityTest::virtualCameraHangsUp()
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space);
     QVERIFY(MainWindowTest::statusPollActive(&window));
-    sim.write("hangup 0\n");
+    virtualCamera->process.write("hangup 0\n");
     QTRY_COMPARE_WITH_TIMEOUT(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Disconnected "), 20000);
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes().at(0).title, QStringLiteral("Get Status Update Error"));
     QVERIFY(statusBarLabel(&window, "noticeLabel")->text().startsWith("Camera disconnected: "));
-    sim.terminate();
-    sim.waitForFinished(5000);
 }
 
 void UsabilityTest::lastPortPreselected()
@@ -399,10 +369,8 @@ void UsabilityTest::smallScreen()
             const QRect place(control->mapTo(scroller->viewport(), QPoint(0, 0)), control->size());
             QVERIFY2(visible.contains(place), qPrintable(pages[i] + ": " + control->objectName()));
         }
-        const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
-        QDir().mkpath(folder);
         scroller->verticalScrollBar()->setValue(0);
-        window->grab().save(folder + "/small-screen-" + pages[i].toLower() + ".png");
+        saveScreenshot(window, "small-screen-" + pages[i].toLower());
     }
 }
 

@@ -137,9 +137,8 @@ int main(int argc, char *argv[])
             }
         }
     }
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (runtime.path() + "/config").toLocal8Bit());
+    RuntimeFolder runtime;
+    RuntimeFolderInUse ownFolders(runtime.path());
     QApplication application(argc, argv);
     OneCpuTest test;
     return QTest::qExec(&test, argc, argv);

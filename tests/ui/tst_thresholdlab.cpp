@@ -5,6 +5,7 @@
 // compared (by the overlap of the tracked pixels) until the rule changes.
 
 #include "laboverlays.h"
+#include "screenshot.h"
 #include "thresholdlab.h"
 #include "trackselection.h"
 
@@ -382,9 +383,7 @@ void ThresholdLabTest::screenshot()
     window.resize(1100, 620);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QString folder = QStringLiteral(TRAKEYE_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    QVERIFY(window.grab().save(folder + QStringLiteral("/thresholdlab_mask.png")));
+    QVERIFY(saveScreenshot(&window, QStringLiteral("thresholdlab_mask")));
     Trakeye_image_data_t camera = {};
     for (int y = 0; y < 60; ++y)
         for (int x = 1; x < 80; ++x)
@@ -392,7 +391,7 @@ void ThresholdLabTest::screenshot()
                 setBitmapBit(camera, y, x - 1);
     lab->showCameraBitmap(camera);
     QVERIFY(lab->agreement()->predictedOnly > 0 && lab->agreement()->cameraOnly > 0);
-    QVERIFY(window.grab().save(folder + QStringLiteral("/thresholdlab_diff.png")));
+    QVERIFY(saveScreenshot(&window, QStringLiteral("thresholdlab_diff")));
 }
 
 QTEST_MAIN(ThresholdLabTest)

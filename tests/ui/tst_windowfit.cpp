@@ -4,6 +4,7 @@
 // stream from the virtual camera that leaves the Tracking page as it was laid out.
 
 #include "mainwindowtest.h"
+#include "screenshot.h"
 #include "simwindow.h"
 #include "statusbarfit.h"
 #include "windowfit.h"
@@ -177,7 +178,7 @@ void WindowFitTest::streamKeepsThePageLayout()
     QCoreApplication::sendPostedEvents(); // the layouts the packets asked for
     QCoreApplication::processEvents();
     const QSize screen = window->screen()->size();
-    QVERIFY(SimWindow::screenshot(window.get(), QStringLiteral("tracking-streaming-%1x%2-%3")
+    QVERIFY(saveScreenshot(window.get(), QStringLiteral("tracking-streaming-%1x%2-%3")
                                                     .arg(screen.width())
                                                     .arg(screen.height())
                                                     .arg(start)));
@@ -193,9 +194,8 @@ void WindowFitTest::streamKeepsThePageLayout()
 // another ("1366x768").
 int main(int argc, char *argv[])
 {
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (runtime.path() + "/config").toLocal8Bit());
+    RuntimeFolder runtime;
+    RuntimeFolderInUse ownFolders(runtime.path());
     const QByteArray screen = qEnvironmentVariableIsSet("TRAKEYE_TEST_SCREEN") ? qgetenv("TRAKEYE_TEST_SCREEN")
                                                                                : QByteArray("1920x1080");
     const QList<QByteArray> sides = screen.split('x');

@@ -1,0 +1,80 @@
+#pragma once
+// TargetWindow: the fixture of the Tracking page's tuning tests. A virtual camera looks at a still
+// picture of a red disc; the window is connected to it the way a user connects, shown on the
+// Tracking page, with the disc's colour applied through the Options page. A test class derives
+// from it and uses its members; cleanup() calls disconnectWindow().
+
+#include "connectedwindow.h"
+#include "gainsearch.h"
+#include "simprocess.h"
+#include "targetpicture.h"
+#include "trackingpage.h"
+#include "tuningview.h"
+
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+
+class TargetWindow
+{
+public:
+    // Starts the camera and connects a new window to it; with `trackTheDisc` false the camera
+    // tracks every pixel, as it does after Begin. False when any of it failed.
+    bool connectWindow(bool trackTheDisc = true)
+    {
+        if (picture.isEmpty())
+            picture = writeTargetPicture(folder.path());
+        sim = std::make_unique<SimProcess>(QStringList{"--scene", picture});
+        if (!sim->started())
+            return false;
+        link = advertiseCamera(sim->link(), QStringLiteral("target-camera"));
+        window = std::make_unique<MainWindow>();
+        ui = MainWindowTest::ui(window.get());
+        page = window->trackingPage();
+        view = page->tuningView();
+        gainSearch = page->findChild<GainSearch *>(QStringLiteral("gainSearch"));
+        window->show();
+        if (!gainSearch || !QTest::qWaitForWindowExposed(window.get()) || !beginThroughDialog(window.get(), link).isEmpty())
+            return false;
+        ui->tabWidget->setCurrentWidget(ui->Tracking);
+        if (!trackTheDisc)
+            return true;
+        QSpinBox *boxes[6] = {ui->redMinSpinBox, ui->redMaxSpinBox, ui->greenMinSpinBox, ui->greenMaxSpinBox,
+                              ui->blueMinSpinBox, ui->blueMaxSpinBox};
+        for (int i = 0; i < 6; ++i)
+            boxes[i]->setValue(targetThresholds[i]);
+        ui->tpApplyPushButton->click();
+        CameraSettings::Thresholds wanted;
+        std::copy(std::begin(targetThresholds), std::end(targetThresholds), wanted.begin());
+        return window->cameraSettings()->thresholds() == wanted;
+    }
+
+    // The window first (it closes the port under anything in flight), then the camera.
+    void disconnectWindow()
+    {
+        window.reset();
+        ui = nullptr;
+        page = nullptr;
+        view = nullptr;
+        gainSearch = nullptr;
+        serialPort.close();
+        sim.reset();
+        if (!link.isEmpty())
+            QFile::remove(link);
+        link.clear();
+    }
+
+    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<MainWindow> window;
+    Ui_MainWindow *ui = nullptr;
+    TrackingPage *page = nullptr;
+    TuningView *view = nullptr;
+    GainSearch *gainSearch = nullptr;
+    QString link;
+
+private:
+    QTemporaryDir folder;
+    QString picture;
+};
