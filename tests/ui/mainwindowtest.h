@@ -32,49 +32,6 @@ public:
     static Ui_MainWindow *ui(MainWindow *window) { return window->ui; }
     static void resetControls(MainWindow *window) { window->resetControls(); }
     static void showConnected(MainWindow *window) { window->showConnected(); }
-    static QFuture<int> &statusFuture(MainWindow *window) { return window->optionsPage()->statusFuture(); }
-    static QFutureWatcher<int> &statusWatcher(MainWindow *window) { return window->optionsPage()->statusWatcher(); }
-    static bool statusPollActive(MainWindow *window) { return window->optionsPage()->statusPollActive(); }
-    // The settings the window remembers, by member name ("lastPanGains[1]"); booleans as 0 or 1.
-    static QMap<QString, int *> rememberedInts(MainWindow *window)
-    {
-        RememberedSettings &w = *window->cameraSettings()->store();
-        QMap<QString, int *> values{{"lastBrightness", &w.lastBrightness},
-                                    {"lastContrast", &w.lastContrast},
-                                    {"lastPanServoPosition", &w.lastPanServoPosition},
-                                    {"lastTiltServoPosition", &w.lastTiltServoPosition},
-                                    {"lastLEDFrequency", &w.lastLEDFrequency},
-                                    {"lastNoiseFilter", &w.lastNoiseFilter},
-                                    {"lastRegisterAddress", &w.lastRegisterAddress},
-                                    {"lastRegisterValue", &w.lastRegisterValue}};
-        for (int i = 0; i < 6; ++i)
-            values.insert(QStringLiteral("lastTrackingParameters[%1]").arg(i), &w.lastTrackingParameters[i]);
-        for (int i = 0; i < 4; ++i)
-            values.insert(QStringLiteral("lastTrackingWindow[%1]").arg(i), &w.lastTrackingWindow[i]);
-        for (int i = 0; i < 2; ++i) {
-            values.insert(QStringLiteral("lastPanGains[%1]").arg(i), &w.lastPanGains[i]);
-            values.insert(QStringLiteral("lastTiltGains[%1]").arg(i), &w.lastTiltGains[i]);
-        }
-        return values;
-    }
-    static QMap<QString, bool *> rememberedBools(MainWindow *window)
-    {
-        RememberedSettings &w = *window->cameraSettings()->store();
-        return {{"lastMonitorOff", &w.lastMonitorOff},
-                {"lastMonitorOn", &w.lastMonitorOn},
-                {"lastPanPinLow", &w.lastPanPinLow},
-                {"lastPanPinHigh", &w.lastPanPinHigh},
-                {"lastTiltPinLow", &w.lastTiltPinLow},
-                {"lastTiltPinHigh", &w.lastTiltPinHigh},
-                {"lastInvertedFilterOff", &w.lastInvertedFilterOff},
-                {"lastInvertedFilterOn", &w.lastInvertedFilterOn},
-                {"lastPollMode", &w.lastPollMode},
-                {"lastSwitchingMode", &w.lastSwitchingMode},
-                {"lastLineMode", &w.lastLineMode},
-                {"lastHistogramTracking", &w.lastHistogramTracking}};
-    }
-    static int statusStep(MainWindow *window) { return window->optionsPage()->statusStep(); }
-    static int statusResult(MainWindow *window) { return window->optionsPage()->statusResult(); }
     static bool statisticsAxesPending(MainWindow *window) { return window->trackingPage()->statisticsAxesPending(); }
     static bool histogramAxesPending(MainWindow *window) { return window->trackingPage()->histogramAxesPending(); }
     // The image view's scene, its three layers, their logic, and the status bar's transfer

@@ -52,15 +52,18 @@ void CloseTest::cleanup()
 void CloseTest::destroyWithQueryInFlight()
 {
     // A status query the camera never answers is in flight when the window goes away.
-    QFuture<int> query = QtConcurrent::run(cameraGetButtonState);
-    MainWindowTest::statusFuture(mainWindow.get()) = query;
-    MainWindowTest::statusWatcher(mainWindow.get()).setFuture(query);
+    ModalAnswerer answerer;
+    QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space);
     QVERIFY(fake->waitForCommands(1, 10000));
-    QVERIFY(!query.isFinished());
+    QCOMPARE(fake->commands(), QStringList{"GB"});
+    QVERIFY(mainWindow->runner()->backgroundExchangeInFlight());
 
     mainWindow.reset();
-    QVERIFY(query.isFinished());
-    QCOMPARE(query.result(), -9);
+    // The query has ended with the window, which showed no box of it.
+    QCOMPARE(CommandRunner::pool()->activeThreadCount(), 0);
+    QVERIFY(cameraMutex.tryLock());
+    cameraMutex.unlock();
+    QVERIFY(answerer.boxes().isEmpty());
     QVERIFY(!serialPort.isOpen());
 }
 

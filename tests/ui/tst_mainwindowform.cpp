@@ -651,7 +651,7 @@ void FormTest::resetControls()
     QVERIFY(!ui->lineModeCheckBox->isChecked());
     QCOMPARE(ui->regValueSpinBox->value(), 0);
     QVERIFY(!ui->StatusCGroupBox->isChecked());
-    QVERIFY(!MainWindowTest::statusPollActive(mainWindow.get()));
+    QVERIFY(!mainWindow.get()->optionsPage()->statusPollActive());
     QCOMPARE(ui->tiltInputValue->text(), QStringLiteral("0"));
     QCOMPARE(ui->countOfClustersValue->text(), QStringLiteral("0"));
     QVERIFY(ui->newFolderNameEdit->text().isEmpty());

@@ -34,11 +34,13 @@ private slots:
     void sleepResetsCameraModule();
 
 private:
-    // "name=value;..." for widgets of the page and remembered members ("last...").
+    // "name=value;..." for widgets of the page; a name alone is a control the user clicks and
+    // the camera accepts (what it accepted is remembered, as "last..." in state()).
     void set(const QString &assignments);
     // The user's click on a button, radio button, check box or checkable group box.
     void click(const QString &name);
-    // Every value and check state of the Options page, and every remembered value.
+    // Every value and check state of the Options page, and every value the camera accepted
+    // ("lastBrightness", "lastPanGains[1]"; booleans as 0 or 1).
     State state() const;
 
     std::unique_ptr<ConnectedWindow> connected;
@@ -64,15 +66,16 @@ void SettingsTest::cleanup()
 
 void SettingsTest::set(const QString &assignments)
 {
-    const auto ints = MainWindowTest::rememberedInts(window);
-    const auto bools = MainWindowTest::rememberedBools(window);
     for (const QString &assignment : assignments.split(';', Qt::SkipEmptyParts)) {
         const QString name = assignment.section('=', 0, 0);
         const int value = assignment.section('=', 1).toInt();
-        if (ints.contains(name)) {
-            *ints[name] = value;
-        } else if (bools.contains(name)) {
-            *bools[name] = value != 0;
+        if (!assignment.contains('=')) {
+            // A control the user clicks and the camera accepts.
+            ModalAnswerer answerer;
+            fake->queueReply("ACK\r:");
+            click(name);
+            QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
+            fake->clearWritten();
         } else if (auto *box = window->findChild<QSpinBox *>(name)) {
             box->setValue(value);
         } else if (auto *slider = window->findChild<QAbstractSlider *>(name)) {
@@ -82,7 +85,7 @@ void SettingsTest::set(const QString &assignments)
         } else if (auto *group = window->findChild<QGroupBox *>(name)) {
             group->setChecked(value != 0);
         } else {
-            QFAIL(qPrintable("no such control or member: " + name));
+            QFAIL(qPrintable("no such control: " + name));
         }
     }
 }
@@ -114,12 +117,35 @@ State SettingsTest::state() const
     for (auto *group : ui->Options->findChildren<QGroupBox *>())
         if (group->isCheckable())
             result.insert(group->objectName(), group->isChecked());
-    const auto ints = MainWindowTest::rememberedInts(window);
-    for (auto it = ints.begin(); it != ints.end(); ++it)
-        result.insert(it.key(), *it.value());
-    const auto bools = MainWindowTest::rememberedBools(window);
-    for (auto it = bools.begin(); it != bools.end(); ++it)
-        result.insert(it.key(), *it.value());
+    const RememberedSettings &w = window->cameraSettings()->accepted();
+    result.insert({{"lastBrightness", w.lastBrightness},
+                   {"lastContrast", w.lastContrast},
+                   {"lastPanServoPosition", w.lastPanServoPosition},
+                   {"lastTiltServoPosition", w.lastTiltServoPosition},
+                   {"lastLEDFrequency", w.lastLEDFrequency},
+                   {"lastNoiseFilter", w.lastNoiseFilter},
+                   {"lastRegisterAddress", w.lastRegisterAddress},
+                   {"lastRegisterValue", w.lastRegisterValue},
+                   {"lastMonitorOff", w.lastMonitorOff},
+                   {"lastMonitorOn", w.lastMonitorOn},
+                   {"lastPanPinLow", w.lastPanPinLow},
+                   {"lastPanPinHigh", w.lastPanPinHigh},
+                   {"lastTiltPinLow", w.lastTiltPinLow},
+                   {"lastTiltPinHigh", w.lastTiltPinHigh},
+                   {"lastInvertedFilterOff", w.lastInvertedFilterOff},
+                   {"lastInvertedFilterOn", w.lastInvertedFilterOn},
+                   {"lastPollMode", w.lastPollMode},
+                   {"lastSwitchingMode", w.lastSwitchingMode},
+                   {"lastLineMode", w.lastLineMode},
+                   {"lastHistogramTracking", w.lastHistogramTracking}});
+    for (int i = 0; i < 6; ++i)
+        result.insert(QStringLiteral("lastTrackingParameters[%1]").arg(i), w.lastTrackingParameters[i]);
+    for (int i = 0; i < 4; ++i)
+        result.insert(QStringLiteral("lastTrackingWindow[%1]").arg(i), w.lastTrackingWindow[i]);
+    for (int i = 0; i < 2; ++i) {
+        result.insert(QStringLiteral("lastPanGains[%1]").arg(i), w.lastPanGains[i]);
+        result.insert(QStringLiteral("lastTiltGains[%1]").arg(i), w.lastTiltGains[i]);
+    }
     return result;
 }
 
@@ -160,7 +186,7 @@ void SettingsTest::sendsCommand_data()
         "Camera Brightness Apply Error", "brightnessSlider=40;lastBrightness=40", ack);
     row("brightnessReset", "", "brightnessSlider=-20", "brightnessResetPushButton", "CB 0",
         "Camera Brightness Reset Error", "brightnessSlider=0;lastBrightness=0", ack);
-    row("brightnessReset after an applied value", "brightnessSlider=30;lastBrightness=30", "",
+    row("brightnessReset after an applied value", "brightnessSlider=30;brightnessApplyPushButton", "",
         "brightnessResetPushButton", "CB 0", "Camera Brightness Reset Error", "brightnessSlider=0;lastBrightness=0", ack);
     row("contrastApply", "", "contrastSlider=-20", "contrastApplyPushButton", "CC -20", "Camera Contrast Apply Error",
         "lastContrast=-20", ack);
@@ -202,26 +228,26 @@ void SettingsTest::sendsCommand_data()
         "noiseFilterSpinBox=0;lastNoiseFilter=0", ack);
     row("invertedFilter on", "", "", "invertedFilterOnButton", "IF 1", "Inverted Filter On Error",
         "lastInvertedFilterOn=1;lastInvertedFilterOff=0;invertedFilterOffButton=0", ack);
-    row("invertedFilter off", "invertedFilterOnButton=1;lastInvertedFilterOn=1;lastInvertedFilterOff=0", "",
+    row("invertedFilter off", "invertedFilterOnButton", "",
         "invertedFilterOffButton", "IF 0", "Inverted Filter Off Error",
         "lastInvertedFilterOn=0;lastInvertedFilterOff=1;invertedFilterOnButton=0", ack);
     row("panPinOutput", "", "", "PPOGroupBox", "PO 1 0", "Pan Output Error", "PPOGroupBox=1", ack);
-    row("panPinLow", "PPOGroupBox=1;PPOHighRadioButton=1;lastPanPinHigh=1;lastPanPinLow=0", "", "PPOLowRadioButton",
+    row("panPinLow", "PPOGroupBox=1;PPOHighRadioButton", "", "PPOLowRadioButton",
         "PO 1 0", "Pan Output Low Error", "lastPanPinLow=1;lastPanPinHigh=0", ack);
     row("panPinHigh", "PPOGroupBox=1", "", "PPOHighRadioButton", "PO 1 1", "Pan Output High Error",
         "lastPanPinLow=0;lastPanPinHigh=1;PPOLowRadioButton=0", ack);
     row("tiltPinOutput", "", "", "TPOGroupBox", "TO 1 0", "Tilt Output Error", "TPOGroupBox=1", ack);
-    row("tiltPinLow", "TPOGroupBox=1;TPOHighRadioButton=1;lastTiltPinHigh=1;lastTiltPinLow=0", "", "TPOLowRadioButton",
+    row("tiltPinLow", "TPOGroupBox=1;TPOHighRadioButton", "", "TPOLowRadioButton",
         "TO 1 0", "Tilt Output Low Error", "lastTiltPinLow=1;lastTiltPinHigh=0", ack);
     row("tiltPinHigh", "TPOGroupBox=1", "", "TPOHighRadioButton", "TO 1 1", "Tilt Output High Error",
         "lastTiltPinLow=0;lastTiltPinHigh=1", ack);
-    row("monitorOn", "m0RadioButton=1;lastMonitorOff=1;lastMonitorOn=0", "", "m1RadioButton", "M1", "Monitor On Error",
+    row("monitorOn", "m0RadioButton", "", "m1RadioButton", "M1", "Monitor On Error",
         "lastMonitorOn=1;lastMonitorOff=0;m0RadioButton=0", ack);
     row("monitorOff", "", "", "m0RadioButton", "M0", "Monitor Off Error", "lastMonitorOn=0;lastMonitorOff=1", ack);
     row("monitorFreeze", "", "", "mfCheckBox", "MF 0", "Monitor Freeze Error", "mfCheckBox=0", ack);
     row("monitorSignal", "", "", "msCheckBox", "MS 1", "Monitor Signal Error", "msCheckBox=1", ack);
     row("LEDPower off", "", "", "LEDCGroupBox", "L0", "LED Off Error", "LEDCGroupBox=0", ack);
-    row("LEDPower on", "LEDCGroupBox=0;LEDFrequencySpinBox=5;lastLEDFrequency=5", "", "LEDCGroupBox", "L1 5",
+    row("LEDPower on", "LEDFrequencySpinBox=5;LEDFrequencyApply;LEDCGroupBox=0", "", "LEDCGroupBox", "L1 5",
         "LED On Error", "LEDCGroupBox=1", ack);
     row("LEDFrequencyApply", "", "LEDFrequencySpinBox=7", "LEDFrequencyApply", "L1 7", "LED Frequency Apply Error",
         "lastLEDFrequency=7", ack);
@@ -230,7 +256,7 @@ void SettingsTest::sendsCommand_data()
     row("pollMode", "", "", "pollModeCheckBox", "PM 1", "Poll Mode Error", "lastPollMode=1", ack);
     row("switchingMode", "", "", "switchingModeCheckBox", "SM 1", "Switching Mode Error", "lastSwitchingMode=1", ack);
     row("lineMode", "", "", "lineModeCheckBox", "LM 1", "Line Mode Error", "lastLineMode=1", ack);
-    row("lineMode off", "lineModeCheckBox=1;lastLineMode=1", "", "lineModeCheckBox", "LM 0", "Line Mode Error",
+    row("lineMode off", "lineModeCheckBox", "", "lineModeCheckBox", "LM 0", "Line Mode Error",
         "lastLineMode=0", ack);
     row("histogramTracking", "", "", "histogramTrackingCheckBox", "HT 1", "Histogram Tracking Error",
         "lastHistogramTracking=1", ack);
@@ -349,7 +375,7 @@ void SettingsTest::appliedValueIsPutBackLater()
     fake->queueReply("NCK\r:");
     click("brightnessApplyPushButton");
     QCOMPARE(ui->brightnessSlider->value(), 40);
-    QCOMPARE(*MainWindowTest::rememberedInts(window)["lastBrightness"], 40);
+    QCOMPARE(window->cameraSettings()->accepted().lastBrightness, 40);
 
     // A failing Reset goes back to the applied value too.
     fake->queueReply("NCK\r:");
@@ -390,9 +416,9 @@ void SettingsTest::controlResetOnReconnect()
     QCOMPARE(initial.value("lastPanGains[0]"), 400);
     QCOMPARE(initial.value("lastInvertedFilterOff"), 1);
 
-    set("ngCheckBox=1;brightnessSlider=30;lastBrightness=30;panGroupBox=1;panDial=900;lastPanServoPosition=900;"
-        "invertedFilterOnButton=1;lastInvertedFilterOn=1;lastInvertedFilterOff=0;pollModeCheckBox=1;lastPollMode=1;"
-        "LEDCGroupBox=0;mfCheckBox=0;regAddressSpinBox=3;lastRegisterAddress=3;xMaxSpinBox=100;lastTrackingWindow[2]=100");
+    set("ngCheckBox=1;brightnessSlider=30;brightnessApplyPushButton;panGroupBox=1;panDial=900;panServoApply;"
+        "invertedFilterOnButton;pollModeCheckBox;LEDCGroupBox=0;regAddressSpinBox=3;regWritePushButton;"
+        "xMaxSpinBox=100;twApplyPushButton;mfCheckBox=0");
     ModalAnswerer answerer;
     ui->actionBegin->trigger(); // Reset
     QVERIFY(answerer.boxes().isEmpty());
@@ -404,9 +430,9 @@ void SettingsTest::controlResetOnReconnect()
 // servos, tracking values and modes keep theirs.
 void SettingsTest::sleepResetsCameraModule()
 {
-    set("ngCheckBox=1;agcCheckBox=0;brightnessSlider=30;lastBrightness=30;regAddressSpinBox=3;lastRegisterAddress=3;"
-        "panGroupBox=1;panDial=900;lastPanServoPosition=900;pollModeCheckBox=1;lastPollMode=1;xMaxSpinBox=100;"
-        "lastTrackingWindow[2]=100;mfCheckBox=0");
+    set("ngCheckBox=1;agcCheckBox=0;brightnessSlider=30;brightnessApplyPushButton;regAddressSpinBox=3;"
+        "regWritePushButton;panGroupBox=1;panDial=900;panServoApply;pollModeCheckBox;xMaxSpinBox=100;"
+        "twApplyPushButton;mfCheckBox=0");
     fake->queueReply("ACK\r");
     ModalAnswerer answerer;
     ui->actionSleep_Lightly->trigger();

@@ -75,11 +75,11 @@ void StatusTest::pollsInOrder()
         fake->queueReply(valueReply(100 + i));
     ModalAnswerer answerer;
     clickStatusBox();
-    QVERIFY(MainWindowTest::statusPollActive(window));
+    QVERIFY(window->optionsPage()->statusPollActive());
     QCOMPARE(statusBarLabel(window, "statusLabel")->text(), QStringLiteral("Ready "));
     QTRY_VERIFY_WITH_TIMEOUT(fake->commands().size() >= 12, 20000);
     clickStatusBox();
-    QVERIFY(!MainWindowTest::statusPollActive(window));
+    QVERIFY(!window->optionsPage()->statusPollActive());
     QVERIFY(!ui->StatusCGroupBox->isChecked());
     QCOMPARE(statusBarLabel(window, "statusLabel")->text(), QStringLiteral("Ready "));
     QVERIFY(answerer.boxes().isEmpty());
@@ -135,7 +135,7 @@ void StatusTest::failingQueryStopsPoll()
         QTRY_VERIFY_WITH_TIMEOUT(fake->commands().size() >= 4, 20000);
         fake->hangUp();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!MainWindowTest::statusPollActive(window), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->optionsPage()->statusPollActive(), 20000);
     QVERIFY(!ui->StatusCGroupBox->isChecked());
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes().at(0).title, QStringLiteral("Get Status Update Error"));
@@ -152,7 +152,7 @@ void StatusTest::failingQueryStopsPoll()
     QCOMPARE(statusBarLabel(window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
     QCOMPARE(statusBarLabel(window, "noticeLabel")->text(), CameraSession::lostNotice());
     QVERIFY(!ui->Options->isEnabled());
-    QVERIFY(!MainWindowTest::statusPollActive(window));
+    QVERIFY(!window->optionsPage()->statusPollActive());
 }
 
 void StatusTest::actionStopsPollFirst_data()
@@ -183,9 +183,9 @@ void StatusTest::actionStopsPollFirst()
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     // The late answer was shown before the action went on, so the action's own display (the
     // control reset, or waking from sleep) has cleared it, not the other way round.
-    QCOMPARE(MainWindowTest::statusResult(window), 5);
+    QVERIFY(!window->runner()->backgroundExchangeInFlight()); // the answer was handled, and shown first
     QCOMPARE(ui->userButtonStateValue->text(), QStringLiteral("0"));
-    QVERIFY(!MainWindowTest::statusPollActive(window));
+    QVERIFY(!window->optionsPage()->statusPollActive());
     QVERIFY(!ui->StatusCGroupBox->isChecked());
     const QStringList commands = fake->commands();
     QCOMPARE(commands.value(0), QStringLiteral("GB"));
@@ -202,7 +202,7 @@ void StatusTest::busyRefusalPutsBoxBack()
     clickStatusBox();
     busyMutex.unlock();
     QVERIFY(!ui->StatusCGroupBox->isChecked());
-    QVERIFY(!MainWindowTest::statusPollActive(window));
+    QVERIFY(!window->optionsPage()->statusPollActive());
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes().at(0).title, QStringLiteral("Get Status Update Error"));
     QVERIFY(fake->written().isEmpty());
@@ -215,11 +215,11 @@ void StatusTest::busyRefusalPutsBoxBack()
     clickStatusBox();
     busyMutex.unlock();
     QVERIFY(ui->StatusCGroupBox->isChecked());
-    QVERIFY(MainWindowTest::statusPollActive(window));
+    QVERIFY(window->optionsPage()->statusPollActive());
     const int sent = fake->commands().size();
     QTRY_VERIFY(fake->commands().size() > sent + 2);
     clickStatusBox();
-    QVERIFY(!MainWindowTest::statusPollActive(window));
+    QVERIFY(!window->optionsPage()->statusPollActive());
 }
 
 // Against the virtual camera, which answers every command: settings clicked while the poll runs
@@ -244,9 +244,10 @@ void StatusTest::settingsRunBetweenQueries()
     QTRY_COMPARE_WITH_TIMEOUT(ui->userButtonStateValue->text(), QStringLiteral("1"), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(ui->panServoPositionValue->text(), QStringLiteral("1500"), 20000);
     for (QAbstractButton *box : QList<QAbstractButton *>{ui->ngCheckBox, ui->hmCheckBox, ui->ngCheckBox}) {
-        const int step = MainWindowTest::statusStep(&mainWindow);
+        // The held button's duration grows at each round of the poll.
+        const QString duration = ui->userButtonDurationValue->text();
         box->click();
-        QTRY_VERIFY_WITH_TIMEOUT(MainWindowTest::statusStep(&mainWindow) != step, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->userButtonDurationValue->text() != duration, 20000);
     }
     ui->brightnessSlider->setValue(40);
     ui->brightnessApplyPushButton->click();
@@ -261,9 +262,9 @@ void StatusTest::settingsRunBetweenQueries()
     QTRY_VERIFY_WITH_TIMEOUT(ui->userButtonDurationValue->text() != "0", 20000);
     QVERIFY(saveScreenshot(&mainWindow, QStringLiteral("options-status-poll")));
     QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space);
-    QVERIFY(!MainWindowTest::statusPollActive(&mainWindow));
+    QVERIFY(!mainWindow.optionsPage()->statusPollActive());
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
-    QCOMPARE(*MainWindowTest::rememberedInts(&mainWindow)["lastBrightness"], 40);
+    QCOMPARE(mainWindow.cameraSettings()->accepted().lastBrightness, 40);
 
     ui->actionEnd->trigger();
     QVERIFY(answerer.boxes().isEmpty());

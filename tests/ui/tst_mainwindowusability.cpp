@@ -251,7 +251,7 @@ void UsabilityTest::virtualCameraHangsUp()
     ui->actionBegin->trigger();
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space);
-    QVERIFY(MainWindowTest::statusPollActive(&window));
+    QVERIFY(window.optionsPage()->statusPollActive());
     virtualCamera->process.write("hangup 0\n");
     QTRY_COMPARE_WITH_TIMEOUT(statusBarLabel(&window, "connectionLabel")->text(), QStringLiteral("Disconnected "), 20000);
     QCOMPARE(answerer.boxes().size(), 1);

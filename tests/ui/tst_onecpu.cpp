@@ -105,7 +105,7 @@ void OneCpuTest::answersWhilePollRunsBesideCommand()
     ModalAnswerer answerer;
     ui->tabWidget->setCurrentWidget(ui->Options);
     QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space);
-    QVERIFY(MainWindowTest::statusPollActive(window));
+    QVERIFY(window->optionsPage()->statusPollActive());
     QTRY_VERIFY_WITH_TIMEOUT(fake->commands().size() >= 4, 10000);
     startWatching();
     QElapsedTimer running;

@@ -76,9 +76,13 @@ public:
     explicit CameraSettings(QObject *parent = nullptr) : QObject(parent) {}
 
     const RememberedSettings &accepted() const { return last; }
-    // The store the editor binds its controls to; only the editor writes it.
-    RememberedSettings *store() { return &last; }
-    void setEditor(CameraSettingsEditor *page) { editor = page; }
+    // Makes `page` the editor, and gives it the store it binds its controls to: only the editor
+    // writes what the camera accepted.
+    RememberedSettings *setEditor(CameraSettingsEditor *page)
+    {
+        editor = page;
+        return &last;
+    }
 
     Thresholds thresholds() const;
     // Each applies through the editor (one box on failure) and says whether the camera took it.

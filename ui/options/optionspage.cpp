@@ -80,9 +80,9 @@ void OptionsPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Camer
     ui = form;
     runner = commandRunner;
     accepted = cameraSettings;
-    accepted->setEditor(this);
+    RememberedSettings *store = accepted->setEditor(this);
     runner->addBackgroundLoop(this);
-    buildSettingsTable();
+    buildSettingsTable(*store);
     pendingEdits = new PendingEdits(this);
     pendingEdits->watch(settings->values);
     connect(&pollWatcher, &QFutureWatcher<int>::finished, this, &OptionsPage::statusUpdate);

@@ -42,12 +42,8 @@ public:
     void resetAfterSleep();
     // Marks the poll off and waits for the query in flight; the box is unticked.
     void stopStatusPoll();
+    // Whether the status poll runs (Status Control is ticked and no query has failed).
     bool statusPollActive() const { return pollActive; }
-    bool statusQueryPending() const { return queryPending; }
-    int statusStep() const { return pollStep; }
-    int statusResult() const { return pollResult; }
-    QFuture<int> &statusFuture() { return pollFuture; }
-    QFutureWatcher<int> &statusWatcher() { return pollWatcher; }
 
     // The status poll as a background loop of the runner.
     void stopAndWait() override { stopStatusPoll(); }
@@ -128,7 +124,7 @@ public slots:
     void statusUpdate();
 
 private:
-    void buildSettingsTable();
+    void buildSettingsTable(RememberedSettings &m); // the controls bound to what the camera accepted
     void resetSettingsPanel(bool wakeOnly);
     bool runSetting(SettingSlot slot);
     bool runRow(const SettingRow &row);
@@ -153,7 +149,6 @@ private:
     bool queryPending = false; // a query has been started and its result not yet handled
     bool pollResumes = false;  // a query broken off for the action that holds the busy lock
     int pollStep = 0;
-    int pollResult = 0;
     QEventLoop pollLoop;
     QFutureWatcher<int> pollWatcher;
     QFuture<int> pollFuture;

@@ -99,11 +99,10 @@ SettingRow titledByState(SettingRow row, const char *offTitle, std::function<boo
 
 } // namespace
 
-void OptionsPage::buildSettingsTable()
+void OptionsPage::buildSettingsTable(RememberedSettings &m)
 {
     Ui_MainWindow *u = ui;
     CommandRunner *r = runner;
-    RememberedSettings &m = *accepted->store();
     settings = std::make_unique<SettingsTable>();
     SettingsTable &t = *settings;
 

@@ -83,7 +83,6 @@ void OptionsPage::statusUpdate()
         pollResumes = true;
         return;
     }
-    pollResult = result;
     if (result < 0) {
         if (runner->backgroundFailureIsNews(result))
             QMessageBox::critical(window(), tr("Get Status Update Error"), trakeyeResultText(result), QMessageBox::Ok);
