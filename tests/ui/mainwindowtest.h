@@ -30,8 +30,6 @@ class MainWindowTest
 {
 public:
     static Ui_MainWindow *ui(MainWindow *window) { return window->ui; }
-    static void resetControls(MainWindow *window) { window->resetControls(); }
-    static void showConnected(MainWindow *window) { window->showConnected(); }
     static bool statisticsAxesPending(MainWindow *window) { return window->trackingPage()->statisticsAxesPending(); }
     static bool histogramAxesPending(MainWindow *window) { return window->trackingPage()->histogramAxesPending(); }
     // The image view's scene, its three layers, their logic, and the status bar's transfer

@@ -229,7 +229,8 @@ void CameraStateTest::pendingEditsAndEnter()
     else
         slider->setValue(slider->minimum());
     QVERIFY(PendingEdits::isMarked(button));
-    MainWindowTest::resetControls(window.get());
+    ui->actionBegin->trigger(); // Reset
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     QVERIFY(!PendingEdits::isMarked(button));
     QVERIFY(!button->font().bold());
 }

@@ -438,11 +438,13 @@ void ConnectionTest::sleep()
 
 void ConnectionTest::versionQueryFails()
 {
-    // The session is open but the client is not connected, so the version query fails: the label
-    // keeps its text and the window still shows the connected display.
+    // The session goes through a reset to Open, but the client is not connected, so the version
+    // query fails: the label keeps its text and the window still shows the connected display.
     ModalAnswerer answerer;
-    mainWindow->session()->connected();
-    MainWindowTest::showConnected(mainWindow.get());
+    CameraSession *session = mainWindow->session();
+    session->connected();
+    session->resetting();
+    session->connected();
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.seen()[0].title, QStringLiteral("Get Version Error"));
     QCOMPARE(answerer.seen()[0].text, trakeyeResultText(-2));

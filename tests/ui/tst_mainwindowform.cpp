@@ -2,6 +2,7 @@
 // place, text, range, default and connection; the icons; the start-up display; the control
 // reset; the help and About slots.
 
+#include "connectedwindow.h"
 #include "formtable.h"
 #include "helpwindow.h"
 #include "mainwindowtest.h"
@@ -584,6 +585,9 @@ void FormTest::formLimits()
 
 void FormTest::resetControls()
 {
+    // Connected to the test camera; End resets the controls.
+    ConnectedWindow connected;
+    QVERIFY2(connected.connect(QStringLiteral("1.02"), std::move(mainWindow)), qPrintable(connected.failure));
     // Move controls off their defaults, as streams, a status poll and the user would.
     ui->sfHResComboBox->setCurrentIndex(2);
     ui->GHBinsComboBox->setCurrentIndex(5);
@@ -619,7 +623,9 @@ void FormTest::resetControls()
     ui->selectedItemBox->setEnabled(true);
     new QTreeWidgetItem(ui->diskView, QStringList{"FILE.TXT", "12", "A"});
 
-    MainWindowTest::resetControls(mainWindow.get());
+    ModalAnswerer answerer;
+    ui->actionEnd->trigger();
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
 
     QCOMPARE(ui->sfHResComboBox->currentIndex(), 0);
     QCOMPARE(ui->GHBinsComboBox->currentIndex(), 0);
@@ -651,7 +657,7 @@ void FormTest::resetControls()
     QVERIFY(!ui->lineModeCheckBox->isChecked());
     QCOMPARE(ui->regValueSpinBox->value(), 0);
     QVERIFY(!ui->StatusCGroupBox->isChecked());
-    QVERIFY(!mainWindow.get()->optionsPage()->statusPollActive());
+    QVERIFY(!connected.window->optionsPage()->statusPollActive());
     QCOMPARE(ui->tiltInputValue->text(), QStringLiteral("0"));
     QCOMPARE(ui->countOfClustersValue->text(), QStringLiteral("0"));
     QVERIFY(ui->newFolderNameEdit->text().isEmpty());

@@ -475,10 +475,10 @@ void ImageTest::opacities()
     QCOMPARE(frameItem->opacity(), 0.25);
     QCOMPARE(bitmapItem->opacity(), 0.8);
 
-    // The control reset empties the layers and puts the opacities back.
+    // The control reset (End) empties the layers and puts the opacities back.
     ui->sfHResComboBox->setCurrentIndex(2);
     ui->dfVResComboBox->setCurrentIndex(3);
-    MainWindowTest::resetControls(mainWindow.get());
+    ui->actionEnd->trigger();
     QCOMPARE(frameItem->opacity(), 1.0);
     QCOMPARE(bitmapItem->opacity(), 0.5);
     QCOMPARE(ui->sentFrameOpacitySpinBox->value(), 1.0);

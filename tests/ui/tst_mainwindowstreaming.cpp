@@ -424,13 +424,13 @@ void StreamingTest::startStopsPollFirst()
     fake->queueReply("ACK\r" + packet);
     ui->tabWidget->setCurrentWidget(ui->Options);
     QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space);
-    QVERIFY(mainWindow.get()->optionsPage()->statusPollActive());
+    QVERIFY(mainWindow->optionsPage()->statusPollActive());
     QVERIFY(fake->waitForCommands(1));
     ModalAnswerer answerer;
     mainWindow->findChild<QPushButton *>(start)->click();
     QCOMPARE(fake->commands(), (QStringList{"GB", command}));
     QCOMPARE(ui->userButtonStateValue->text(), QStringLiteral("5"));
-    QVERIFY(!mainWindow.get()->optionsPage()->statusPollActive());
+    QVERIFY(!mainWindow->optionsPage()->statusPollActive());
     QVERIFY(!ui->StatusCGroupBox->isChecked());
     QTRY_COMPARE(MainWindowTest::streamDisplay(mainWindow.get())->packetsShown(), quint64(1));
     const bool readBack = start == "TWStartPushButton";
