@@ -246,6 +246,11 @@ qint64 SerialPort::bytesAvailable() const
     return qint64(reader.buffered()) + queued;
 }
 
+bool SerialPort::hasBytesWaiting() const
+{
+    return reader.buffered() > 0 || queuedInput() > 0;
+}
+
 qint64 SerialPort::queuedInput() const
 {
     PortUse use(*this);

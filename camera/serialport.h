@@ -85,6 +85,9 @@ public:
 
     // Bytes received and not yet taken, buffered or still in the line's queue; from any thread.
     qint64 bytesAvailable() const;
+    // Whether a byte is waiting, buffered or in the line's queue; from any thread. Asks the line
+    // only when the buffer is empty, so a loop over buffered packets makes no system call.
+    bool hasBytesWaiting() const;
     // Bytes the line holds that nobody has read from it yet; from any thread (a backlog monitor).
     qint64 queuedInput() const;
     int readByte();                // the next byte (0..255), or -1 when none is waiting

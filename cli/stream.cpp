@@ -229,7 +229,7 @@ int streamCommand(const Options &options, const QByteArrayList &words)
         // Into a pipe or a file a line goes out as soon as the next packet is not there yet:
         // a slow stream is seen as it comes, and a reader that has gone away (`| head`) is
         // noticed, while a fast one is written in large blocks, with no clock reading a packet.
-        if (!console::outLiveLine(line, false) || (serialPort.bytesAvailable() <= 0 && !console::flushOut()))
+        if (!console::outLiveLine(line, false) || (!serialPort.hasBytesWaiting() && !console::flushOut()))
             break; // nobody reads any more, or Ctrl-C cut the write short
     }
     signalGuard.loopEnded();
