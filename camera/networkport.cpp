@@ -1,9 +1,6 @@
 #include "networkport.h"
 
-#include <gensio/gensio.h>
-#include <gensio/gensio_os_funcs.h>
-#include <gensio/gensio_unix.h>
-#include <gensio/sergensio.h>
+#include "gensiolibrary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,16 +20,23 @@
 #include <unistd.h>
 
 namespace {
+// Set once the library is loaded, before the first relay starts (sharedFunctions).
+const GensioLibrary *api = nullptr;
+QString gensioError;
+
 // gensio keeps state for the OS handler it first sees (its loaded gensio types among it), so the
 // process has one handler, made once and kept. It is used without a wake-up signal, which holds
 // only while one thread at a time runs gensio: one relay at a time may run.
 gensio_os_funcs *sharedFunctions()
 {
     static gensio_os_funcs *functions = [] {
-        gensio_os_funcs *made = nullptr;
-        if (gensio_unix_funcs_alloc(nullptr, 0, &made) != 0)
+        api = gensioLibrary(&gensioError);
+        if (!api)
             return static_cast<gensio_os_funcs *>(nullptr);
-        gensio_os_funcs_set_vlog(made, [](gensio_os_funcs *, gensio_log_levels, const char *, va_list) {});
+        gensio_os_funcs *made = nullptr;
+        if (api->gensio_unix_funcs_alloc(nullptr, 0, &made) != 0)
+            return static_cast<gensio_os_funcs *>(nullptr);
+        api->gensio_os_funcs_set_vlog(made, [](gensio_os_funcs *, gensio_log_levels, const char *, va_list) {});
         return made;
     }();
     return functions;
@@ -150,18 +154,19 @@ private:
         if (!o || !running.owns_lock()) {
             finishOpen(State::Failed, PortOpenFailure::Unreachable,
                        o ? QStringLiteral("another network camera is open in this program")
-                         : QStringLiteral("cannot start the network library"));
+                         : !api ? QStringLiteral("cannot load the network library: %1").arg(gensioError)
+                                   : QStringLiteral("cannot start the network library"));
             ::close(relayFd);
             return;
         }
-        waiter = gensio_os_funcs_alloc_waiter(o);
-        timer = gensio_os_funcs_alloc_timer(o, &NetworkRelay::timedOut, this);
-        baudTimer = gensio_os_funcs_alloc_timer(o, &NetworkRelay::baudDue, this);
+        waiter = api->gensio_os_funcs_alloc_waiter(o);
+        timer = api->gensio_os_funcs_alloc_timer(o, &NetworkRelay::timedOut, this);
+        baudTimer = api->gensio_os_funcs_alloc_timer(o, &NetworkRelay::baudDue, this);
         const bool rfc2217 = address.protocol == NetworkAddress::Protocol::Rfc2217;
         // Without Nagle's delay: every reply waits on the command before it, and a delayed
         // command would reach the server together with a speed change after it.
         const std::string description = (rfc2217 ? "telnet(rfc2217),tcp(nodelay=true)," : "tcp(nodelay=true),") + target;
-        int err = waiter && timer && baudTimer ? str_to_gensio(description.c_str(), o, &NetworkRelay::event, this, &io) : GE_NOMEM;
+        int err = waiter && timer && baudTimer ? api->str_to_gensio(description.c_str(), o, &NetworkRelay::event, this, &io) : GE_NOMEM;
         if (!err)
             err = o->add_iod(o, GENSIO_IOD_SOCKET, relayFd, &relayIod);
         if (!err)
@@ -177,22 +182,22 @@ private:
         if (!err) {
             o->set_read_handler(doorbellIod, true);
             gensio_time timeout = {NetworkPort::answerTimeoutMs / 1000, (NetworkPort::answerTimeoutMs % 1000) * 1000000};
-            gensio_os_funcs_start_timer(o, timer, &timeout);
-            err = gensio_open(io, &NetworkRelay::opened, this);
+            api->gensio_os_funcs_start_timer(o, timer, &timeout);
+            err = api->gensio_open(io, &NetworkRelay::opened, this);
         }
         if (err)
             finishOpen(State::Failed, PortOpenFailure::Unreachable,
-                       QStringLiteral("cannot connect to %1: %2").arg(address.hostPort(), QString::fromUtf8(gensio_err_to_str(err))));
+                       QStringLiteral("cannot connect to %1: %2").arg(address.hostPort(), QString::fromUtf8(api->gensio_err_to_str(err))));
 
         while (!finished)
-            gensio_os_funcs_wait(o, waiter, 1, nullptr);
+            api->gensio_os_funcs_wait(o, waiter, 1, nullptr);
         teardown();
     }
 
     void teardown()
     {
-        gensio_os_funcs_stop_timer(o, timer);
-        gensio_os_funcs_stop_timer(o, baudTimer);
+        api->gensio_os_funcs_stop_timer(o, timer);
+        api->gensio_os_funcs_stop_timer(o, baudTimer);
         int handlers = 0;
         for (gensio_iod *iod : {relayIod, doorbellIod}) {
             if (iod && handlersSet(iod)) {
@@ -201,11 +206,11 @@ private:
             }
         }
         if (handlers)
-            gensio_os_funcs_wait(o, waiter, unsigned(handlers), nullptr);
+            api->gensio_os_funcs_wait(o, waiter, unsigned(handlers), nullptr);
         if (io) {
-            if (connectionOpen && gensio_close(io, &NetworkRelay::closed, this) == 0)
-                gensio_os_funcs_wait(o, waiter, 1, nullptr);
-            gensio_free(io);
+            if (connectionOpen && api->gensio_close(io, &NetworkRelay::closed, this) == 0)
+                api->gensio_os_funcs_wait(o, waiter, 1, nullptr);
+            api->gensio_free(io);
         }
         // Closing the relay's end tells the port, which may still wait on its own, that it is gone.
         if (relayIod)
@@ -215,11 +220,11 @@ private:
         if (doorbellIod)
             o->release_iod(doorbellIod);
         if (timer)
-            gensio_os_funcs_free_timer(o, timer);
+            api->gensio_os_funcs_free_timer(o, timer);
         if (baudTimer)
-            gensio_os_funcs_free_timer(o, baudTimer);
+            api->gensio_os_funcs_free_timer(o, baudTimer);
         if (waiter)
-            gensio_os_funcs_free_waiter(o, waiter);
+            api->gensio_os_funcs_free_waiter(o, waiter);
     }
 
     bool handlersSet(gensio_iod *iod) const { return iod == relayIod ? relayHandlers : doorbellHandlers; }
@@ -236,7 +241,7 @@ private:
         }
         changed.notify_all();
         if (result == State::Ready) {
-            gensio_os_funcs_stop_timer(o, timer);
+            api->gensio_os_funcs_stop_timer(o, timer);
             o->set_read_handler(relayIod, true);
         }
     }
@@ -252,8 +257,8 @@ private:
         }
         changed.notify_all();
         if (io && connectionOpen) {
-            gensio_set_read_callback_enable(io, false);
-            gensio_set_write_callback_enable(io, false);
+            api->gensio_set_read_callback_enable(io, false);
+            api->gensio_set_write_callback_enable(io, false);
         }
         o->set_read_handler(relayIod, false);
         o->set_write_handler(relayIod, false);
@@ -267,13 +272,13 @@ private:
             const PortOpenFailure kind = err == GE_CONNREFUSE ? PortOpenFailure::Refused : PortOpenFailure::Unreachable;
             const QString text = err == GE_CONNREFUSE
                 ? QStringLiteral("connection to %1 refused").arg(self->address.hostPort())
-                : QStringLiteral("cannot connect to %1: %2").arg(self->address.hostPort(), QString::fromUtf8(gensio_err_to_str(err)));
+                : QStringLiteral("cannot connect to %1: %2").arg(self->address.hostPort(), QString::fromUtf8(api->gensio_err_to_str(err)));
             self->finishOpen(State::Failed, kind, text);
             return;
         }
         self->connectionOpen = true;
         // Reading also carries the server's answers to the line settings.
-        gensio_set_read_callback_enable(self->io, true);
+        api->gensio_set_read_callback_enable(self->io, true);
         if (self->address.protocol != NetworkAddress::Protocol::Rfc2217) {
             self->finishOpen(State::Ready, PortOpenFailure::None, QString());
             return;
@@ -281,14 +286,14 @@ private:
         // The camera's framing, then the speed; the server's answer to the speed shows it speaks
         // the protocol. The framing needs no answer: a server without modem lines or flow control
         // may not confirm every setting.
-        self->sio = gensio_to_sergensio(self->io);
+        self->sio = api->gensio_to_sergensio(self->io);
         if (self->sio) {
-            sergensio_datasize(self->sio, 8, nullptr, nullptr);
-            sergensio_parity(self->sio, SERGENSIO_PARITY_NONE, nullptr, nullptr);
-            sergensio_stopbits(self->sio, 1, nullptr, nullptr);
-            sergensio_flowcontrol(self->sio, SERGENSIO_FLOWCONTROL_NONE, nullptr, nullptr);
+            api->sergensio_datasize(self->sio, 8, nullptr, nullptr);
+            api->sergensio_parity(self->sio, SERGENSIO_PARITY_NONE, nullptr, nullptr);
+            api->sergensio_stopbits(self->sio, 1, nullptr, nullptr);
+            api->sergensio_flowcontrol(self->sio, SERGENSIO_FLOWCONTROL_NONE, nullptr, nullptr);
         }
-        if (!self->sio || sergensio_baud(self->sio, unsigned(self->baud), &NetworkRelay::firstBaudSet, self) != 0)
+        if (!self->sio || api->sergensio_baud(self->sio, unsigned(self->baud), &NetworkRelay::firstBaudSet, self) != 0)
             self->finishOpen(State::Failed, PortOpenFailure::Silent,
                              QStringLiteral("the server at %1 accepted the connection but did not answer as an RFC 2217 server")
                                  .arg(self->address.hostPort()));
@@ -300,7 +305,7 @@ private:
         if (err) {
             self->finishOpen(State::Failed, PortOpenFailure::Silent,
                              QStringLiteral("the server at %1 refused the line settings: %2")
-                                 .arg(self->address.hostPort(), QString::fromUtf8(gensio_err_to_str(err))));
+                                 .arg(self->address.hostPort(), QString::fromUtf8(api->gensio_err_to_str(err))));
             return;
         }
         self->finishOpen(State::Ready, PortOpenFailure::None, QString());
@@ -322,13 +327,13 @@ private:
     static void closed(gensio *, void *data)
     {
         auto *self = static_cast<NetworkRelay *>(data);
-        gensio_os_funcs_wake(self->o, self->waiter);
+        api->gensio_os_funcs_wake(self->o, self->waiter);
     }
 
     static void cleared(gensio_iod *, void *data)
     {
         auto *self = static_cast<NetworkRelay *>(data);
-        gensio_os_funcs_wake(self->o, self->waiter);
+        api->gensio_os_funcs_wake(self->o, self->waiter);
     }
 
     static int event(gensio *, void *data, int event, int err, unsigned char *buf, gensiods *buflen, const char *const *)
@@ -340,7 +345,7 @@ private:
                 self->lose(err == GE_REMCLOSE
                                ? QStringLiteral("the server at %1 closed the connection").arg(self->address.hostPort())
                                : QStringLiteral("the connection to %1 failed: %2")
-                                     .arg(self->address.hostPort(), QString::fromUtf8(gensio_err_to_str(err))));
+                                     .arg(self->address.hostPort(), QString::fromUtf8(api->gensio_err_to_str(err))));
                 return 0;
             }
             self->deliver(buf, buflen);
@@ -366,7 +371,7 @@ private:
         }
         const gensiods taken = sent > 0 ? gensiods(sent) : 0;
         if (taken < *buflen) {
-            gensio_set_read_callback_enable(io, false);
+            api->gensio_set_read_callback_enable(io, false);
             o->set_write_handler(relayIod, true);
         }
         *buflen = taken;
@@ -377,7 +382,7 @@ private:
         auto *self = static_cast<NetworkRelay *>(data);
         self->o->set_write_handler(self->relayIod, false);
         if (self->connectionOpen && !self->isLost())
-            gensio_set_read_callback_enable(self->io, true);
+            api->gensio_set_read_callback_enable(self->io, true);
     }
 
     // Bytes from the port to the camera.
@@ -407,15 +412,15 @@ private:
     {
         while (outPosition < outLength) {
             gensiods count = 0;
-            const int err = gensio_write(io, &count, out + outPosition, outLength - outPosition, nullptr);
+            const int err = api->gensio_write(io, &count, out + outPosition, outLength - outPosition, nullptr);
             if (err) {
-                lose(QStringLiteral("the connection to %1 failed: %2").arg(address.hostPort(), QString::fromUtf8(gensio_err_to_str(err))));
+                lose(QStringLiteral("the connection to %1 failed: %2").arg(address.hostPort(), QString::fromUtf8(api->gensio_err_to_str(err))));
                 return;
             }
             if (count == 0) {
                 // The connection takes no more now: wait for room, and read nothing more meanwhile.
                 o->set_read_handler(relayIod, false);
-                gensio_set_write_callback_enable(io, true);
+                api->gensio_set_write_callback_enable(io, true);
                 return;
             }
             outPosition += count;
@@ -423,7 +428,7 @@ private:
             lastSent = std::chrono::steady_clock::now();
         }
         outLength = outPosition = 0;
-        gensio_set_write_callback_enable(io, false);
+        api->gensio_set_write_callback_enable(io, false);
         if (!isLost())
             o->set_read_handler(relayIod, true);
     }
@@ -469,7 +474,7 @@ private:
             if (!baudWaiting) {
                 const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(due - now).count();
                 gensio_time timeout = {left / 1000000000, int32_t(left % 1000000000)};
-                baudWaiting = gensio_os_funcs_start_timer(o, baudTimer, &timeout) == 0;
+                baudWaiting = api->gensio_os_funcs_start_timer(o, baudTimer, &timeout) == 0;
             }
             return;
         }
@@ -477,7 +482,7 @@ private:
         lineSpeed = rate;
         baudInFlight = true;
         baudSent = request;
-        if (sergensio_baud(sio, unsigned(rate), &NetworkRelay::baudSet, this) != 0) {
+        if (api->sergensio_baud(sio, unsigned(rate), &NetworkRelay::baudSet, this) != 0) {
             baudInFlight = false;
             answerBaud(request, 0);
         }
@@ -525,7 +530,7 @@ private:
             return;
         if (stop) {
             self->finished = true;
-            gensio_os_funcs_wake(self->o, self->waiter);
+            api->gensio_os_funcs_wake(self->o, self->waiter);
             return;
         }
         self->sendBaud();
