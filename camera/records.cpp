@@ -1,6 +1,5 @@
 #include "records.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <cstdint>
@@ -331,24 +330,30 @@ QByteArray jsonObject(const Fields &fields)
 }
 
 namespace {
-void appendEscaped(QByteArray &line, const char *begin, const char *end)
+// Writes [begin, end) with a backslash as "\\" and any byte outside printable ASCII as "\xHH".
+char *writeEscaped(char *out, const char *begin, const char *end)
 {
     static const char hex[] = "0123456789abcdef";
-    const char *plain = begin; // start of the run of bytes written as they are
     for (const char *c = begin; c != end; ++c) {
         const auto byte = static_cast<unsigned char>(*c);
-        if (byte != '\\' && byte >= 0x20 && byte < 0x7f)
-            continue;
-        line.append(plain, qsizetype(c - plain));
-        plain = c + 1;
-        if (byte == '\\') {
-            line += "\\\\";
+        if (byte != '\\' && byte >= 0x20 && byte < 0x7f) {
+            *out++ = char(byte);
+        } else if (byte == '\\') {
+            *out++ = '\\';
+            *out++ = '\\';
         } else {
-            const char escape[] = {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
-            line.append(escape, 4);
+            *out++ = '\\';
+            *out++ = 'x';
+            *out++ = hex[byte >> 4];
+            *out++ = hex[byte & 15];
         }
     }
-    line.append(plain, qsizetype(end - plain));
+    return out;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // A fixed-width field without its NUL padding and surrounding blanks, as [begin, end).
@@ -356,9 +361,9 @@ void trimmedField(const char *field, std::size_t size, const char **begin, const
 {
     const char *b = field;
     const char *e = field + qstrnlen(field, size);
-    while (b != e && std::isspace(static_cast<unsigned char>(*b)))
+    while (b != e && isBlank(*b))
         ++b;
-    while (e != b && std::isspace(static_cast<unsigned char>(e[-1])))
+    while (e != b && isBlank(e[-1]))
         --e;
     *begin = b;
     *end = e;
@@ -376,18 +381,26 @@ bool entryIsDirectory(const Trakeye_directory_entry_t &entry)
     return std::memchr(entry.attributes, 'D', qstrnlen(entry.attributes, sizeof entry.attributes)) != nullptr;
 }
 
-void appendDirectoryEntry(QByteArray &line, const Trakeye_directory_entry_t &entry)
+char *writeDirectoryEntry(char *out, const Trakeye_directory_entry_t &entry)
 {
     const char *begin = nullptr;
     const char *end = nullptr;
     trimmedField(entry.name, sizeof entry.name, &begin, &end);
-    appendEscaped(line, begin, end);
-    line.append("\t", 1);
+    out = writeEscaped(out, begin, end);
+    *out++ = '\t';
     if (!entryIsDirectory(entry))
-        appendNumber(line, qint64(entry.size));
-    line.append("\t", 1);
+        out = std::to_chars(out, out + 10, entry.size).ptr;
+    *out++ = '\t';
     trimmedField(entry.attributes, sizeof entry.attributes, &begin, &end);
-    appendEscaped(line, begin, end);
+    return writeEscaped(out, begin, end);
+}
+
+void appendDirectoryEntry(QByteArray &line, const Trakeye_directory_entry_t &entry)
+{
+    const qsizetype size = line.size();
+    line.resize(size + directoryEntryTextMax);
+    char *const start = line.data() + size;
+    line.truncate(size + qsizetype(writeDirectoryEntry(start, entry) - start));
 }
 
 QByteArray formatDirectoryEntry(const Trakeye_directory_entry_t &entry)

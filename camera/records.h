@@ -61,5 +61,8 @@ bool unquotedText(const QByteArray &quoted, QByteArray *value);
 // card name cannot act on the user's terminal.
 QByteArray formatDirectoryEntry(const Trakeye_directory_entry_t &entry);
 void appendDirectoryEntry(QByteArray &line, const Trakeye_directory_entry_t &entry); // the same, appended
+// The same written at `out`, which has room for directoryEntryTextMax bytes; returns its end.
+constexpr int directoryEntryTextMax = 12 * 4 + 1 + 10 + 1 + 6 * 4;
+char *writeDirectoryEntry(char *out, const Trakeye_directory_entry_t &entry);
 QByteArray entryName(const Trakeye_directory_entry_t &entry);
 bool entryIsDirectory(const Trakeye_directory_entry_t &entry);

@@ -237,17 +237,24 @@ int lsCommand(const Options &options, const QByteArrayList &words)
         session.finish();
         return status;
     }
-    // Line by line into standard output's 64 KiB buffer, through one line block that keeps its
-    // memory from entry to entry.
-    QByteArray line;
-    line.reserve(128);
+    // The lines are written straight into one block, which goes out whenever it is nearly full.
+    std::vector<char> block(1 << 16);
+    char *const first = block.data();
+    char *const last = first + block.size() - (directoryEntryTextMax + 1);
+    char *end = first;
+    bool written = true;
     for (const Trakeye_directory_entry_t &entry : entries) {
-        line.truncate(0);
-        appendDirectoryEntry(line, entry);
-        line.append("\n", 1);
-        if (!console::out(line))
-            break; // nobody reads any more
+        end = writeDirectoryEntry(end, entry);
+        *end++ = '\n';
+        if (end > last) {
+            written = console::out(QByteArray::fromRawData(first, end - first));
+            end = first;
+            if (!written)
+                break; // nobody reads any more
+        }
     }
+    if (written && end != first)
+        console::out(QByteArray::fromRawData(first, end - first));
     console::flushOut();
     const int finished = session.finish();
     if (unsigned(count) <= entries.size())
