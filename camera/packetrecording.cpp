@@ -93,7 +93,7 @@ PacketEncoder::PacketEncoder(RecordingFormat format, bool timestamps) : format(f
 void PacketEncoder::start()
 {
     clock.start();
-    startTime = QDateTime::currentDateTime();
+    startMsSinceEpoch = QDateTime::currentMSecsSinceEpoch();
     lastElapsedUs = -1;
     cachedSecond = -1;
     std::fill(std::begin(headerColumnCounts), std::end(headerColumnCounts), 0);
@@ -107,7 +107,7 @@ void PacketEncoder::takeTimes(QByteArray &elapsed, QByteArray &time)
         us = lastElapsedUs + 1;
     lastElapsedUs = us;
     elapsed = elapsedSecondsText(us);
-    const qint64 msSinceEpoch = startTime.toMSecsSinceEpoch() + us / 1000;
+    const qint64 msSinceEpoch = startMsSinceEpoch + us / 1000;
     if (msSinceEpoch / 1000 != cachedSecond) {
         cachedSecond = msSinceEpoch / 1000;
         const QDateTime local = QDateTime::fromSecsSinceEpoch(cachedSecond);

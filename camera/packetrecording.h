@@ -61,7 +61,9 @@ private:
     RecordingFormat format;
     bool timestamps;
     QElapsedTimer clock;
-    QDateTime startTime;
+    // The start as milliseconds since 1970: a local QDateTime converts itself to them through
+    // mktime(), which looks at the time zone file each time.
+    qint64 startMsSinceEpoch = 0;
     qint64 lastElapsedUs = -1;
     // The local time's text down to the second and its offset, made once a second: formatting a
     // local time costs far more than the rest of a line.

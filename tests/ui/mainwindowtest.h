@@ -45,7 +45,10 @@ public:
     static QCPBars *histogramBars(MainWindow *window) { return window->trackingPage()->histogramBars(); }
     static StreamDisplay *streamDisplay(MainWindow *window) { return window->trackingPage()->streamDisplay(); }
     static int activeStream(MainWindow *window) { return window->trackingPage()->activeStream(); }
-    static QFuture<int> packetFuture(MainWindow *window) { return window->trackingPage()->packetFuture(); }
+    static bool waitForPacketsRead(MainWindow *window, quint64 count, int timeoutMs = 10000)
+    {
+        return window->trackingPage()->waitForPacketsRead(count, timeoutMs);
+    }
 };
 
 // A label of the window's status bar by its object name: "connectionLabel", "statusLabel" (Ready

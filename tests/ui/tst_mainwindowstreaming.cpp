@@ -810,8 +810,8 @@ void StreamingTest::dragAndZoomAfterStop()
 
 void StreamingTest::stopFromQueuedCall()
 {
-    // The stop runs from a queued call, and the read in flight ends (its result posted) after
-    // that call was queued but before it runs: the stop's wait must still take that result.
+    // The stop runs from a queued call, and the packet read in flight arrives (the window told
+    // of it) after that call was queued but before it runs: the stop's wait must still take it.
     connectWindow();
     fake->queueReply("ACK\r");
     ui->TCStartPushButton->click();
@@ -824,7 +824,7 @@ void StreamingTest::stopFromQueuedCall()
         },
         Qt::QueuedConnection);
     fake->send(numbers('T', {1, 2, 3, 4, 5, 6, 7, 8}));
-    MainWindowTest::packetFuture(mainWindow.get()).waitForFinished();
+    QVERIFY(MainWindowTest::waitForPacketsRead(mainWindow.get(), 1));
     ModalAnswerer answerer;
     // A wait that overlooks the result would wait for ever: this wakes it after 3 s, so the fault
     // fails the test instead of hanging it.

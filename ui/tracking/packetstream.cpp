@@ -12,17 +12,22 @@
 #include "ui_mainwindow.h"
 #include "wrappers.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QtAlgorithms>
 #include <qcustomplot.h>
+
+namespace {
+// How long one turn of the event loop shows packets before the window's other events come.
+constexpr qint64 takeBudgetNs = 4000000;
+} // namespace
 
 PacketStream::PacketStream(Ui_MainWindow *form, CommandRunner *commandRunner, CameraSettings *cameraSettings,
                            StreamDisplay *streamDisplay, HistoryPlot *historyPlot, QObject *parent)
     : QObject(parent), ui(form), runner(commandRunner), settings(cameraSettings), display(streamDisplay),
       history(historyPlot)
 {
-    connect(&readWatcher, &QFutureWatcher<int>::finished, this, &PacketStream::getTypeDataPacket);
     // Each value label is wide enough for its widest value from the start, so the page's first
     // layout (and the window's first size) already holds what a stream will show.
     for (const ValueLabel &value : valueLabels())
@@ -124,63 +129,91 @@ void PacketStream::beginStream(const QFuture<int> &command, const QString &title
                                 .arg(streamName(stream)));
     startDisplays();
     emit streamStarted(kind == TrackingPacket || (kind == StatisticsPacket && settings->accepted().lastSwitchingMode));
-    startPacketRead(kind);
     streamKind = kind;
+    startReads(kind);
     stopButton->setEnabled(!settings->accepted().lastPollMode);
     if (kind == TrackingPacket)
         settings->monitorUnfrozen(); // the camera unfreezes the monitor itself: no command is sent
 }
 
-void PacketStream::startPacketRead(int kind)
+// The reads run on a worker until the stream stops; their packets come to getTypeDataPacket().
+void PacketStream::startReads(int kind)
 {
-    switch (kind) {
-    case TrackingPacket:
-        readFuture = runner->start(cameraGetTypeTDataPacket, &trackingData);
-        break;
-    case StatisticsPacket:
-        readFuture = runner->start(cameraGetTypeSDataPacket, &statisticsData);
-        break;
-    case HistogramPacket:
-        switch (histogramBinsIndex) {
-        case 0:
-            readFuture = runner->start(cameraGetTypeHDataPacket1, &histogramData1);
-            break;
-        case 1:
-            readFuture = runner->start(cameraGetTypeHDataPacket2, &histogramData2);
-            break;
-        case 2:
-            readFuture = runner->start(cameraGetTypeHDataPacket4, &histogramData4);
-            break;
-        case 3:
-            readFuture = runner->start(cameraGetTypeHDataPacket8, &histogramData8);
-            break;
-        case 4:
-            readFuture = runner->start(cameraGetTypeHDataPacket16, &histogramData16);
-            break;
-        case 5:
-            readFuture = runner->start(cameraGetTypeHDataPacket32, &histogramData32);
-            break;
-        default:
-            readFuture = runner->start(cameraGetTypeHDataPacket64, &histogramData64);
-            break;
-        }
-        break;
-    default:
-        readFuture = runner->start(cameraGetTypeFDataPacket, &bitmapData);
-        break;
+    readFuture.waitForFinished(); // the last stream's worker, ended with its reads
+    const RememberedSettings &modes = settings->accepted();
+    reader.prepare(kind, {modes.lastLineMode, modes.lastSwitchingMode, modes.lastPollMode, histogramBinsIndex});
+    readsPending = true;
+    readFuture = runner->start([this] { return reader.run(); });
+    if (readFuture.isFinished() && reader.running()) {
+        // The port was given up before the worker could start: the reads end with that result.
+        notStartedResult = readFuture.result();
+        QMetaObject::invokeMethod(this, &PacketStream::getTypeDataPacket, Qt::QueuedConnection);
     }
-    pendingPacket = kind;
-    readInFlight = true;
-    readWatcher.setFuture(readFuture);
 }
 
+// Shows the packets that have arrived, in order, for a few milliseconds at a time so that the
+// window paints and answers in between; once the reads have ended and every packet is shown,
+// the stream ends as its last read asks.
 void PacketStream::getTypeDataPacket()
 {
-    // A read that ends after its stream was torn down (the window closing) is not shown.
-    if (!holdsBusyLock)
+    // Packets that come after the stream was torn down (the window closing) are not shown; a
+    // call from inside a packet's handler (a nested event loop) leaves the packets to the
+    // call that runs already.
+    if (!holdsBusyLock || !readsPending || takingPackets)
         return;
-    readInFlight = false;
-    const int result = readFuture.result();
+    takingPackets = true;
+    QElapsedTimer spent;
+    spent.start();
+    StreamPacket packet;
+    while (reader.take(&packet)) {
+        showPacket(packet);
+        if (!holdsBusyLock) {
+            takingPackets = false;
+            return;
+        }
+        if (spent.nsecsElapsed() >= takeBudgetNs) {
+            // More wait: the rest after the events that came meanwhile.
+            takingPackets = false;
+            QMetaObject::invokeMethod(this, &PacketStream::getTypeDataPacket, Qt::QueuedConnection);
+            return;
+        }
+    }
+    takingPackets = false;
+    if (notStartedResult != 0 || reader.finished())
+        readsEnded();
+}
+
+void PacketStream::showPacket(const StreamPacket &packet)
+{
+    pendingPacket = packet.kind;
+    switch (packet.kind) {
+    case TrackingPacket:
+        trackingData = packet.tracking;
+        showTrackingPacket(settings->accepted().lastLineMode);
+        break;
+    case StatisticsPacket:
+        statisticsData = packet.statistics;
+        showStatisticsPacket();
+        break;
+    case HistogramPacket:
+        std::copy_n(packet.histogram64.bins, 1 << histogramBinsIndex, histogramValues);
+        drawHistogram(histogramValues);
+        break;
+    default:
+        bitmapData = packet.bitmap;
+        drawTrackingView(settings->accepted().lastLineMode);
+        break;
+    }
+    emit packetShown();
+    display->packetShown();
+}
+
+// The worker has ended and every packet it read has been shown.
+void PacketStream::readsEnded()
+{
+    readsPending = false;
+    const int result = notStartedResult != 0 ? notStartedResult : reader.finishedResult();
+    notStartedResult = 0;
     if (result < 0) {
         // A port that went away is told under the name of what the user started; the status bar
         // shows the lost port already.
@@ -190,44 +223,13 @@ void PacketStream::getTypeDataPacket()
                                   lost ? lostTitle() : tr("Get Data Packet Error"),
                                   lost ? CameraSession::lostNotice() : trakeyeResultText(result), QMessageBox::Ok);
         }
-    } else {
-        switch (pendingPacket) {
-        case TrackingPacket:
-            showTrackingPacket(settings->accepted().lastLineMode);
-            break;
-        case StatisticsPacket:
-            showStatisticsPacket();
-            break;
-        case HistogramPacket:
-            drawHistogram(histogramBins());
-            break;
-        default:
-            drawTrackingView(settings->accepted().lastLineMode);
-            break;
-        }
-        emit packetShown();
-        display->packetShown();
-    }
-
-    // In line mode every T, S or H packet is followed by its bitmap packet.
-    if (pendingPacket != BitmapPacket && settings->accepted().lastLineMode && result >= 0) {
-        startPacketRead(BitmapPacket);
-        return;
-    }
-    if (streamKind != 0 && (settings->accepted().lastPollMode || result < 0)) {
-        stopStream();
-        return;
-    }
-    if (settings->accepted().lastSwitchingMode && (streamKind == StatisticsPacket || streamKind == TrackingPacket)) {
-        streamKind = streamKind == StatisticsPacket ? TrackingPacket : StatisticsPacket;
-        startPacketRead(streamKind);
-        return;
     }
     if (streamKind == 0) {
-        readLoop.exit(0); // idleCamera() waits for this read
+        readLoop.exit(0); // idleCamera() waits for the reads to end
         return;
     }
-    startPacketRead(streamKind);
+    // The reads end by themselves after poll mode's packet and after a failure.
+    stopStream();
 }
 
 void PacketStream::idleCamera()
@@ -236,10 +238,12 @@ void PacketStream::idleCamera()
         return;
     streamKind = 0;
     disableStopButtons();
-    // getTypeDataPacket() ends the loop once the read in flight (and in line mode its bitmap
-    // packet) has been shown. A read already handled (whose box is open now, the stop coming from
-    // that box's loop) is not waited for: its handler goes on only once this stop has returned.
-    if (readInFlight)
+    // The reads end once the read in flight (and in line mode its bitmap packet) is done, and
+    // getTypeDataPacket() ends the loop when every packet read is shown. Reads that have ended
+    // already (their failure's box open now, the stop coming from that box's loop) are not
+    // waited for: their handler goes on only once this stop has returned.
+    reader.stop();
+    if (readsPending && !takingPackets)
         CommandRunner::runNestedLoop(readLoop);
     finishStream();
 }
@@ -398,14 +402,6 @@ void PacketStream::showStatisticsPacket()
         trackingPending = true;
 }
 
-const unsigned char *PacketStream::histogramBins() const
-{
-    const unsigned char *bins[7] = {histogramData1.bins,  histogramData2.bins,  histogramData4.bins,
-                                    histogramData8.bins,  histogramData16.bins, histogramData32.bins,
-                                    histogramData64.bins};
-    return bins[histogramBinsIndex];
-}
-
 void PacketStream::drawHistogram(const unsigned char *bins)
 {
     const bool setUp = histogramAxesWaiting;
@@ -431,7 +427,7 @@ RecordedPacket PacketStream::shownPacket() const
     case HistogramPacket:
         packet.type = RecordedPacket::Histogram;
         packet.channel = histogramChannel;
-        packet.setBins(histogramBins(), 1 << histogramBinsIndex);
+        packet.setBins(histogramValues, 1 << histogramBinsIndex);
         break;
     default:
         packet.type = RecordedPacket::Bitmap;

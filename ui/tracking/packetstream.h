@@ -1,20 +1,20 @@
 #pragma once
 // PacketStream: the Tracking page's four streams (Track Color, Track Window, Get Mean, Get
 // Histogram) and their packets. A start sends its stream command as any action does and then,
-// keeping the busy lock, starts the first packet read on a worker. Each read's end runs
-// getTypeDataPacket(), which shows the packet and starts the next read: in line mode the bitmap
-// packet that follows, in switching mode the other kind, otherwise the same kind again. A stop
-// (a Stop button, poll mode's single packet or a failed read) idles the camera and releases the
-// lock. The labels show every packet; the tracking view and the plot are drawn by StreamDisplay,
+// keeping the busy lock, starts the packet reads on a worker (PacketStreamReader: in line mode
+// each packet's bitmap packet after it, in switching mode the two kinds in turn). Whenever packets
+// have arrived, getTypeDataPacket() shows them all in order. A stop (a Stop button, poll mode's
+// single packet or a failed read) ends the reads, shows what they brought, idles the camera and
+// releases the lock. The labels show every packet; the tracking view and the plot are drawn by StreamDisplay,
 // at most once a display refresh; the history gets every packet at its time. A replay's packets
 // come through showRecordedPacket() and are shown the same way.
 
 #include "packetrecording.h"
+#include "packetstreamreader.h"
 #include "trakeye_records.h"
 
 #include <QEventLoop>
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QObject>
 
 class CameraSettings;
@@ -44,7 +44,9 @@ public:
 
     Stream running() const { return holdsBusyLock ? streamStart : Stream::None; }
     int activeStream() const { return streamKind; }
-    QFuture<int> packetFuture() const { return readFuture; }
+    // Waits, without running events, until the running stream's worker has read `count` packets
+    // or has ended, at most `timeoutMs`; true when it has read them.
+    bool waitForPacketsRead(quint64 count, int timeoutMs) const { return reader.waitForPacketsRead(count, timeoutMs); }
     bool statisticsAxesPending() const { return statisticsAxesWaiting; }
     bool histogramAxesPending() const { return histogramAxesWaiting; }
 
@@ -75,7 +77,9 @@ private:
     bool enterStream(const QString &title);
     void beginStream(const QFuture<int> &command, const QString &title, int kind, QPushButton *stopButton,
                      Stream stream);
-    void startPacketRead(int kind);
+    void startReads(int kind);
+    void showPacket(const StreamPacket &packet);
+    void readsEnded();
     void stopStream();
     void disableStopButtons();
     void finishStream();
@@ -92,7 +96,6 @@ private:
     void drawTrackingView(bool withBitmap);
     void showStatisticsPacket();
     void drawHistogram(const unsigned char *bins);
-    const unsigned char *histogramBins() const; // the bins the last histogram read filled
     double packetSeconds() const;               // the history's time of the packet being shown
 
     Ui_MainWindow *ui;
@@ -108,24 +111,22 @@ private:
     bool statisticsAxesWaiting = true, histogramAxesWaiting = true;
     bool trackingPending = false;
     bool holdsBusyLock = false; // from a stream's start to its idle command
-    bool readInFlight = false;  // a packet read started and not yet handled
+    bool readsPending = false;  // the worker's reads started and their end not yet handled
+    bool takingPackets = false; // getTypeDataPacket() is showing packets
+    int notStartedResult = 0;   // why the reads did not start (the port given up), else 0
     QString failureTitle;
     Stream streamStart = Stream::None;
     double replaySeconds = -1; // while a replayed packet is shown, its recorded time
 
-    // Records the camera fills
+    // The packet being shown
     Trakeye_tracking_data_t trackingData = {};
     Trakeye_statistics_data_t statisticsData = {};
-    Trakeye_histogram_data_1_t histogramData1 = {};
-    Trakeye_histogram_data_2_t histogramData2 = {};
-    Trakeye_histogram_data_4_t histogramData4 = {};
-    Trakeye_histogram_data_8_t histogramData8 = {};
-    Trakeye_histogram_data_16_t histogramData16 = {};
-    Trakeye_histogram_data_32_t histogramData32 = {};
-    Trakeye_histogram_data_64_t histogramData64 = {};
+    unsigned char histogramValues[64] = {}; // the histogram's bins, as many as it has
     Trakeye_image_data_t bitmapData = {};
 
-    QEventLoop readLoop;
-    QFutureWatcher<int> readWatcher;
+    PacketStreamReader reader{[this] {
+        QMetaObject::invokeMethod(this, &PacketStream::getTypeDataPacket, Qt::QueuedConnection);
+    }};
+    QEventLoop readLoop; // idleCamera() waits in it for the reads to end
     QFuture<int> readFuture;
 };

@@ -81,9 +81,9 @@ bool TrackingPage::streamRunning() const
     return packets->running() != PacketStream::Stream::None;
 }
 
-QFuture<int> TrackingPage::packetFuture() const
+bool TrackingPage::waitForPacketsRead(quint64 count, int timeoutMs) const
 {
-    return packets->packetFuture();
+    return packets->waitForPacketsRead(count, timeoutMs);
 }
 
 StreamDisplay *TrackingPage::streamDisplay() const

@@ -54,7 +54,8 @@ public:
     StreamViews *views() const { return liveViews; }
     int activeStream() const;
     bool streamRunning() const;
-    QFuture<int> packetFuture() const;
+    // Waits, without running events, until the running stream has read `count` packets.
+    bool waitForPacketsRead(quint64 count, int timeoutMs) const;
     StreamDisplay *streamDisplay() const;
     QPixmap trackingPicture() const;
     QCPStatisticalBox *box(int channel) const;
