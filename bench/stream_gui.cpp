@@ -18,7 +18,8 @@
 // The soak runs one unpaced tracking stream for that long with the history plot in view on
 // "Everything" and Record on (a CSV file in a temporary folder), and prints every 10 s the rate
 // of those 10 s, the lowest rate of any one second so far, the longest stall of those 10 s, the
-// stalls of 16 ms or more so far and the packets the history holds.
+// stalls of 16 ms or more so far and the packets the history holds; at the end, the packets shown
+// against those in the recording (it fails when they differ).
 
 #include "simbenchwindow.h"
 
@@ -26,6 +27,7 @@
 #include "recordcontrols.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -44,6 +46,18 @@ double cpuSeconds()
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+qint64 countLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 lines = 0;
+    QByteArray block;
+    while (!(block = file.read(1 << 20)).isEmpty())
+        lines += block.count('\n');
+    return lines;
 }
 
 // The length of a packet line with these numbers: the letter, a blank and the digits of each, CR.
@@ -244,7 +258,16 @@ bool Bench::soak(int soakSeconds)
     }
     probe.stop();
     window->findChild<QPushButton *>("TCStopPushButton")->click();
-    return true;
+    // Every packet shown went into the recording, once: the file's packet lines (all but the
+    // header) against the packets the window showed since the stream began.
+    RecordControls *record = page->recordControls();
+    record->stop();
+    const quint64 shown = display->packetsShown();
+    const quint64 recorded = record->recording().packets();
+    const qint64 lines = countLines(record->recording().fileName());
+    std::printf("\nPackets shown %llu, recorded %llu, lines in the file %lld (a header and a line a packet)\n",
+                (unsigned long long)shown, (unsigned long long)recorded, (long long)lines);
+    return recorded == shown && lines == qint64(shown) + 1;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // camera (the packet rate, drawing at most once per refresh, screenshots in the build folder).
 
 #include "connectedwindow.h"
+#include "packetrecording.h"
+#include "recordcontrols.h"
 #include "resulttext.h"
 #include "screenshot.h"
 #include "simprocess.h"
@@ -16,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollArea>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -102,6 +105,8 @@ private slots:
     void busyRefusal();
     void dragAndZoomAfterStop();
     void stopFromQueuedCall();
+    void burstShownInOrder_data();
+    void burstShownInOrder();
     void closeDuringStream();
 
     // Streams from the virtual camera
@@ -842,6 +847,55 @@ void StreamingTest::stopFromQueuedCall()
     QVERIFY(answerer.seen().isEmpty());
     QCOMPARE(ui->pixelsValue->text(), QStringLiteral("7"));
     QVERIFY(busyLockFree());
+}
+
+void StreamingTest::burstShownInOrder_data()
+{
+    QTest::addColumn<bool>("switching");
+    QTest::newRow("tracking") << false;
+    QTest::newRow("switching mode") << true;
+}
+
+// A burst of packets that the window cannot take as fast as they are read: the reads fill what
+// they hold for the window and wait, and every packet is still shown and recorded once, in order.
+void StreamingTest::burstShownInOrder()
+{
+    QFETCH(bool, switching);
+    connectWindow();
+    setModes(false, switching, false);
+    QTemporaryDir dir;
+    RecordControls *record = mainWindow->trackingPage()->recordControls();
+    QVERIFY(record->recordTo(dir.filePath("burst.csv")));
+    StreamDisplay *display = MainWindowTest::streamDisplay(mainWindow.get());
+    const quint64 shownBefore = display->packetsShown();
+    // Tracking packets numbered by their place; in switching mode every second one is statistics.
+    constexpr int count = 3000;
+    auto packet = [&](int i) {
+        return switching && i % 2 ? numbers('S', {i % 256, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
+                                  : numbers('T', {i % 80, i % 60, 0, 0, 79, 59, i, 200});
+    };
+    QByteArray burst;
+    for (int i = 0; i < count; ++i)
+        burst += packet(i);
+    fake->queueReply("ACK\r" + burst);
+    ModalAnswerer answerer;
+    ui->TCStartPushButton->click();
+    // The GUI thread takes nothing while it waits here: the reads run ahead of it until they wait.
+    QVERIFY(MainWindowTest::waitForPacketsRead(mainWindow.get(), 1000));
+    QTRY_COMPARE_WITH_TIMEOUT(display->packetsShown() - shownBefore, quint64(count), 20000);
+    stopWith(ui->TCStopPushButton, packet(count));
+    record->stop();
+    QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).text));
+
+    const Recording recording = readRecording(dir.filePath("burst.csv"));
+    QVERIFY2(recording.error.isEmpty(), qPrintable(recording.error));
+    QCOMPARE(recording.packets.size(), count + 1);
+    for (int i = 0; i <= count; ++i) {
+        const RecordedPacket &recorded = recording.packets[i];
+        const bool statistics = switching && i % 2;
+        QCOMPARE(recorded.type, statistics ? RecordedPacket::Statistics : RecordedPacket::Tracking);
+        QCOMPARE(statistics ? recorded.statistics.redMean : recorded.tracking.pixels, statistics ? i % 256 : i);
+    }
 }
 
 void StreamingTest::closeDuringStream()

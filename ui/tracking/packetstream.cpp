@@ -20,7 +20,8 @@
 
 namespace {
 // How long one turn of the event loop shows packets before the window's other events come.
-constexpr qint64 takeBudgetNs = 4000000;
+constexpr qint64 takeBudgetNs = 2000000;
+constexpr int packetsBetweenClockReads = 16;
 } // namespace
 
 PacketStream::PacketStream(Ui_MainWindow *form, CommandRunner *commandRunner, CameraSettings *cameraSettings,
@@ -165,13 +166,13 @@ void PacketStream::getTypeDataPacket()
     QElapsedTimer spent;
     spent.start();
     StreamPacket packet;
-    while (reader.take(&packet)) {
+    for (int taken = 1; reader.take(&packet); ++taken) {
         showPacket(packet);
         if (!holdsBusyLock) {
             takingPackets = false;
             return;
         }
-        if (spent.nsecsElapsed() >= takeBudgetNs) {
+        if (taken % packetsBetweenClockReads == 0 && spent.nsecsElapsed() >= takeBudgetNs) {
             // More wait: the rest after the events that came meanwhile.
             takingPackets = false;
             QMetaObject::invokeMethod(this, &PacketStream::getTypeDataPacket, Qt::QueuedConnection);

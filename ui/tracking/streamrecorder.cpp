@@ -51,7 +51,8 @@ void StreamRecorder::record(const RecordedPacket &packet)
 {
     if (!recording)
         return;
-    const QByteArray line = encoder->encode(packet);
+    line.resize(0); // keeps its room: a tracking or statistics line allocates nothing
+    encoder->encode(packet, line);
     writer.write(line);
     ++packetCount;
     byteCount += quint64(line.size());

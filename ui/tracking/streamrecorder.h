@@ -49,6 +49,7 @@ private:
     QString path;
     FileWriter writer;
     std::unique_ptr<PacketEncoder> encoder;
+    QByteArray line; // the packet's line, made here again for each packet
     bool recording = false;
     QElapsedTimer clock;
     qint64 stoppedAtMs = 0;
