@@ -74,15 +74,22 @@ void ReconnectOffer::reconnectTo(bool automatic)
     const QString title = tr("Reconnect Error");
     if (!runner->tryEnterBusy(title))
         return;
+    // A reconnect is one action: its begin and the settings applied again. One that the window
+    // starts by itself shows no box, only the notice.
     runner->setBoxesShown(!automatic);
+    runner->beginChain(title);
     reconnecting = true;
     const QString failure = beginOn(port, title, automatic);
     reconnecting = false;
+    const bool begun = session->isConnected();
+    if (begun && lostSettings) {
+        applyingLostSettings = true;
+        profiles->apply(*lostSettings); // a port lost meanwhile shows its own notice
+        applyingLostSettings = false;
+    }
+    runner->endChain();
     runner->setBoxesShown(true);
-    if (session->isConnected()) {
-        if (lostSettings)
-            profiles->apply(*lostSettings);
-    } else if (automatic) {
+    if (!begun && automatic) {
         statusBar->showNotice(tr("Reconnecting to %1 failed: %2; it tries again by itself").arg(port, failure));
     }
 }

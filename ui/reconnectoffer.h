@@ -39,8 +39,13 @@ public:
     bool reconnectsByItself() const;
     // A begin on the port that came back is under way (it keeps the user's work).
     bool isReconnecting() const { return reconnecting; }
-    // What the Options page held as the port went, applied again after a reconnect.
-    void rememberSettings(const SettingsProfile &profile) { lostSettings = profile; }
+    // What the Options page held as the port went, applied again after a reconnect. A port lost
+    // while a reconnect applies them keeps them: the page holds only part of them then.
+    void rememberSettings(const SettingsProfile &profile)
+    {
+        if (!applyingLostSettings)
+            lostSettings = profile;
+    }
     // Connected again by whatever means: no offer.
     void withdraw();
     void reconnect(); // the status bar's Reconnect
@@ -57,5 +62,6 @@ private:
     QAction *automaticItem;
     QPushButton *button;
     bool reconnecting = false;
+    bool applyingLostSettings = false;
     std::optional<SettingsProfile> lostSettings;
 };

@@ -7,13 +7,28 @@
 #include "appsettings.h"
 #include "cancelclicker.h"
 #include "diskfixture.h"
+#include "imagefiles.h"
+#include "settingsprofile.h"
+#include "steptest.h"
+#include "trackingpage.h"
+#include "tuningview.h"
 
 #include <QGraphicsRectItem>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace {
+QString profileFile;
+QString answerProfileFile(QWidget *, const QString &, const QString &, const QString &)
+{
+    return profileFile;
+}
+} // namespace
 
 class ConnectionStateTest : public QObject
 {
@@ -82,6 +97,14 @@ void ConnectionStateTest::runChainedAction(const QString &action)
         ui->trackSelectionButton->click();
     } else if (action == QLatin1String("dump")) {
         ui->actionDump_Frame->trigger();
+    } else if (action == QLatin1String("load settings")) {
+        window->findChild<QAction *>(QStringLiteral("actionLoad_Settings"))->trigger();
+    } else if (action == QLatin1String("step test")) {
+        window->trackingPage()->tuningView()->stepTestButton()->click();
+    } else if (action == QLatin1String("live view")) {
+        ui->sfHResComboBox->setCurrentIndex(3);
+        ui->sfVResComboBox->setCurrentIndex(3);
+        window->findChild<QPushButton *>(QStringLiteral("liveViewButton"))->click();
     } else {
         ui->newFolderNameEdit->setText(QStringLiteral("NEWDIR"));
         ui->MKPushButton->click();
@@ -150,6 +173,15 @@ void ConnectionStateTest::pulledCableInChainedAction_data()
     QTest::newRow("dump, listing") << "dump" << 1 << "List Directory Error";
     QTest::newRow("card command, command") << "card command" << 0 << "New Folder Error";
     QTest::newRow("card command, listing") << "card command" << 1 << "List Directory Error";
+    // A settings file, Live View and the step test tell a lost port under their own name, whichever
+    // of their steps met it.
+    QTest::newRow("load settings, first") << "load settings" << 0 << "Load Settings Error";
+    QTest::newRow("load settings, fourth") << "load settings" << 3 << "Load Settings Error";
+    QTest::newRow("live view, frame") << "live view" << 0 << "Live View Error";
+    QTest::newRow("step test, servo read") << "step test" << 0 << "Step Test Error";
+    QTest::newRow("step test, automatic off") << "step test" << 1 << "Step Test Error";
+    QTest::newRow("step test, gains") << "step test" << 3 << "Step Test Error";
+    QTest::newRow("step test, stream") << "step test" << 5 << "Step Test Error";
 }
 
 void ConnectionStateTest::pulledCableInChainedAction()
@@ -157,8 +189,14 @@ void ConnectionStateTest::pulledCableInChainedAction()
     QFETCH(QString, action);
     QFETCH(int, answered);
     QFETCH(QString, title);
-    if (answered == 1)
-        fake->queueReply("ACK\r:");
+    for (int i = 0; i < answered; ++i)
+        fake->queueReply(i == 0 && action == QLatin1String("step test") ? "ACK\r1500\r:" : "ACK\r:");
+    QTemporaryDir folder;
+    profileFile = folder.filePath(QStringLiteral("settings.json"));
+    QString error;
+    QVERIFY2(SettingsProfile().save(profileFile, &error), qPrintable(error));
+    setOpenImageFileAsker(answerProfileFile);
+    const auto noAsker = qScopeGuard([] { setOpenImageFileAsker(nullptr); });
     ModalAnswerer answerer;
     answerer.chooseItem(QStringLiteral("50"));
     // The cable goes once the unanswered step has been sent.
@@ -172,8 +210,11 @@ void ConnectionStateTest::pulledCableInChainedAction()
     puller.start(10);
     runChainedAction(action);
     expectLostPortDisplay();
+    QVERIFY(!window->trackingPage()->stepTest()->isRunning());
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].title, title);
+    if (action == QLatin1String("load settings") || action == QLatin1String("step test") || action == QLatin1String("live view"))
+        QCOMPARE(answerer.boxes()[0].text, CameraSession::lostNotice());
     QCOMPARE(fake->commands().size(), answered + 1);
 }
 
@@ -202,8 +243,14 @@ void ConnectionStateTest::cancelAtEachStep()
 {
     QFETCH(QString, action);
     QFETCH(int, answered);
-    if (answered == 1)
-        fake->queueReply("ACK\r:");
+    for (int i = 0; i < answered; ++i)
+        fake->queueReply(i == 0 && action == QLatin1String("step test") ? "ACK\r1500\r:" : "ACK\r:");
+    QTemporaryDir folder;
+    profileFile = folder.filePath(QStringLiteral("settings.json"));
+    QString error;
+    QVERIFY2(SettingsProfile().save(profileFile, &error), qPrintable(error));
+    setOpenImageFileAsker(answerProfileFile);
+    const auto noAsker = qScopeGuard([] { setOpenImageFileAsker(nullptr); });
     ModalAnswerer answerer;
     answerer.chooseItem(QStringLiteral("50"));
     // Cancel as soon as the camera has received the step's command: before the step's own

@@ -80,6 +80,7 @@ private slots:
     void refusedFile_data();
     void refusedFile();
     void reconnectAfterPulledCable();
+    void reconnectStopsAtALostPort();
     void reconnectAutomaticallyAfterRestart();
     void nothingWhilePortStaysAway();
     void reconnectKeepsTrying();
@@ -429,6 +430,43 @@ void CameraStateTest::reconnectAfterPulledCable()
     const QString status = camera->control();
     QVERIFY2(status.contains("cable pulled 1 times"), qPrintable(status));
     const QString wrong = missing(status, statusLines(profile));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QVERIFY(window->optionsPage()->profile() == profile);
+}
+
+// The cable goes again while a reconnect applies the settings: the reconnect stops there with one
+// box in the lost port's words, the port is watched again, and the next reconnect applies every
+// setting the user had, not the few the first one got through.
+void CameraStateTest::reconnectStopsAtALostPort()
+{
+    connectWindow();
+    const SettingsProfile profile = changedProfile();
+    load(profile);
+    ModalAnswerer answerer;
+    camera->status("hangup 0");
+    QTRY_VERIFY_WITH_TIMEOUT(!reconnectButton()->isHidden(), 10000);
+    // The reconnect's begin takes the busy lock once, each setting applied after it once more:
+    // the cable goes as the fourth setting starts, before it is sent.
+    int actions = 0;
+    const QMetaObject::Connection puller = connect(window->runner(), &CommandRunner::busyChanged, this, [&](bool busy) {
+        if (busy && ++actions == 5)
+            camera->status("hangup 0");
+    });
+    reconnectButton()->click();
+    disconnect(puller);
+    QVERIFY(actions >= 5);
+    QTRY_VERIFY_WITH_TIMEOUT(disconnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(busyLockFree(), 10000);
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Reconnect Error"));
+    QCOMPARE(answerer.boxes()[0].text, CameraSession::lostNotice());
+
+    answerer.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!reconnectButton()->isHidden(), 10000);
+    reconnectButton()->click();
+    QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
+    QCOMPARE(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
+    const QString wrong = missing(camera->status(), statusLines(profile));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QVERIFY(window->optionsPage()->profile() == profile);
 }

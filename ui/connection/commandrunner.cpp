@@ -207,9 +207,24 @@ bool CommandRunner::wait(const QFuture<int> &operation, const QString &title, Tr
         commandResult = notSentShownAs;
         return false;
     }
-    if (link->isNews(commandResult) && boxesShown)
-        QMessageBox::critical(window, title, trakeyeResultText(commandResult), QMessageBox::Ok);
+    if (link->isNews(commandResult) && boxesShown) {
+        const bool lostInChain = chainDepth > 0 && link->linkState() == CameraSession::State::Lost;
+        QMessageBox::critical(window, lostInChain ? chainTitle : title,
+                              lostInChain ? CameraSession::lostNotice() : trakeyeResultText(commandResult), QMessageBox::Ok);
+    }
     return false;
+}
+
+void CommandRunner::beginChain(const QString &title)
+{
+    if (chainDepth++ == 0)
+        chainTitle = title;
+}
+
+void CommandRunner::endChain()
+{
+    if (chainDepth > 0 && --chainDepth == 0)
+        chainTitle.clear();
 }
 
 bool CommandRunner::backgroundFailureIsNews(int result)

@@ -96,6 +96,12 @@ public:
     // ends the wait at once and leaves the open behind. The open's result; negative when it
     // failed or was cancelled.
     int waitForOpen(const QFuture<int> &opening);
+    // A chained action of several commands (a step test, a settings file, a reconnect) runs between
+    // beginChain() and endChain(): a failure that shows the port gone is told under the action's
+    // `title`, in the lost port's words, instead of under its step's. A chain begun inside another
+    // keeps the outer one's title.
+    void beginChain(const QString &title);
+    void endChain();
     // While false, a failed result shows no box (an attempt the user did not start, such as an
     // automatic reconnect, tells of itself in the status bar).
     void setBoxesShown(bool shown) { boxesShown = shown; }
@@ -140,6 +146,8 @@ private:
     QFuture<int> future;
     int commandResult = 0;
     bool boxesShown = true;
+    QString chainTitle;
+    int chainDepth = 0;
     bool yielding = false; // a background exchange is being broken off for the user's action
     bool inFlight = false;
     bool leaveBehind = false; // Cancel ends the wait without waiting for the operation

@@ -4,10 +4,13 @@
 
 #include "optionspage.h"
 
+#include "commandrunner.h"
 #include "ui_mainwindow.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QScopeGuard>
 
 namespace {
 
@@ -191,6 +194,9 @@ std::optional<ProfileStep> OptionsPage::applyProfile(const SettingsProfile &prof
                                                      const std::function<void(int done, int total)> &progress)
 {
     const std::vector<ProfileStep> &steps = profileSteps();
+    // A port lost on the way is told as the file's loading, not as one of its settings.
+    runner->beginChain(QCoreApplication::translate("MainWindow", "Load Settings Error"));
+    const auto endChain = qScopeGuard([this] { runner->endChain(); });
     for (size_t i = 0; i < steps.size(); ++i) {
         if (!applyProfileStep(profile, steps[i]))
             return steps[i];

@@ -8,6 +8,7 @@
 #include "wrappers.h"
 
 #include <QMessageBox>
+#include <QScopeGuard>
 
 namespace {
 const char *const title = QT_TRANSLATE_NOOP("TrackingPage", "Step Test Error");
@@ -56,12 +57,17 @@ bool PageStepLink::prepare(int axis)
         QMessageBox::critical(window, trTitle(), refusal, QMessageBox::Ok);
         return false;
     }
+    // From here to the end of restore() the test is one action: a port lost at any step is told
+    // as the step test's.
+    chain(true);
     // A stream of the user's stops for the test and starts again after it.
     if (trackingPage->streamRunning()) {
         saved.stream = trackingPage->runningStart();
         trackingPage->idleCamera();
-        if (!mayGoOn())
+        if (!mayGoOn()) {
+            chain(false);
             return false;
+        }
     }
     const int pulse = runStepCommand(runner, cameraGetServoPosition, axis);
     if (pulse <= 0) {
@@ -142,6 +148,7 @@ void PageStepLink::stopTracking()
 
 bool PageStepLink::restore()
 {
+    const auto endChain = qScopeGuard([this] { chain(false); });
     if (!saved.noted) {
         if (saved.stream && mayGoOn())
             (trackingPage->*saved.stream)();
@@ -153,6 +160,17 @@ bool PageStepLink::restore()
     const bool back = putBack();
     settings->releaseUserAutomatic();
     return back;
+}
+
+void PageStepLink::chain(bool on)
+{
+    if (on == chained)
+        return;
+    chained = on;
+    if (on)
+        runner->beginChain(trTitle());
+    else
+        runner->endChain();
 }
 
 bool PageStepLink::putBack()

@@ -36,11 +36,13 @@ private:
     bool mayGoOn() const;
     bool setAutomatic(int axis, bool on);
     bool putBack(); // restore()'s commands
+    void chain(bool on); // the run as one chained action of the runner's
 
     QWidget *window;
     CommandRunner *runner;
     CameraSettings *settings;
     TrackingPage *trackingPage;
+    bool chained = false;
 
     struct Saved {
         int axis = 0;
