@@ -443,14 +443,14 @@ void CameraStateTest::reconnectStopsAtALostPort()
     const SettingsProfile profile = changedProfile();
     load(profile);
     ModalAnswerer answerer;
-    camera->status("hangup 0");
+    camera->control("hangup 0");
     QTRY_VERIFY_WITH_TIMEOUT(!reconnectButton()->isHidden(), 10000);
     // The reconnect's begin takes the busy lock once, each setting applied after it once more:
     // the cable goes as the fourth setting starts, before it is sent.
     int actions = 0;
     const QMetaObject::Connection puller = connect(window->runner(), &CommandRunner::busyChanged, this, [&](bool busy) {
         if (busy && ++actions == 5)
-            camera->status("hangup 0");
+            camera->control("hangup 0");
     });
     reconnectButton()->click();
     disconnect(puller);
@@ -466,7 +466,7 @@ void CameraStateTest::reconnectStopsAtALostPort()
     reconnectButton()->click();
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).title + ": " + answerer.boxes().value(0).text));
     QCOMPARE(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
-    const QString wrong = missing(camera->status(), statusLines(profile));
+    const QString wrong = missing(camera->control(), statusLines(profile));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QVERIFY(window->optionsPage()->profile() == profile);
 }
