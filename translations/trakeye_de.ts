@@ -407,6 +407,60 @@
     </message>
 </context>
 <context>
+    <name>LabLink</name>
+    <message>
+        <source>Threshold Lab</source>
+        <translation>Schwellenlabor</translation>
+    </message>
+    <message>
+        <source>Show the threshold lab: see at once which pixels a colour range tracks</source>
+        <translation>Das Schwellenlabor zeigen: sofort sehen, welche Pixel ein Farbbereich verfolgt</translation>
+    </message>
+</context>
+<context>
+    <name>LayerFiles</name>
+    <message>
+        <source>Image Format (*.bmp *.jpg *.jpeg *.png *.ppm *.tiff *.xbm *.xpm)</source>
+        <translation>Bildformat (*.bmp *.jpg *.jpeg *.png *.ppm *.tiff *.xbm *.xpm)</translation>
+    </message>
+    <message>
+        <source>untitled.bmp</source>
+        <translation>unbenannt.bmp</translation>
+    </message>
+    <message>
+        <source>Open Image Error</source>
+        <translation>Fehler: Bild öffnen</translation>
+    </message>
+    <message>
+        <source>Open Image</source>
+        <translation>Bild öffnen</translation>
+    </message>
+    <message>
+        <source>Invalid filename</source>
+        <translation>Ungültiger Dateiname</translation>
+    </message>
+    <message>
+        <source>An unknown error occured</source>
+        <translation>Ein unbekannter Fehler ist aufgetreten</translation>
+    </message>
+    <message>
+        <source>Save Bitmap</source>
+        <translation>Bitmap speichern</translation>
+    </message>
+    <message>
+        <source>Save Bitmap Error</source>
+        <translation>Fehler: Bitmap speichern</translation>
+    </message>
+    <message>
+        <source>Save Frame</source>
+        <translation>Bild speichern</translation>
+    </message>
+    <message>
+        <source>Save Frame Error</source>
+        <translation>Fehler: Bild speichern</translation>
+    </message>
+</context>
+<context>
     <name>LineFile</name>
     <message>
         <source>a folder</source>
@@ -451,6 +505,33 @@
 </context>
 <context>
     <name>LiveView</name>
+    <message>
+        <source>Live View Error</source>
+        <translation>Fehler der Live-Ansicht</translation>
+    </message>
+</context>
+<context>
+    <name>LiveViewControl</name>
+    <message>
+        <source>Live View</source>
+        <translation>Live-Ansicht</translation>
+    </message>
+    <message>
+        <source>Fetch frames and the tracking bitmap again and again (%1)</source>
+        <translation>Immer wieder Bilder und die Verfolgungs-Bitmap holen (%1)</translation>
+    </message>
+    <message>
+        <source>%1 frames/s</source>
+        <translation>%1 Bilder/s</translation>
+    </message>
+    <message>
+        <source>Live View %1</source>
+        <translation>Live-Ansicht %1</translation>
+    </message>
+    <message>
+        <source>%1 s per frame</source>
+        <translation>%1 s pro Bild</translation>
+    </message>
     <message>
         <source>Live View Error</source>
         <translation>Fehler der Live-Ansicht</translation>
@@ -1981,6 +2062,29 @@
     </message>
 </context>
 <context>
+    <name>PictureCapture</name>
+    <message>
+        <source>Dump Bitmap Error</source>
+        <translation>Fehler: Bitmap auf Karte speichern</translation>
+    </message>
+    <message>
+        <source>Dump Frame Error</source>
+        <translation>Fehler: Bild auf Karte speichern</translation>
+    </message>
+    <message>
+        <source>Send Bitmap Error</source>
+        <translation>Fehler: Bitmap abrufen</translation>
+    </message>
+    <message>
+        <source>Send Frame Error</source>
+        <translation>Fehler: Bild abrufen</translation>
+    </message>
+    <message>
+        <source>columns</source>
+        <translation>Spalten</translation>
+    </message>
+</context>
+<context>
     <name>PictureReplay</name>
     <message>
         <source>Previous</source>
@@ -2925,96 +3029,12 @@
 <context>
     <name>ViewingPage</name>
     <message>
-        <source>Image Format (*.bmp *.jpg *.jpeg *.png *.ppm *.tiff *.xbm *.xpm)</source>
-        <translation>Bildformat (*.bmp *.jpg *.jpeg *.png *.ppm *.tiff *.xbm *.xpm)</translation>
-    </message>
-    <message>
-        <source>untitled.bmp</source>
-        <translation>unbenannt.bmp</translation>
-    </message>
-    <message>
-        <source>Dump Bitmap Error</source>
-        <translation>Fehler: Bitmap auf Karte speichern</translation>
-    </message>
-    <message>
-        <source>Dump Frame Error</source>
-        <translation>Fehler: Bild auf Karte speichern</translation>
-    </message>
-    <message>
-        <source>Send Bitmap Error</source>
-        <translation>Fehler: Bitmap abrufen</translation>
-    </message>
-    <message>
-        <source>Send Frame Error</source>
-        <translation>Fehler: Bild abrufen</translation>
-    </message>
-    <message>
-        <source>columns</source>
-        <translation>Spalten</translation>
-    </message>
-    <message>
-        <source>Open Image Error</source>
-        <translation>Fehler: Bild öffnen</translation>
-    </message>
-    <message>
-        <source>Open Image</source>
-        <translation>Bild öffnen</translation>
-    </message>
-    <message>
-        <source>Invalid filename</source>
-        <translation>Ungültiger Dateiname</translation>
-    </message>
-    <message>
-        <source>An unknown error occured</source>
-        <translation>Ein unbekannter Fehler ist aufgetreten</translation>
-    </message>
-    <message>
-        <source>Save Bitmap</source>
-        <translation>Bitmap speichern</translation>
-    </message>
-    <message>
-        <source>Save Bitmap Error</source>
-        <translation>Fehler: Bitmap speichern</translation>
-    </message>
-    <message>
-        <source>Save Frame</source>
-        <translation>Bild speichern</translation>
-    </message>
-    <message>
-        <source>Save Frame Error</source>
-        <translation>Fehler: Bild speichern</translation>
-    </message>
-    <message>
         <source>Enter the Confidence Level</source>
         <translation>Konfidenzniveau eingeben</translation>
     </message>
     <message>
         <source>Confidence Interval Level coefficient</source>
         <translation>Koeffizient des Konfidenzintervalls</translation>
-    </message>
-    <message>
-        <source>Threshold Lab</source>
-        <translation>Schwellenlabor</translation>
-    </message>
-    <message>
-        <source>Show the threshold lab: see at once which pixels a colour range tracks</source>
-        <translation>Das Schwellenlabor zeigen: sofort sehen, welche Pixel ein Farbbereich verfolgt</translation>
-    </message>
-    <message>
-        <source>Live View</source>
-        <translation>Live-Ansicht</translation>
-    </message>
-    <message>
-        <source>Fetch frames and the tracking bitmap again and again (%1)</source>
-        <translation>Immer wieder Bilder und die Verfolgungs-Bitmap holen (%1)</translation>
-    </message>
-    <message>
-        <source>%1 frames/s</source>
-        <translation>%1 Bilder/s</translation>
-    </message>
-    <message>
-        <source>Live View %1</source>
-        <translation>Live-Ansicht %1</translation>
     </message>
     <message>
         <source>Fit</source>
@@ -3041,20 +3061,12 @@
         <translation>Auswahl %1 x %2 Pixel</translation>
     </message>
     <message>
-        <source>%1 s per frame</source>
-        <translation>%1 s pro Bild</translation>
-    </message>
-    <message>
         <source>Open Recording</source>
         <translation>Aufzeichnung öffnen</translation>
     </message>
     <message>
         <source>Cannot show the pictures of %1: %2</source>
         <translation>Die Bilder aus %1 können nicht gezeigt werden: %2</translation>
-    </message>
-    <message>
-        <source>Live View Error</source>
-        <translation>Fehler der Live-Ansicht</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 // the memory on, and a first run that looks exactly like one without any memory.
 
 #include "imagefiles.h"
+#include "layerfiles.h"
 #include "mainwindowtest.h"
 #include "windowsettings.h"
 
@@ -166,7 +167,7 @@ void WindowSettingsTest::dialogFolderBetweenRuns()
     auto window = std::make_unique<MainWindow>();
     answers << picture;
     window->viewingPage()->open();
-    QCOMPARE(offeredPaths.value(0), QDir(home).filePath(ViewingPage::tr("untitled.bmp")));
+    QCOMPARE(offeredPaths.value(0), QDir(home).filePath(LayerFiles::tr("untitled.bmp")));
     QVERIFY(!MainWindowTest::frameItem(window.get())->pixmap().isNull());
 
     // Cancel changes nothing; the frame is saved into the other folder.
@@ -196,7 +197,7 @@ void WindowSettingsTest::dialogFolderGone()
     QCOMPARE(WindowSettings::fileDialogFolder(files->filePath(QStringLiteral("no Documents"))), QDir::homePath());
     auto window = std::make_unique<MainWindow>();
     window->viewingPage()->open();
-    QCOMPARE(offeredPaths.value(0), QDir(QDir::homePath()).filePath(ViewingPage::tr("untitled.bmp")));
+    QCOMPARE(offeredPaths.value(0), QDir(QDir::homePath()).filePath(LayerFiles::tr("untitled.bmp")));
 }
 
 // The Disk page's Verify Downloads comes back ticked in the next window once ticked, and unticked

@@ -1,62 +1,35 @@
-// Image view, image files and track selection: the slots of the "Viewing" page and of the File
-// menu. The layers' state and logic live in ImageLayers; the statistics of Track Selection in
-// trackselection.h.
+// The Viewing page: its scene and layers, the parts it is made of and their connections, and the
+// slots of the page and of the File menu.
 
 #include "viewingpage.h"
 
 #include "bitmapregion.h"
 #include "camerasession.h"
+#include "camerasettings.h"
 #include "commandrunner.h"
 #include "enabletable.h"
-#include "myqgraphicsscene.h"
-#include "camerasettings.h"
-#include "picturereplay.h"
-
-#include "frameimage.h"
-#include "globals.h"
-#include "imagefiles.h"
 #include "imagelayers.h"
-#include "liveview.h"
+#include "lablink.h"
 #include "laboverlays.h"
+#include "layerfiles.h"
+#include "liveview.h"
+#include "liveviewcontrol.h"
+#include "myqgraphicsscene.h"
+#include "picturecapture.h"
+#include "picturereplay.h"
 #include "thresholdlab.h"
 #include "trackselection.h"
-#include "transferprogress.h"
 #include "ui_mainwindow.h"
 #include "viewnavigator.h"
-#include "windowsettings.h"
-#include "wrappers.h"
 
 #include <QDir>
 #include <QGraphicsPixmapItem>
 #include <QHBoxLayout>
-#include <QLocale>
-#include <QPushButton>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
-
-#include <vector>
-
-namespace {
-const char imageFilter[] = QT_TRANSLATE_NOOP("ViewingPage", "Image Format (*.bmp *.jpg *.jpeg *.png *.ppm *.tiff *.xbm *.xpm)");
-}
-
-// The path the image file dialogs start from: the last folder chosen and a file name.
-static QString imageDialogPath(const QString &fileName)
-{
-    return QDir::cleanPath(WindowSettings::fileDialogFolder(QDir::homePath()) + QDir::separator() + fileName);
-}
-
-// The name a save offers says what the picture is, its size and when it came, so two saves never
-// offer the same name: "frame-160x120-20261226-101500.png".
-static QString saveName(const char *what, const QPixmap &layer, const QDateTime &taken)
-{
-    return QStringLiteral("%1-%2x%3-%4.png")
-        .arg(QLatin1String(what))
-        .arg(layer.width())
-        .arg(layer.height())
-        .arg((taken.isValid() ? taken : QDateTime::currentDateTime()).toString(QStringLiteral("yyyyMMdd-HHmmss")));
-}
+#include <QPushButton>
 
 ViewingPage::ViewingPage(QWidget *parent) : QWidget(parent)
 {
@@ -73,14 +46,19 @@ ViewingPage::~ViewingPage()
 void ViewingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, CameraSettings *settings,
                         QLabel *pixelReadOut, TransferProgress *progress, std::function<void()> cardChanged)
 {
-    this->cardChanged = std::move(cardChanged);
     ui = form;
     runner = commandRunner;
     cameraSettings = settings;
     pixelLabel = pixelReadOut;
     transferProgress = progress;
+    makeScene();
+    setUpNavigation();
+    makeParts(std::move(cardChanged));
+    makeConnections();
+}
 
-    // The image view: frame at the bottom, bitmap over it, selection on top.
+void ViewingPage::makeScene()
+{
     scene = new MyQGraphicsScene;
     frameLayer = scene->addPixmap(QPixmap());
     bitmapLayer = scene->addPixmap(QPixmap());
@@ -89,14 +67,39 @@ void ViewingPage::setUp(Ui_MainWindow *form, CommandRunner *commandRunner, Camer
     lastSelectionArea = scene->selectionArea();
     layers = new ImageLayers(ui, scene, frameLayer, bitmapLayer, selectionLayer, &lastSelectionArea, this);
     ui->imageView->viewport()->setMouseTracking(true); // the pixel read-out follows the mouse
+    // Each stacks itself under the selection, so the marker lies over the overlays.
+    overlays = std::make_unique<LabOverlays>(scene, selectionLayer);
+    marker = std::make_unique<RegionMarker>(bitmapLayer, selectionLayer);
+}
 
+void ViewingPage::makeParts(std::function<void()> cardChanged)
+{
+    live = new LiveView(runner, layers, marker.get(), this);
+    pictures = new PictureReplay(layers, marker.get(), ui->imageView);
+    capture = new PictureCapture(ui, runner, layers, marker.get(), live, pictures, transferProgress,
+                                 std::move(cardChanged), this);
+    files = new LayerFiles(window(), layers, frameLayer, bitmapLayer, this);
+    labLink = new LabLink(ui, this, cameraSettings, layers, scene, frameLayer, overlays.get(), capture);
+    liveControl = new LiveViewControl(ui, runner, live, this);
+}
+
+void ViewingPage::makeConnections()
+{
     connect(scene, &QGraphicsScene::selectionChanged, this, &ViewingPage::changedSelection);
     connect(scene, &MyQGraphicsScene::pointerMoved, this, &ViewingPage::showPixelUnderMouse);
     connect(scene, &MyQGraphicsScene::pointerLeft, pixelLabel, &QLabel::clear);
-    setUpNavigation();
-    setUpLabAndLiveView();
     connect(runner->session(), &CameraSession::stateChanged, layers,
             [this] { layers->setCameraAvailable(runner->session()->isConnected()); });
+    // The lab follows every new frame; a session's pictures give way to the camera's own.
+    connect(capture, &PictureCapture::frameCaptured, labLink, &LabLink::showCameraFrame);
+    connect(files, &LayerFiles::frameOpened, labLink, [this] { labLink->showFrame(ColourSpace::Rgb); });
+    connect(pictures, &PictureReplay::frameShown, labLink, [this] { labLink->showFrame(ColourSpace::Rgb); });
+    connect(live, &LiveView::frameReceived, labLink, &LabLink::showCameraFrame);
+    connect(live, &LiveView::bitmapReceived, labLink, &LabLink::compareCameraBitmap);
+    connect(live, &LiveView::runningChanged, pictures, [this](bool running) {
+        if (running)
+            pictures->close();
+    });
 }
 
 void ViewingPage::resetControls(bool keepPictures)
@@ -113,7 +116,7 @@ void ViewingPage::resetControls(bool keepPictures)
 
     layers->reset(); // both layers empty
     marker->clear();
-    showFrameInLab(ColourSpace::Rgb);
+    labLink->showFrame(ColourSpace::Rgb);
 
     for (QComboBox *box : {ui->sfHResComboBox, ui->sfVResComboBox, ui->dfHResComboBox, ui->dfVResComboBox})
         box->setCurrentIndex(0);
@@ -134,6 +137,7 @@ void ViewingPage::resetControls(bool keepPictures)
 void ViewingPage::addEnableRows(EnableTable &table)
 {
     using T = EnableTable;
+    ThresholdLab *lab = labLink->lab();
     for (QWidget *part : std::initializer_list<QWidget *>{ui->imageView, navigationRow, ui->opacityControl,
                                                           ui->trackingControl, lab})
         table.add(part, T::offline);
@@ -145,100 +149,57 @@ void ViewingPage::fitView()
     layers->navigator()->refit();
 }
 
+ThresholdLab *ViewingPage::thresholdLab() const
+{
+    return labLink->lab();
+}
+
+QLabel *ViewingPage::liveViewLabel() const
+{
+    return liveControl->statusLabel();
+}
+
+bool ViewingPage::openSessionPictures(const QString &path)
+{
+    stopLiveView();
+    QString error;
+    if (!pictures->open(path, &error)) {
+        QMessageBox::warning(window(), tr("Open Recording"),
+                             tr("Cannot show the pictures of %1: %2").arg(QDir::toNativeSeparators(path), error));
+        return false;
+    }
+    return true;
+}
+
+void ViewingPage::stopLiveView()
+{
+    live->stopAndWait();
+}
+
 void ViewingPage::dumpBitmap()
 {
-    const QString title = tr("Dump Bitmap Error");
-    if (!runner->tryEnterBusy(title))
-        return;
-    dump(title, runner->start(cameraDumpBitmap));
+    capture->dumpBitmap();
 }
 
 void ViewingPage::dumpFrame()
 {
-    const QString title = tr("Dump Frame Error");
-    if (!runner->tryEnterBusy(title))
-        return;
-    dump(title, runner->start(cameraDumpFrame, ui->dfHResComboBox->currentIndex(), ui->dfVResComboBox->currentIndex()));
-}
-
-// The camera saves a picture to its card; the card's listing follows only when it did.
-void ViewingPage::dump(const QString &title, const QFuture<int> &command)
-{
-    const bool ok = runner->wait(command, title);
-    runner->returnToReady();
-    if (ok)
-        cardChanged();
+    capture->dumpFrame();
 }
 
 void ViewingPage::sendBitmap()
 {
     Trakeye_image_data_t bitmap = {};
-    fetchBitmap(&bitmap);
+    capture->sendBitmap(&bitmap);
 }
 
-// Send Bitmap's action: true when the bitmap came and is shown (Live View's box and centroid,
-// which belong to another bitmap, go).
-bool ViewingPage::fetchBitmap(Trakeye_image_data_t *bitmap)
-{
-    const QString title = tr("Send Bitmap Error");
-    if (!runner->tryEnterBusy(title))
-        return false;
-    const bool ok = runner->wait(runner->start(cameraSendBitmap, bitmap), title);
-    if (ok) {
-        layers->showBitmap(ImageLayers::bitmapOverlay(*bitmap));
-        marker->clear();
-    }
-    runner->returnToReady();
-    return ok;
-}
-
-// A frame takes up to half a minute on the line: while it arrives the status bar shows the columns
-// received and the time left, and the picture builds from left to right over the old one.
 void ViewingPage::sendFrame()
 {
-    const QString title = tr("Send Frame Error");
-    if (!runner->tryEnterBusy(title))
-        return;
-    runner->stopBackgroundLoop(live); // one frame on the line at a time
-    pictures->close();
-    const int horizontal = ui->sfHResComboBox->currentIndex();
-    const int vertical = ui->sfVResComboBox->currentIndex();
-    const int width = 640 >> horizontal, height = 480 >> vertical;
-    std::vector<uint16_t> buffer(std::size_t(width) * std::size_t(height));
-
-    const QFuture<int> command = runner->start(cameraSendFrame, horizontal, vertical, buffer.data(), unsigned(width),
-                                               unsigned(height));
-    transferProgress->start(tr("columns"), &camera.progressDone, &camera.progressTotal);
-    layers->startLiveFrame(buffer.data(), width, height, &camera.progressDone, &camera.progressTotal);
-    // The progress goes as soon as the transfer ends, before any error box.
-    const bool ok = runner->wait(command, title, transferProgress);
-    layers->finishLiveFrame(ok);
-    if (ok) {
-        layers->showFrame(QPixmap::fromImage(frameToImage(buffer.data(), width, height)));
-        showFrameInLab(cameraColourSpace());
-    }
-    runner->returnToReady();
+    capture->sendFrame();
 }
 
 void ViewingPage::open()
 {
-    const QString title = tr("Open Image Error");
-    const QString fileName = askOpenImageFile(window(), tr("Open Image"), imageDialogPath(tr("untitled.bmp")),
-                                                tr(imageFilter));
-    if (fileName.isNull())
-        return;
-    WindowSettings::rememberFileDialogFolder(fileName);
-    if (fileName.isEmpty()) {
-        QMessageBox::critical(window(), title, tr("Invalid filename"), QMessageBox::Ok);
-        return;
-    }
-    QPixmap picture;
-    if (!picture.load(fileName)) {
-        QMessageBox::critical(window(), title, tr("An unknown error occured"), QMessageBox::Ok);
-        return;
-    }
-    layers->showFrame(picture);
-    showFrameInLab(ColourSpace::Rgb);
+    files->open();
 }
 
 void ViewingPage::clearBitmap()
@@ -250,35 +211,17 @@ void ViewingPage::clearBitmap()
 void ViewingPage::clearFrame()
 {
     layers->clearFrame();
-    showFrameInLab(ColourSpace::Rgb);
-}
-
-// Saves one layer at its own size (the bitmap is 80 x 60 however it is shown).
-static void saveLayer(QWidget *window, const QPixmap &layer, const QString &suggestion, const QString &caption,
-                      const QString &title)
-{
-    const QString fileName = askSaveImageFile(window, caption, imageDialogPath(suggestion), ViewingPage::tr(imageFilter));
-    if (fileName.isNull())
-        return;
-    WindowSettings::rememberFileDialogFolder(fileName);
-    if (fileName.isEmpty()) {
-        QMessageBox::critical(window, title, ViewingPage::tr("Invalid filename"), QMessageBox::Ok);
-        return;
-    }
-    if (!writeImageFile(layer.toImage(), fileName))
-        QMessageBox::critical(window, title, ViewingPage::tr("An unknown error occured"), QMessageBox::Ok);
+    labLink->showFrame(ColourSpace::Rgb);
 }
 
 void ViewingPage::saveBitmap()
 {
-    saveLayer(window(), bitmapLayer->pixmap(), saveName("bitmap", bitmapLayer->pixmap(), layers->bitmapTime()),
-              tr("Save Bitmap"), tr("Save Bitmap Error"));
+    files->saveBitmap();
 }
 
 void ViewingPage::saveFrame()
 {
-    saveLayer(window(), frameLayer->pixmap(), saveName("frame", frameLayer->pixmap(), layers->frameTime()),
-              tr("Save Frame"), tr("Save Frame Error"));
+    files->saveFrame();
 }
 
 void ViewingPage::sentBitmapOpacity(double opacity)
@@ -317,22 +260,15 @@ void ViewingPage::clearSelection()
 {
     layers->clearSelection();
     marker->clear();
-    if (labButton->isChecked())
-        lab->setSelection(QRect());
+    labLink->setSelection(QRect());
 }
 
 void ViewingPage::changedSelection()
 {
-    if (lab->picking())
+    if (labLink->picking())
         return; // a click picks a colour; the selection stays
     layers->updateSelection();
-    if (labButton->isChecked())
-        lab->setSelection(layers->selectedRegion());
-}
-
-ColourSpace ViewingPage::cameraColourSpace() const
-{
-    return cameraSettings->accepted().lastColorTracking ? ColourSpace::YCbCr : ColourSpace::Rgb;
+    labLink->setSelection(layers->selectedRegion());
 }
 
 // Fit and 1:1 at the foot of the page's controls; the selection's size beside the pixel read-out.

@@ -1,18 +1,14 @@
 #pragma once
-// ViewingPage: the "Viewing" tab. The image view's three layers (frame, tracking bitmap,
-// selection; their logic is ImageLayers), the frame that builds column by column while it
-// arrives, the image files of the File menu, Track Selection and the dumps to the card; Live View
-// (LiveView) and the threshold lab (ThresholdLab) with its overlays over the frame
-// (viewingpage_lab.cpp).
+// ViewingPage: the "Viewing" tab. The image view's scene with its layers (the frame, the tracking
+// bitmap, the lab's overlays, Live View's box and centroid, the selection; their logic is
+// ImageLayers), Fit and 1:1, the opacities and Track Selection are the page's own. The camera's
+// pictures are PictureCapture's, the picture files LayerFiles', Live View's loop LiveView's and
+// its toggle LiveViewControl's, the threshold lab's place LabLink's, and a session's pictures
+// PictureReplay's; the page's slots are the form's and the File menu's.
 
-#include "trackingprediction.h"
-#include "trakeye_records.h"
-
-#include <QFuture>
 #include <QPainterPath>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 #include <memory>
 
@@ -20,14 +16,17 @@ class CameraSettings;
 class CommandRunner;
 class EnableTable;
 class ImageLayers;
+class LabLink;
 class LabOverlays;
+class LayerFiles;
 class LiveView;
+class LiveViewControl;
 class MyQGraphicsScene;
+class PictureCapture;
 class PictureReplay;
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QLabel;
-class QPushButton;
 class RegionMarker;
 class ThresholdLab;
 class TransferProgress;
@@ -61,7 +60,7 @@ public:
     QGraphicsPixmapItem *bitmapItem() const { return bitmapLayer; }
     QGraphicsRectItem *selectionItem() const { return selectionLayer; }
     ImageLayers *imageLayers() const { return layers; }
-    ThresholdLab *thresholdLab() const { return lab; }
+    ThresholdLab *thresholdLab() const;
     LiveView *liveView() const { return live; }
     RegionMarker *regionMarker() const { return marker.get(); }
     LabOverlays *labOverlays() const { return overlays.get(); }
@@ -69,7 +68,7 @@ public:
     // Shows the frames and bitmaps a session file holds (a box says why not); Live View stops.
     bool openSessionPictures(const QString &path);
     // "Live View" and its frames a second, for the status bar; hidden while Live View is off.
-    QLabel *liveViewLabel() const { return liveStatus; }
+    QLabel *liveViewLabel() const;
 
     // Marks Live View off and waits for its exchange in flight.
     void stopLiveView();
@@ -90,54 +89,35 @@ public slots:
     void clearSelection();
     void changedSelection();
 
-public:
-    // The Live View toggle.
-    void toggleLiveView(bool on);
-    // The lab's Apply to Camera: its rule through the Options page, then the bitmap to compare.
-    void applyLab();
-
 private:
+    void makeScene();
+    void makeParts(std::function<void()> cardChanged);
+    void makeConnections();
     void setUpNavigation();
     void showPixelUnderMouse(const QPointF &scenePosition);
-    void dump(const QString &title, const QFuture<int> &command);
-    bool fetchBitmap(Trakeye_image_data_t *bitmap);
-    ColourSpace cameraColourSpace() const; // the one the camera tracks in
-
-    // The lab and Live View (viewingpage_lab.cpp)
-    void setUpLabAndLiveView();
-    void showFrameInLab(ColourSpace space);
-    void startLabAtCamera();
-    void syncLabWithCamera();
-    bool labMatchesCamera() const;
-    void showLiveRate(double framesPerSecond);
-    void showLiveRunning(bool running);
-    void setPicking(bool on);
-    void pickAt(const QPointF &scenePosition);
 
     Ui_MainWindow *ui = nullptr;
     CommandRunner *runner = nullptr;
     CameraSettings *cameraSettings = nullptr;
     QLabel *pixelLabel = nullptr;
-    std::function<void()> cardChanged;
     TransferProgress *transferProgress = nullptr;
 
+    // Bottom to top: the frame, the bitmap, the lab's overlays, the marker, the selection.
     MyQGraphicsScene *scene = nullptr;
     QGraphicsPixmapItem *bitmapLayer = nullptr;
     QGraphicsPixmapItem *frameLayer = nullptr;
     QGraphicsRectItem *selectionLayer = nullptr;
     QPainterPath lastSelectionArea;
     ImageLayers *layers = nullptr;
+    std::unique_ptr<LabOverlays> overlays; // their items belong to the scene
+    std::unique_ptr<RegionMarker> marker;  // its items belong to the scene
 
-    ThresholdLab *lab = nullptr;
-    QPushButton *labButton = nullptr; // shows and hides the lab and its overlays
-    ColourSpace labFrameSpace = ColourSpace::Rgb; // what the frame layer's channels carry
-    std::unique_ptr<LabOverlays> overlays; // items over the bitmap layer (the scene owns them)
-    std::unique_ptr<RegionMarker> marker;  // items over the overlays (the scene owns them)
     LiveView *live = nullptr;
-    QPushButton *liveButton = nullptr;
-    QLabel *liveRate = nullptr;   // beside the toggle
-    QLabel *liveStatus = nullptr; // in the status bar
+    PictureReplay *pictures = nullptr;
+    PictureCapture *capture = nullptr;
+    LayerFiles *files = nullptr;
+    LabLink *labLink = nullptr;
+    LiveViewControl *liveControl = nullptr;
     QLabel *selectionSize = nullptr; // in the status bar, beside the pixel read-out
     QWidget *navigationRow = nullptr; // Fit and 1:1
-    PictureReplay *pictures = nullptr;
 };
