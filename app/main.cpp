@@ -2,6 +2,7 @@
 // The program takes no options of its own but --version; the arguments go to the application
 // object.
 
+#include "fontwarmup.h"
 #include "mainwindow.h"
 #include "windowlanguage.h"
 #include "windowsettings.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
             return 0;
         }
     }
+    readFontConfiguration(); // beside the making of the application object
     QApplication application(argc, argv);
     // The names the desktop knows the program by: its window class and its desktop entry.
     QApplication::setApplicationName(QStringLiteral("trakeye-gui"));

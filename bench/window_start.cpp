@@ -4,13 +4,15 @@
 //   build/bench/bench_window_start [runs]      (default 11)
 //
 // The children run offscreen on a 1920 x 1080 screen, unless QT_QPA_PLATFORM says otherwise.
-// The child builds its window as the program does (translations of the system's language
-// included; the settings file is not read) and prints the monotonic clock at the end of the
-// first paint, then ends at once; the parent takes the time from just before it started the child.
+// The child builds its window as the program does (the early read of the font configuration and
+// the translations of the system's language included; the settings file is not read) and prints
+// the monotonic clock at the end of the first paint, then ends at once; the parent takes the
+// time from just before it started the child.
 // Under callgrind (valgrind --tool=callgrind --separate-threads=yes bench_window_start --child
 // window, or empty) the instructions counted are those up to the first paint.
 
 #include "benchstats.h"
+#include "fontwarmup.h"
 #include "mainwindow.h"
 #include "windowlanguage.h"
 
@@ -59,6 +61,8 @@ public:
 
 int child(int argc, char **argv, bool realWindow)
 {
+    if (realWindow)
+        readFontConfiguration(); // as the program's main does
     QApplication application(argc, argv);
     FirstPaint firstPaint;
     if (realWindow) {

@@ -18,40 +18,49 @@ QIcon pngIcon(const QString &fileName)
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
-void setFormIcons(QMainWindow *window, Ui_MainWindow *form)
+// Below :/Icons/, without ".png".
+const char *const FormIcons::files[FormIcons::count] = {
+    "OptivaLogo", "help", "begin", "end", "sleepLightly", "sleepDeeply", "sendFrame", "sendBitmap", "dumpFrame",
+    "dumpBitmap", "QtLogo", "open", "saveFrame", "saveBitmap", "clearFrame", "clearBitmap", "exit",
+};
+
+FormIcons::FormIcons()
 {
-    const QIcon logo = pngIcon(QStringLiteral(":/Icons/OptivaLogo.png"));
-    const QIcon help = pngIcon(QStringLiteral(":/Icons/help.png"));
+    for (int i = 0; i < count; ++i)
+        icons[i] = pngIcon(QStringLiteral(":/Icons/%1.png").arg(QLatin1String(files[i])));
+}
+
+void FormIcons::apply(QMainWindow *window, Ui_MainWindow *form) const
+{
+    const QIcon &logo = icons[Logo], &help = icons[Help];
     window->setWindowIcon(logo);
     const struct {
         QAction *action;
-        const char *file; // below :/Icons/, without ".png"; null for one of the shared icons above
-        const QIcon *shared;
-    } icons[] = {
-        {form->actionBegin, "begin", nullptr},
-        {form->actionEnd, "end", nullptr},
-        {form->actionSleep_Lightly, "sleepLightly", nullptr},
-        {form->actionSleep_Deeply, "sleepDeeply", nullptr},
-        {form->actionSend_Frame, "sendFrame", nullptr},
-        {form->actionSend_Bitmap, "sendBitmap", nullptr},
-        {form->actionDump_Frame, "dumpFrame", nullptr},
-        {form->actionDump_Bitmap, "dumpBitmap", nullptr},
-        {form->actionTrakeye_Documents, nullptr, &help},
-        {form->actionTrakeye_Wiki, nullptr, &help},
-        {form->actionTrakeye_Forums, nullptr, &help},
-        {form->actionTrakeye_Files, nullptr, &help},
-        {form->actionAbout_TrakeyeGUI, nullptr, &logo},
-        {form->actionAbout_Qt, "QtLogo", nullptr},
-        {form->actionOpen, "open", nullptr},
-        {form->actionSave_Frame, "saveFrame", nullptr},
-        {form->actionSave_Bitmap, "saveBitmap", nullptr},
-        {form->actionClear_Frame, "clearFrame", nullptr},
-        {form->actionClear_Bitmap, "clearBitmap", nullptr},
-        {form->actionExit, "exit", nullptr},
+        const QIcon &icon;
+    } uses[] = {
+        {form->actionBegin, icons[Begin]},
+        {form->actionEnd, icons[End]},
+        {form->actionSleep_Lightly, icons[SleepLightly]},
+        {form->actionSleep_Deeply, icons[SleepDeeply]},
+        {form->actionSend_Frame, icons[SendFrame]},
+        {form->actionSend_Bitmap, icons[SendBitmap]},
+        {form->actionDump_Frame, icons[DumpFrame]},
+        {form->actionDump_Bitmap, icons[DumpBitmap]},
+        {form->actionTrakeye_Documents, help},
+        {form->actionTrakeye_Wiki, help},
+        {form->actionTrakeye_Forums, help},
+        {form->actionTrakeye_Files, help},
+        {form->actionAbout_TrakeyeGUI, logo},
+        {form->actionAbout_Qt, icons[QtLogo]},
+        {form->actionOpen, icons[Open]},
+        {form->actionSave_Frame, icons[SaveFrame]},
+        {form->actionSave_Bitmap, icons[SaveBitmap]},
+        {form->actionClear_Frame, icons[ClearFrame]},
+        {form->actionClear_Bitmap, icons[ClearBitmap]},
+        {form->actionExit, icons[Exit]},
     };
-    for (const auto &entry : icons)
-        entry.action->setIcon(entry.shared ? *entry.shared
-                                           : pngIcon(QStringLiteral(":/Icons/%1.png").arg(QLatin1String(entry.file))));
+    for (const auto &use : uses)
+        use.action->setIcon(use.icon);
 }
 
 namespace {

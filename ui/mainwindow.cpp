@@ -38,12 +38,14 @@ static void registerIcons()
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), ui(new Ui_MainWindow)
 {
-    const FontWarmUp fonts; // the system's fonts are read beside the building of the form
+    // What needs no font comes first, while the font configuration is read.
     registerIcons();
     useFormStyle();
+    const FormIcons icons;
     DialogTitleFit::install(); // no box's title is cut short
+    const FontWarmUp fonts; // before the form's first text
     ui->setupUi(this);
-    setFormIcons(this, ui);
+    icons.apply(this, ui);
     ui->tabWidget->setCurrentIndex(0);
     link = new CameraSession(this);
     commands = new CommandRunner(link, this);
