@@ -39,6 +39,24 @@ inline QString beginThroughDialog(MainWindow *window, const QString &link)
     return QString();
 }
 
+// Waits until every camera operation the window has started has ended and the ends have been
+// handled. The window's loops start each step from the end of the one before, so a loop that was
+// stopped starts nothing after this, and one that went on would have a step to show for it.
+inline bool operationsEnded(int timeoutMs = 10000)
+{
+    QCoreApplication::processEvents();
+    const bool ended = CommandRunner::pool()->waitForDone(timeoutMs);
+    QCoreApplication::processEvents();
+    return ended;
+}
+
+// operationsEnded(), and the test camera has read every byte the window wrote to it: what the
+// window sent is then in its commands(), and what is not there was not sent.
+inline bool lineSettled(FakeCamera &fake, int timeoutMs = 10000)
+{
+    return operationsEnded(timeoutMs) && fake.waitUntilAllRead(timeoutMs);
+}
+
 inline bool busyLockFree()
 {
     if (!busyMutex.tryLock())

@@ -263,7 +263,7 @@ void ConnectionStateTest::cancelAtEachStep()
     QCOMPARE(statusBarLabel(window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
     QVERIFY(busyLockFree());
     // Nothing after the cancelled step went out.
-    QTest::qWait(300);
+    QVERIFY(lineSettled(*fake));
     QCOMPARE(fake->commands().size(), answered + 1);
 }
 
@@ -308,7 +308,7 @@ void ConnectionStateTest::deadCameraNotWrittenTo()
     QVERIFY(listed);
     QCOMPARE(seenBoxes, QStringList{"Unable to open Selected Serial Port"});
     QCOMPARE(statusBarLabel(&fresh, "connectionLabel")->text(), QStringLiteral("Disconnected "));
-    QTest::qWait(200);
+    QVERIFY(lineSettled(target));
     QVERIFY(target.written().isEmpty());
     if (lock >= 0)
         ::close(lock);
@@ -352,7 +352,7 @@ void ConnectionStateTest::unsendableCardName()
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Remove Entry Error"));
     QCOMPARE(answerer.boxes()[0].text, QStringLiteral("The name holds characters that cannot be sent to the camera."));
-    QTest::qWait(100);
+    QVERIFY(lineSettled(*fake));
     QVERIFY(fake->commands().isEmpty());
     QVERIFY(busyLockFree());
 }

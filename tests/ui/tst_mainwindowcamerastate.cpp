@@ -9,6 +9,7 @@
 #include "connectedwindow.h"
 #include "imagefiles.h"
 #include "pendingedits.h"
+#include "portlist.h"
 #include "packetrecording.h"
 #include "profilestatus.h"
 #include "recordingmenu.h"
@@ -24,6 +25,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSpinBox>
+
+#include <atomic>
 
 using profilestatus::missing;
 using profilestatus::statusLines;
@@ -59,6 +62,30 @@ QString answerFileDialog(QWidget *, const QString &, const QString &, const QStr
 {
     return answeredFileName;
 }
+
+// Counts the window's looks at the port list while it lives (the machine's own serial ports are
+// then listed as none): a watch for a lost port looks at it on a clock of its own.
+class PortListLooks
+{
+public:
+    PortListLooks()
+    {
+        looks() = 0;
+        setSystemPortLister([] {
+            ++looks();
+            return QStringList();
+        });
+    }
+    ~PortListLooks() { setSystemPortLister(nullptr); }
+    int count() const { return looks(); }
+
+private:
+    static std::atomic<int> &looks()
+    {
+        static std::atomic<int> counted{0};
+        return counted;
+    }
+};
 
 } // namespace
 
@@ -500,10 +527,12 @@ void CameraStateTest::nothingWhilePortStaysAway()
 {
     connectWindow();
     ModalAnswerer answerer;
+    PortListLooks looks;
     camera->stop();
     QTRY_VERIFY_WITH_TIMEOUT(disconnected(), 10000);
     // Several looks at the port list later: still nothing offered, nothing tried.
-    QTest::qWait(2000);
+    const int looksAtLoss = looks.count();
+    QTRY_VERIFY_WITH_TIMEOUT(looks.count() >= looksAtLoss + 4, 20000);
     QVERIFY(reconnectButton()->isHidden());
     QVERIFY(disconnected());
     QVERIFY(answerer.boxes().isEmpty());
@@ -588,7 +617,9 @@ void CameraStateTest::replayIgnoresTheCamera()
     ModalAnswerer answerer;
     camera->control("hangup 0"); // the port goes and is back at once
     QTRY_VERIFY_WITH_TIMEOUT(window->session()->linkState() == CameraSession::State::Lost, 10000);
-    // Several looks at the returning port later: still replaying, no box, no reconnect.
+    // Still replaying, no box, no reconnect, for as long as three looks at the returning port
+    // would take: a plain pause, since a replaying session does not look at the port at all, so
+    // there is no look to wait for.
     QTest::qWait(1500);
     QCOMPARE(window->session()->state(), CameraSession::State::Replaying);
     QVERIFY(ui->Tracking->isEnabled());

@@ -791,7 +791,7 @@ void ImageTest::trackSelectionCancelledOrEmpty()
     QCOMPARE(ui->redMinSpinBox->value(), 0);
     QCOMPARE(ui->redMaxSpinBox->value(), 255);
     QCOMPARE(ui->blueMaxSpinBox->value(), 255);
-    QTest::qWait(100);
+    QVERIFY(lineSettled(*fake));
     QVERIFY(fake->commands().isEmpty());
     QVERIFY(bitmapItem->pixmap().isNull());
 }

@@ -408,7 +408,7 @@ void LabWindowTest::liveViewCycles()
     QVERIFY(!live->isRunning());
     QTRY_VERIFY(!live->transferInFlight());
     const int shown = frames.size();
-    QTest::qWait(300);
+    QVERIFY(operationsEnded());
     QCOMPARE(frames.size(), shown); // no more cycles
     QVERIFY(!MainWindowTest::frameItem(mainWindow.get())->pixmap().isNull());
     QVERIFY(status->isHidden());

@@ -372,9 +372,11 @@ void RecordingTest::recordingStops()
     RecordedPacket packet;
     packet.tracking = {1, 2, 3, 4, 5, 6, 7, 8};
     QTimer feed; // packets as a stream would bring them
+    int fed = 0;
     QObject::connect(&feed, &QTimer::timeout, [&] {
         for (int i = 0; i < 20; ++i)
             record->record(packet);
+        ++fed;
     });
     feed.start(5);
     QTRY_VERIFY(QFileInfo(path).size() > 0);
@@ -382,7 +384,10 @@ void RecordingTest::recordingStops()
         QVERIFY(QDir(dir.filePath("folder")).removeRecursively());
     QTRY_VERIFY_WITH_TIMEOUT(!record->isRecording(), 10000);
     QTRY_COMPARE(answerer.boxes().size(), 1);
-    QTest::qWait(300); // packets keep coming: no second box
+    // Packets keep coming (60 more rounds of them, with the box answerer looking in between): no
+    // second box.
+    const int fedAtBox = fed;
+    QTRY_VERIFY_WITH_TIMEOUT(fed >= fedAtBox + 60, 20000);
     feed.stop();
     limit.reset();
     QCOMPARE(answerer.boxes().size(), 1);

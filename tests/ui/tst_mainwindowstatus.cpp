@@ -93,7 +93,7 @@ void StatusTest::pollsInOrder()
         QCOMPARE(labelOf(query)->text(), QString::number(100 + commands.lastIndexOf(query)));
 
     // No query follows once the poll has stopped.
-    QTest::qWait(300);
+    QVERIFY(lineSettled(*fake));
     QCOMPARE(fake->commands().size(), commands.size());
 }
 

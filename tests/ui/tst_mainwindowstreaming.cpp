@@ -592,8 +592,9 @@ void StreamingTest::lineMode()
     fake->queueReply("ACK\r" + numbers('T', {30, 41, 20, 40, 40, 42, 20, 255}));
     ui->TCStartPushButton->click();
     QTRY_COMPARE(ui->centroidMYValue->text(), QStringLiteral("41"));
-    // The labels show the tracking packet; the view waits for its bitmap.
-    QTest::qWait(100);
+    // The labels show the tracking packet; the view waits for its bitmap: nothing waits to be
+    // drawn (a flush would draw it now).
+    MainWindowTest::streamDisplay(mainWindow.get())->flush();
     QVERIFY(MainWindowTest::trackingPicture(mainWindow.get()).isNull());
     fake->send(bitmapPacket(bitmap));
     QTRY_VERIFY(!MainWindowTest::trackingPicture(mainWindow.get()).isNull());

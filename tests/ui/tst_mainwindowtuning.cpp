@@ -156,7 +156,9 @@ void TuningTest::cancelPutsTheCameraBack()
     page->tuningView()->stepTestButton()->click();
     QVERIFY(page->stepTest()->isRunning());
     QCOMPARE(page->tuningView()->stepTestButton()->text(), QStringLiteral("Cancel Step Test"));
-    QTest::qWait(300);
+    // Cancelled while the run streams from the parked servo.
+    const PacketHistory &history = page->historyPlot()->history();
+    QTRY_VERIFY_WITH_TIMEOUT(page->streamRunning() && history.count(PacketHistory::Tracking) >= 5, 10000);
     page->tuningView()->stepTestButton()->click();
     QVERIFY(!page->stepTest()->isRunning());
     QCOMPARE(page->tuningView()->runCount(), 0);

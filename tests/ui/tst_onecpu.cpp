@@ -98,8 +98,8 @@ void OneCpuTest::answersWhileFrameArrives()
 
 void OneCpuTest::answersWhilePollRunsBesideCommand()
 {
-    // Every query and register read is answered at once; the poll runs for 3 s, with a register
-    // read between its queries every half second.
+    // Every query and register read is answered at once; the poll runs six full rounds of its
+    // eight queries, with a register read between its queries before each round.
     for (int i = 0; i < 2000; ++i)
         fake->queueReply("ACK\r7\r:");
     ModalAnswerer answerer;
@@ -108,11 +108,10 @@ void OneCpuTest::answersWhilePollRunsBesideCommand()
     QVERIFY(window->optionsPage()->statusPollActive());
     QTRY_VERIFY_WITH_TIMEOUT(fake->commands().size() >= 4, 10000);
     startWatching();
-    QElapsedTimer running;
-    running.start();
-    while (running.elapsed() < 3000) {
+    for (int round = 0; round < 6; ++round) {
         ui->regReadPushButton->click();
-        QTest::qWait(500);
+        const qsizetype sent = fake->commands().size();
+        QTRY_VERIFY_WITH_TIMEOUT(fake->commands().size() >= sent + 8, 10000);
     }
     QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space);
     ticker.stop();
