@@ -28,6 +28,8 @@
 
 #include <atomic>
 
+#include <sys/stat.h>
+
 using profilestatus::missing;
 using profilestatus::statusLines;
 
@@ -106,6 +108,7 @@ private slots:
     void refusedModeKeepsItsFlag();
     void refusedFile_data();
     void refusedFile();
+    void fifoIsNotAFile();
     void reconnectAfterPulledCable();
     void reconnectStopsAtALostPort();
     void reconnectAutomaticallyAfterRestart();
@@ -431,6 +434,24 @@ void CameraStateTest::refusedFile()
     QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Load Settings Error"));
     QVERIFY2(answerer.boxes()[0].text.contains(reason), qPrintable(answerer.boxes()[0].text));
     // Nothing was sent: the camera and the page are as they were.
+    QCOMPARE(camera->control(), before);
+    QVERIFY(window->optionsPage()->profile() == SettingsProfile());
+}
+
+// A named pipe chosen as the settings file: one box says what it is, before anything is read (a
+// pipe without a writer would hold the window), and nothing is sent.
+void CameraStateTest::fifoIsNotAFile()
+{
+    connectWindow();
+    const QString before = camera->control();
+    answeredFileName = files.filePath("settings.json");
+    QCOMPARE(::mkfifo(QFile::encodeName(answeredFileName).constData(), 0600), 0);
+    ModalAnswerer answerer;
+    window->findChild<QAction *>("actionLoad_Settings")->trigger();
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Load Settings Error"));
+    QVERIFY2(answerer.boxes()[0].text.contains(QLatin1String("it is a FIFO (a named pipe), not a file")),
+             qPrintable(answerer.boxes()[0].text));
     QCOMPARE(camera->control(), before);
     QVERIFY(window->optionsPage()->profile() == SettingsProfile());
 }
