@@ -78,7 +78,7 @@ HistoryPlot::HistoryPlot(QWidget *parent)
     makeControls();
     makePlot();
     makeConnections();
-    resetView();
+    setLiveRange(); // drawn on the plot's first resize, when it first comes into view
 }
 
 HistoryPlot::~HistoryPlot() = default;
@@ -347,6 +347,14 @@ void HistoryPlot::resetView()
 {
     if (pausedByView)
         setPaused(false);
+    setLiveRange();
+    // Drawn at once (the throttle keeps it while the plot is out of view).
+    throttle.request();
+    throttle.flush();
+}
+
+void HistoryPlot::setLiveRange()
+{
     double from = 0, to = 0;
     liveRange(&from, &to);
     settingView = true;
@@ -355,9 +363,6 @@ void HistoryPlot::resetView()
     if (!autoscale)
         customPlot->yAxis->setRange(lowBox->value(), std::max(highBox->value(), lowBox->value() + 0.1));
     settingView = false;
-    // Drawn at once (the throttle keeps it while the plot is out of view).
-    throttle.request();
-    throttle.flush();
 }
 
 // A drag or a zoom of the user's stops the plot where the user put it, until the view is reset.

@@ -82,6 +82,7 @@ private:
     void makeConnections();
     void redraw(); // once a refresh, through the throttle; while out of view only noted
     void liveRange(double *from, double *to) const;
+    void setLiveRange(); // the axes at the live view's range, without drawing
     void userMovedView();
     void showReadout(QMouseEvent *event);
     void hideReadout();
