@@ -109,3 +109,34 @@ public:
     QString link;
     QString failure;
 };
+
+// The fixture of a test class whose every test starts with the window connected to the test
+// camera, on the Options page: connectWindow() in init(), disconnectWindow() in cleanup();
+// window, ui and fake point into `connected` meanwhile.
+class OptionsWindowFixture
+{
+protected:
+    bool connectWindow()
+    {
+        connected = std::make_unique<ConnectedWindow>();
+        if (!connected->connect())
+            return false;
+        window = connected->window.get();
+        ui = connected->ui;
+        fake = connected->fake.get();
+        ui->tabWidget->setCurrentWidget(ui->Options);
+        return true;
+    }
+    void disconnectWindow()
+    {
+        connected.reset();
+        window = nullptr;
+        ui = nullptr;
+        fake = nullptr;
+    }
+
+    std::unique_ptr<ConnectedWindow> connected;
+    MainWindow *window = nullptr;
+    Ui_MainWindow *ui = nullptr;
+    FakeCamera *fake = nullptr;
+};

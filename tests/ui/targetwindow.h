@@ -51,6 +51,20 @@ public:
         return window->cameraSettings()->thresholds() == wanted;
     }
 
+    // Once the window offers Reconnect (the cable put back), clears `answerer` and clicks it;
+    // true once the window is connected again.
+    bool reconnectWhenOffered(ModalAnswerer &answerer)
+    {
+        auto *reconnect = window->findChild<QPushButton *>(QStringLiteral("reconnectButton"));
+        if (!reconnect || !QTest::qWaitFor([&] { return !reconnect->isHidden(); }, 20000))
+            return false;
+        answerer.clear();
+        reconnect->click();
+        return QTest::qWaitFor(
+            [&] { return statusBarLabel(window.get(), "connectionLabel")->text() == QStringLiteral("Connected "); },
+            20000);
+    }
+
     // The window first (it closes the port under anything in flight), then the camera.
     void disconnectWindow()
     {

@@ -16,7 +16,6 @@
 #include <QGraphicsRectItem>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -53,12 +52,16 @@ private:
     // Track Selection (thresholds, then the bitmap), a dump (then the listing) or a card command
     // (then the listing), as the user starts it.
     void runChainedAction(const QString &action);
+    // The camera answers the first `answered` commands of `action`; a settings file to load.
+    // Empty, or why the file could not be written.
+    QString prepareChainedAction(const QString &action, int answered);
     void expectLostPortDisplay();
 
     std::unique_ptr<DiskFixture> camera;
     MainWindow *window = nullptr;
     Ui_MainWindow *ui = nullptr;
     FakeCamera *fake = nullptr;
+    QTemporaryDir folder;
 };
 
 void ConnectionStateTest::init()
@@ -74,7 +77,20 @@ void ConnectionStateTest::init()
 
 void ConnectionStateTest::cleanup()
 {
+    setOpenImageFileAsker(nullptr);
     camera.reset();
+}
+
+QString ConnectionStateTest::prepareChainedAction(const QString &action, int answered)
+{
+    for (int i = 0; i < answered; ++i)
+        fake->queueReply(i == 0 && action == QLatin1String("step test") ? "ACK\r1500\r:" : "ACK\r:");
+    profileFile = folder.filePath(QStringLiteral("settings.json"));
+    setOpenImageFileAsker(answerProfileFile);
+    QString error;
+    if (!SettingsProfile().save(profileFile, &error) && error.isEmpty())
+        error = QStringLiteral("cannot write ") + profileFile;
+    return error;
 }
 
 // A 40 x 30 frame with a 20 x 10 selection on it, ready for Track Selection.
@@ -189,14 +205,8 @@ void ConnectionStateTest::pulledCableInChainedAction()
     QFETCH(QString, action);
     QFETCH(int, answered);
     QFETCH(QString, title);
-    for (int i = 0; i < answered; ++i)
-        fake->queueReply(i == 0 && action == QLatin1String("step test") ? "ACK\r1500\r:" : "ACK\r:");
-    QTemporaryDir folder;
-    profileFile = folder.filePath(QStringLiteral("settings.json"));
-    QString error;
-    QVERIFY2(SettingsProfile().save(profileFile, &error), qPrintable(error));
-    setOpenImageFileAsker(answerProfileFile);
-    const auto noAsker = qScopeGuard([] { setOpenImageFileAsker(nullptr); });
+    const QString notWritten = prepareChainedAction(action, answered);
+    QVERIFY2(notWritten.isEmpty(), qPrintable(notWritten));
     ModalAnswerer answerer;
     answerer.chooseItem(QStringLiteral("50"));
     // The cable goes once the unanswered step has been sent.
@@ -243,14 +253,8 @@ void ConnectionStateTest::cancelAtEachStep()
 {
     QFETCH(QString, action);
     QFETCH(int, answered);
-    for (int i = 0; i < answered; ++i)
-        fake->queueReply(i == 0 && action == QLatin1String("step test") ? "ACK\r1500\r:" : "ACK\r:");
-    QTemporaryDir folder;
-    profileFile = folder.filePath(QStringLiteral("settings.json"));
-    QString error;
-    QVERIFY2(SettingsProfile().save(profileFile, &error), qPrintable(error));
-    setOpenImageFileAsker(answerProfileFile);
-    const auto noAsker = qScopeGuard([] { setOpenImageFileAsker(nullptr); });
+    const QString notWritten = prepareChainedAction(action, answered);
+    QVERIFY2(notWritten.isEmpty(), qPrintable(notWritten));
     ModalAnswerer answerer;
     answerer.chooseItem(QStringLiteral("50"));
     // Cancel as soon as the camera has received the step's command: before the step's own

@@ -236,11 +236,7 @@ void GainSearchTest::pulledCable()
     if (killed)
         return;
 
-    auto *reconnect = window->findChild<QPushButton *>(QStringLiteral("reconnectButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(reconnect && !reconnect->isHidden(), 20000);
-    answerer.clear();
-    reconnect->click();
-    QTRY_COMPARE_WITH_TIMEOUT(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Connected "), 20000);
+    QVERIFY(reconnectWhenOffered(answerer));
     QCOMPARE(simGains(), QStringLiteral("P 300, D 50"));
 }
 

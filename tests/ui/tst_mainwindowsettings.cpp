@@ -13,7 +13,7 @@
 
 using State = QMap<QString, int>;
 
-class SettingsTest : public QObject
+class SettingsTest : public QObject, private OptionsWindowFixture
 {
     Q_OBJECT
 
@@ -42,26 +42,16 @@ private:
     // Every value and check state of the Options page, and every value the camera accepted
     // ("lastBrightness", "lastPanGains[1]"; booleans as 0 or 1).
     State state() const;
-
-    std::unique_ptr<ConnectedWindow> connected;
-    MainWindow *window = nullptr;
-    Ui_MainWindow *ui = nullptr;
-    FakeCamera *fake = nullptr;
 };
 
 void SettingsTest::init()
 {
-    connected = std::make_unique<ConnectedWindow>();
-    QVERIFY2(connected->connect(), qPrintable(connected->failure));
-    window = connected->window.get();
-    ui = connected->ui;
-    fake = connected->fake.get();
-    ui->tabWidget->setCurrentWidget(ui->Options);
+    QVERIFY2(connectWindow(), qPrintable(connected->failure));
 }
 
 void SettingsTest::cleanup()
 {
-    connected.reset();
+    disconnectWindow();
 }
 
 void SettingsTest::set(const QString &assignments)

@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QtConcurrent>
 
-class StatusTest : public QObject
+class StatusTest : public QObject, private OptionsWindowFixture
 {
     Q_OBJECT
 
@@ -32,26 +32,16 @@ private slots:
 private:
     void clickStatusBox() { QTest::keyClick(ui->StatusCGroupBox, Qt::Key_Space); }
     QLabel *labelOf(const QString &command) const;
-
-    std::unique_ptr<ConnectedWindow> connected;
-    MainWindow *window = nullptr;
-    Ui_MainWindow *ui = nullptr;
-    FakeCamera *fake = nullptr;
 };
 
 void StatusTest::init()
 {
-    connected = std::make_unique<ConnectedWindow>();
-    QVERIFY2(connected->connect(), qPrintable(connected->failure));
-    window = connected->window.get();
-    ui = connected->ui;
-    fake = connected->fake.get();
-    ui->tabWidget->setCurrentWidget(ui->Options);
+    QVERIFY2(connectWindow(), qPrintable(connected->failure));
 }
 
 void StatusTest::cleanup()
 {
-    connected.reset();
+    disconnectWindow();
 }
 
 QLabel *StatusTest::labelOf(const QString &command) const
@@ -226,7 +216,7 @@ void StatusTest::busyRefusalPutsBoxBack()
 // are sent between its queries, and both go on working.
 void StatusTest::settingsRunBetweenQueries()
 {
-    connected.reset();
+    disconnectWindow();
     SimProcess sim({"--name", "status-test", "--press"}, QStringLiteral("real"));
     QVERIFY(sim.started());
     const QString link = advertiseCamera(sim.device, QStringLiteral("virtual-camera"));

@@ -304,11 +304,7 @@ void TuningTest::pulledCable()
     if (kill)
         return;
 
-    auto *reconnect = window->findChild<QPushButton *>(QStringLiteral("reconnectButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(reconnect && !reconnect->isHidden(), 20000);
-    answerer.clear();
-    reconnect->click();
-    QTRY_COMPARE_WITH_TIMEOUT(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Connected "), 20000);
+    QVERIFY(reconnectWhenOffered(answerer));
     QTRY_VERIFY_WITH_TIMEOUT(busyLockFree(), 20000);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     QVERIFY(!ui->APGroupBox->isChecked());
