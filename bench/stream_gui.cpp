@@ -136,7 +136,7 @@ double Bench::packetBytes(const Case &c) const
                               ui->blueModeValue, ui->redStdevValue, ui->greenStdevValue, ui->blueStdevValue})
             numbers << label->text();
     } else {
-        const auto data = MainWindowTest::histogramBars(window)->data();
+        const auto data = histogramBars(window)->data();
         for (auto it = data->constBegin(); it != data->constEnd(); ++it)
             numbers << QString::number(qRound(it->value * 255));
     }

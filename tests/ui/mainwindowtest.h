@@ -19,6 +19,8 @@
 #include "ui_mainwindow.h"
 
 #include <QApplication>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -30,8 +32,6 @@ class MainWindowTest
 {
 public:
     static Ui_MainWindow *ui(MainWindow *window) { return window->ui; }
-    static bool statisticsAxesPending(MainWindow *window) { return window->trackingPage()->statisticsAxesPending(); }
-    static bool histogramAxesPending(MainWindow *window) { return window->trackingPage()->histogramAxesPending(); }
     // The image view's scene, its three layers, their logic, and the status bar's transfer
     // progress and pixel read-out.
     static MyQGraphicsScene *imageScene(MainWindow *window) { return window->viewingPage()->imageScene(); }
@@ -39,16 +39,8 @@ public:
     static QGraphicsPixmapItem *bitmapItem(MainWindow *window) { return window->viewingPage()->bitmapItem(); }
     static QGraphicsRectItem *selectionItem(MainWindow *window) { return window->viewingPage()->selectionItem(); }
     static ImageLayers *imageLayers(MainWindow *window) { return window->viewingPage()->imageLayers(); }
-    // Streams: the tracking view's picture, the plot's plottables and the stream's drawing.
-    static QPixmap trackingPicture(MainWindow *window) { return window->trackingPage()->trackingPicture(); }
-    static QCPStatisticalBox *box(MainWindow *window, int channel) { return window->trackingPage()->box(channel); }
-    static QCPBars *histogramBars(MainWindow *window) { return window->trackingPage()->histogramBars(); }
+    // The stream's drawing.
     static StreamDisplay *streamDisplay(MainWindow *window) { return window->trackingPage()->streamDisplay(); }
-    static int activeStream(MainWindow *window) { return window->trackingPage()->activeStream(); }
-    static bool waitForPacketsRead(MainWindow *window, quint64 count, int timeoutMs = 10000)
-    {
-        return window->trackingPage()->waitForPacketsRead(count, timeoutMs);
-    }
 };
 
 // A label of the window's status bar by its object name: "connectionLabel", "statusLabel" (Ready
@@ -57,6 +49,27 @@ public:
 inline QLabel *statusBarLabel(const QWidget *window, const char *name)
 {
     return window->findChild<QLabel *>(QLatin1String(name));
+}
+
+// What the Tracking page's live displays show: the tracking view's picture, and on the
+// statistics plot the box plots of the red, green and blue channel (0 to 2) and the histogram's
+// bars.
+inline QPixmap trackingPicture(MainWindow *window)
+{
+    for (QGraphicsItem *item : MainWindowTest::ui(window)->colorTrackingView->scene()->items())
+        if (auto *picture = qgraphicsitem_cast<QGraphicsPixmapItem *>(item))
+            return picture->pixmap();
+    return QPixmap();
+}
+
+inline QCPStatisticalBox *channelBox(MainWindow *window, int channel)
+{
+    return qobject_cast<QCPStatisticalBox *>(MainWindowTest::ui(window)->colorStatisticsView->plottable(channel));
+}
+
+inline QCPBars *histogramBars(MainWindow *window)
+{
+    return qobject_cast<QCPBars *>(MainWindowTest::ui(window)->colorStatisticsView->plottable(3));
 }
 
 // Runs `future` the way an action runs its operation: busy lock, wait, ready again.

@@ -167,14 +167,14 @@ void ConnectionStateTest::pulledCableDuringStream()
     fake->queueReply("ACK\r"); // the stream starts; its packets never come
     window->findChild<QAbstractButton *>(start)->click();
     QVERIFY(answerer.boxes().isEmpty());
-    QVERIFY(MainWindowTest::activeStream(window) != 0);
+    QVERIFY(window->trackingPage()->streamRunning());
     fake->hangUp();
     expectLostPortDisplay();
     // One box, telling of the lost port; the stream's idle step is not sent to it.
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].title, title);
     QCOMPARE(answerer.boxes()[0].text, CameraSession::lostNotice());
-    QCOMPARE(MainWindowTest::activeStream(window), 0);
+    QVERIFY(!window->trackingPage()->streamRunning());
 }
 
 void ConnectionStateTest::pulledCableInChainedAction_data()

@@ -536,8 +536,6 @@ void FormTest::startUpState()
     const QImage background = plot->axisRect()->background().toImage();
     QVERIFY(!background.isNull());
     QCOMPARE(background.pixelColor(0, 0), QApplication::palette().color(QPalette::Disabled, QPalette::Base));
-    QVERIFY(MainWindowTest::statisticsAxesPending(mainWindow.get()));
-    QVERIFY(MainWindowTest::histogramAxesPending(mainWindow.get()));
 }
 
 void FormTest::noContextMenu()

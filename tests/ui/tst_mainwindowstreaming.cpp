@@ -354,7 +354,7 @@ void StreamingTest::startAndStop()
         if (type != 'H')
             return labelTexts(labels);
         QStringList texts;
-        const auto data = MainWindowTest::histogramBars(mainWindow.get())->data();
+        const auto data = histogramBars(mainWindow.get())->data();
         for (auto it = data->constBegin(); it != data->constEnd(); ++it)
             texts << QString::number(qRound(it->value * 255));
         return texts;
@@ -392,11 +392,11 @@ void StreamingTest::startAndStop()
         QVERIFY(!button->isEnabled());
     QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
     QVERIFY(statusBarLabel(mainWindow.get(), "packetRateLabel")->text().isEmpty());
-    QCOMPARE(MainWindowTest::activeStream(mainWindow.get()), 0);
+    QVERIFY(!mainWindow->trackingPage()->streamRunning());
     QVERIFY(busyLockFree());
     if (type == 'T') {
         // Drawn: the last packet's centroid (101, 102) and box (103, 104 to 105, 106).
-        const QImage picture = MainWindowTest::trackingPicture(mainWindow.get()).toImage();
+        const QImage picture = trackingPicture(mainWindow.get()).toImage();
         QCOMPARE(picture.size(), QSize(160, 120));
         QCOMPARE(picture.pixelColor(101, 102), QColor(Qt::white));
         QCOMPARE(picture.pixelColor(103, 104), QColor(Qt::red));
@@ -461,7 +461,7 @@ void StreamingTest::statisticsPlot()
                                    {78.65, 107.78, 130, 148.22, 177.35}};
     const int modes[3] = {9, 251, 127};
     for (int c = 0; c < 3; ++c) {
-        const auto data = MainWindowTest::box(mainWindow.get(), c)->data();
+        const auto data = channelBox(mainWindow.get(), c)->data();
         QCOMPARE(data->size(), 1);
         const QCPStatisticalBoxData &d = *data->constBegin();
         QCOMPARE(d.key, double(c));
@@ -470,7 +470,7 @@ void StreamingTest::statisticsPlot()
             QVERIFY2(qAbs(got[i] - expected[c][i]) < 1e-9, qPrintable(QString("%1 %2: %3").arg(c).arg(i).arg(got[i])));
         QCOMPARE(d.outliers, QVector<double>{double(modes[c])});
     }
-    QCOMPARE(MainWindowTest::histogramBars(mainWindow.get())->data()->size(), 0);
+    QCOMPARE(histogramBars(mainWindow.get())->data()->size(), 0);
     QCustomPlot *plot = ui->colorStatisticsView;
     QCOMPARE(plot->xAxis->label(), QStringLiteral("Channels"));
     QCOMPARE(plot->yAxis->label(), QStringLiteral("Value"));
@@ -517,7 +517,7 @@ void StreamingTest::histogramPlot()
     fake->queueReply("ACK\r" + numbers('H', values));
     ui->GHStartPushButton->click();
     QCOMPARE(fake->commands(), QStringList{QString("GH %1 %2").arg(channel).arg(binsIndex)});
-    QCPBars *bars = MainWindowTest::histogramBars(mainWindow.get());
+    QCPBars *bars = histogramBars(mainWindow.get());
     QTRY_COMPARE(bars->data()->size(), bins);
     stopWith(ui->GHStopPushButton, numbers('H', values));
 
@@ -546,7 +546,7 @@ void StreamingTest::histogramPlot()
         QCOMPARE(plot->yAxis->range().upper, top);
     QCOMPARE(bars->brush().color(), brush);
     QCOMPARE(bars->pen().color(), pen);
-    QCOMPARE(MainWindowTest::box(mainWindow.get(), 0)->data()->size(), 0);
+    QCOMPARE(channelBox(mainWindow.get(), 0)->data()->size(), 0);
 }
 
 void StreamingTest::pollMode_data()
@@ -577,7 +577,7 @@ void StreamingTest::pollMode()
     QVERIFY(answerer.seen().isEmpty());
     QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
     QCOMPARE(MainWindowTest::streamDisplay(mainWindow.get())->packetsShown(), quint64(line ? 2 : 1));
-    const QImage picture = MainWindowTest::trackingPicture(mainWindow.get()).toImage();
+    const QImage picture = trackingPicture(mainWindow.get()).toImage();
     QCOMPARE(picture.pixelColor(50, 60), QColor(Qt::white));
     QCOMPARE(picture.pixelColor(10, 10), line ? QColor(Qt::blue) : QColor(Qt::black));
 }
@@ -595,10 +595,10 @@ void StreamingTest::lineMode()
     // The labels show the tracking packet; the view waits for its bitmap: nothing waits to be
     // drawn (a flush would draw it now).
     MainWindowTest::streamDisplay(mainWindow.get())->flush();
-    QVERIFY(MainWindowTest::trackingPicture(mainWindow.get()).isNull());
+    QVERIFY(trackingPicture(mainWindow.get()).isNull());
     fake->send(bitmapPacket(bitmap));
-    QTRY_VERIFY(!MainWindowTest::trackingPicture(mainWindow.get()).isNull());
-    QImage picture = MainWindowTest::trackingPicture(mainWindow.get()).toImage();
+    QTRY_VERIFY(!trackingPicture(mainWindow.get()).isNull());
+    QImage picture = trackingPicture(mainWindow.get()).toImage();
     QCOMPARE(picture.pixelColor(22, 41), QColor(Qt::blue));  // a bitmap block inside the box
     QCOMPARE(picture.pixelColor(22, 40), QColor(Qt::red));   // the box's top edge over the blocks
     QCOMPARE(picture.pixelColor(30, 41), QColor(Qt::white)); // the centroid
@@ -608,7 +608,7 @@ void StreamingTest::lineMode()
     Trakeye_image_data_t empty = {};
     stopWith(ui->TCStopPushButton, numbers('T', {70, 71, 60, 61, 80, 81, 5, 9}) + bitmapPacket(empty));
     QCOMPARE(ui->centroidMXValue->text(), QStringLiteral("70"));
-    picture = MainWindowTest::trackingPicture(mainWindow.get()).toImage();
+    picture = trackingPicture(mainWindow.get()).toImage();
     QCOMPARE(picture.pixelColor(22, 41), QColor(Qt::black));
     QCOMPARE(picture.pixelColor(70, 71), QColor(Qt::white));
     QCOMPARE(MainWindowTest::streamDisplay(mainWindow.get())->packetsShown(), quint64(4));
@@ -653,7 +653,7 @@ void StreamingTest::switchingMode()
     QCOMPARE(statisticsFirst ? ui->redMeanValue->text() : ui->centroidMXValue->text(), QStringLiteral("15"));
     QCOMPARE(MainWindowTest::streamDisplay(mainWindow.get())->packetsShown(), quint64(line ? 10 : 5));
     // The tracking view shows the last tracking packet, also after a statistics packet.
-    const QImage picture = MainWindowTest::trackingPicture(mainWindow.get()).toImage();
+    const QImage picture = trackingPicture(mainWindow.get()).toImage();
     const int mx = statisticsFirst ? 14 : 15;
     QCOMPARE(picture.pixelColor(mx, mx), QColor(Qt::white));
     QCOMPARE(picture.pixelColor(0, 0), line ? QColor(Qt::blue) : QColor(Qt::black));
@@ -707,7 +707,7 @@ void StreamingTest::startFails()
     QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Get Mean Error"));
     QCOMPARE(answerer.boxes()[0].text, QStringLiteral("The Trakeye rejected the command"));
     QVERIFY(!ui->GMStopPushButton->isEnabled());
-    QCOMPARE(MainWindowTest::activeStream(mainWindow.get()), 0);
+    QVERIFY(!mainWindow->trackingPage()->streamRunning());
     QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
     QVERIFY(busyLockFree());
 }
@@ -760,7 +760,7 @@ void StreamingTest::busyRefusal()
              QStringLiteral("Track Window is running: press its Stop button on the Tracking page to end it."));
     QCOMPARE(fake->commands(), QStringList{"TW 30 30 30"});
     QVERIFY(ui->TWStopPushButton->isEnabled());
-    QCOMPARE(MainWindowTest::activeStream(mainWindow.get()), 3);
+    QVERIFY(mainWindow->trackingPage()->runningStart() == &TrackingPage::trackWindow);
 
     stopWith(ui->TWStopPushButton, numbers('T', {1, 2, 3, 4, 5, 6, 8, 8}));
     QCOMPARE(ui->pixelsValue->text(), QStringLiteral("8"));
@@ -792,17 +792,26 @@ void StreamingTest::dragAndZoomAfterStop()
     ui->GMStartPushButton->click();
     QTRY_COMPARE(ui->blueStdevValue->text(), QStringLiteral("12"));
     QVERIFY(!dragAndZoom());
-    QVERIFY(!MainWindowTest::statisticsAxesPending(mainWindow.get()));
-    QVERIFY(MainWindowTest::histogramAxesPending(mainWindow.get()));
     stopWith(ui->GMStopPushButton, numbers('S', {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     QVERIFY(dragAndZoom());
-    QVERIFY(MainWindowTest::statisticsAxesPending(mainWindow.get()));
-    QVERIFY(MainWindowTest::histogramAxesPending(mainWindow.get()));
+    const QCPRange statisticsX = plot->xAxis->range();
+    const double statisticsBottom = plot->yAxis->range().lower;
+
+    // After a drag the next statistics stream sets its axes up again.
+    plot->xAxis->setRange(-40, -20);
+    plot->yAxis->setRange(300, 400);
+    fake->queueReply("ACK\r" + numbers('S', {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13}));
+    ui->GMStartPushButton->click();
+    QTRY_COMPARE(ui->blueStdevValue->text(), QStringLiteral("13"));
+    stopWith(ui->GMStopPushButton, numbers('S', {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13}));
+    QVERIFY(dragAndZoom());
+    QCOMPARE(plot->xAxis->range(), statisticsX);
+    QCOMPARE(plot->yAxis->range().lower, statisticsBottom);
 
     // The next stream sets its axes up again and turns both off.
     fake->queueReply("ACK\r" + numbers('H', {128}));
     ui->GHStartPushButton->click();
-    QTRY_COMPARE(MainWindowTest::histogramBars(mainWindow.get())->data()->size(), 1);
+    QTRY_COMPARE(histogramBars(mainWindow.get())->data()->size(), 1);
     QVERIFY(!dragAndZoom());
     QCOMPARE(plot->xAxis->label(), QStringLiteral("Bins"));
     stopWith(ui->GHStopPushButton, numbers('H', {128}));
@@ -811,7 +820,7 @@ void StreamingTest::dragAndZoomAfterStop()
     // A reset puts it all back.
     ui->actionBegin->trigger();
     QVERIFY(!dragAndZoom());
-    QVERIFY(MainWindowTest::trackingPicture(mainWindow.get()).isNull());
+    QVERIFY(trackingPicture(mainWindow.get()).isNull());
 }
 
 void StreamingTest::stopFromQueuedCall()
@@ -830,7 +839,7 @@ void StreamingTest::stopFromQueuedCall()
         },
         Qt::QueuedConnection);
     fake->send(numbers('T', {1, 2, 3, 4, 5, 6, 7, 8}));
-    QVERIFY(MainWindowTest::waitForPacketsRead(mainWindow.get(), 1));
+    QVERIFY(mainWindow->trackingPage()->waitForPacketsRead(1, 10000)); // its result posted, not yet taken
     ModalAnswerer answerer;
     // A wait that overlooks the result would wait for ever: this wakes it after 3 s, so the fault
     // fails the test instead of hanging it.
@@ -882,7 +891,7 @@ void StreamingTest::burstShownInOrder()
     ModalAnswerer answerer;
     ui->TCStartPushButton->click();
     // The GUI thread takes nothing while it waits here: the reads run ahead of it until they wait.
-    QVERIFY(MainWindowTest::waitForPacketsRead(mainWindow.get(), 1000));
+    QVERIFY(mainWindow->trackingPage()->waitForPacketsRead(1000, 10000));
     QTRY_COMPARE_WITH_TIMEOUT(display->packetsShown() - shownBefore, quint64(count), 20000);
     stopWith(ui->TCStopPushButton, packet(count));
     record->stop();
