@@ -511,7 +511,7 @@ void RecordingTest::replayHistogramBins()
     replay->recordingPlayer()->seek(0);
     replay->bar()->stepButton()->click();
     MainWindowTest::streamDisplay(mainWindow.get())->flush();
-    QCPBars *bars = mainWindow->trackingPage()->histogramBars();
+    QCPBars *bars = histogramBars(mainWindow.get());
     QCOMPARE(bars->data()->size(), bins);
     QCOMPARE(bars->data()->at(bins - 1)->value, (3 * (bins - 1) + 2) / 255.0);
 }

@@ -43,12 +43,9 @@ public:
     void getTypeDataPacket();
 
     Stream running() const { return holdsBusyLock ? streamStart : Stream::None; }
-    int activeStream() const { return streamKind; }
     // Waits, without running events, until the running stream's worker has read `count` packets
     // or has ended, at most `timeoutMs`; true when it has read them.
     bool waitForPacketsRead(quint64 count, int timeoutMs) const { return reader.waitForPacketsRead(count, timeoutMs); }
-    bool statisticsAxesPending() const { return statisticsAxesWaiting; }
-    bool histogramAxesPending() const { return histogramAxesWaiting; }
 
     // The values, the Stop buttons and the histogram's choices at their defaults.
     void resetControls();

@@ -58,16 +58,6 @@ void StreamViews::allowPlotInteraction()
     ui->colorStatisticsView->setInteraction(QCP::iRangeZoom, true);
 }
 
-QPixmap StreamViews::trackingPicture() const
-{
-    return trackingItem->pixmap();
-}
-
-QCPStatisticalBox *StreamViews::box(int channel) const
-{
-    return channel == 0 ? redBox : channel == 1 ? greenBox : blueBox;
-}
-
 // The statistics plot: three boxes for the colour statistics, bars for the histograms.
 void StreamViews::styleThePlot()
 {

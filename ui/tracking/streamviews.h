@@ -34,10 +34,6 @@ public:
     // After a stream or replay drew the plot, it can be dragged and zoomed.
     void allowPlotInteraction();
 
-    QPixmap trackingPicture() const;
-    QCPStatisticalBox *box(int channel) const;
-    QCPBars *histogramBars() const { return bars; }
-
 private:
     void styleThePlot();
 

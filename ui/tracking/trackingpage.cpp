@@ -71,11 +71,6 @@ void TrackingPage::fitView()
     liveViews->fitView();
 }
 
-int TrackingPage::activeStream() const
-{
-    return packets->activeStream();
-}
-
 bool TrackingPage::streamRunning() const
 {
     return packets->running() != PacketStream::Stream::None;
@@ -91,21 +86,6 @@ StreamDisplay *TrackingPage::streamDisplay() const
     return liveViews->display();
 }
 
-QPixmap TrackingPage::trackingPicture() const
-{
-    return liveViews->trackingPicture();
-}
-
-QCPStatisticalBox *TrackingPage::box(int channel) const
-{
-    return liveViews->box(channel);
-}
-
-QCPBars *TrackingPage::histogramBars() const
-{
-    return liveViews->histogramBars();
-}
-
 RecordControls *TrackingPage::recordControls() const
 {
     return recording->recordControls();
@@ -114,16 +94,6 @@ RecordControls *TrackingPage::recordControls() const
 ReplayController *TrackingPage::replay() const
 {
     return recording->replay();
-}
-
-bool TrackingPage::statisticsAxesPending() const
-{
-    return packets->statisticsAxesPending();
-}
-
-bool TrackingPage::histogramAxesPending() const
-{
-    return packets->histogramAxesPending();
 }
 
 TuningView *TrackingPage::tuningView() const

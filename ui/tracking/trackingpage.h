@@ -18,8 +18,6 @@ class CommandRunner;
 class GainPresetBar;
 class HistoryPlot;
 class PacketStream;
-class QCPBars;
-class QCPStatisticalBox;
 class QLabel;
 class QTabWidget;
 class RecordAndReplay;
@@ -52,14 +50,10 @@ public:
 
     PacketStream *stream() const { return packets; }
     StreamViews *views() const { return liveViews; }
-    int activeStream() const;
     bool streamRunning() const;
     // Waits, without running events, until the running stream has read `count` packets.
     bool waitForPacketsRead(quint64 count, int timeoutMs) const;
     StreamDisplay *streamDisplay() const;
-    QPixmap trackingPicture() const;
-    QCPStatisticalBox *box(int channel) const;
-    QCPBars *histogramBars() const;
     RecordControls *recordControls() const;
     ReplayController *replay() const;
 
@@ -68,8 +62,6 @@ public:
     void replayStarted(); // the displays start afresh, as for a stream
     void replayMoved();   // the replay jumped: the history starts again from there
     void replayStopped();
-    bool statisticsAxesPending() const;
-    bool histogramAxesPending() const;
     HistoryPlot *historyPlot() const { return history; }
     TuningView *tuningView() const;
     StepTest *stepTest() const;
