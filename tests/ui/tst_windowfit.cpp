@@ -1,8 +1,10 @@
 // The window on its screen: its first size on a 1920 x 1080 and a 1366 x 768 screen (the second
 // run of this test, TRAKEYE_TEST_SCREEN=1366x768), the statistics plot's height, Record and the
-// replay bar in view without scrolling, a status bar whose texts never widen the window, and a
-// stream from the virtual camera that leaves the Tracking page as it was laid out.
+// replay bar in view without scrolling, a status bar whose texts never widen the window, a
+// stream from the virtual camera that leaves the Tracking page as it was laid out, and the
+// threshold lab beside a picture within the Viewing page's width.
 
+#include "imagefiles.h"
 #include "mainwindowtest.h"
 #include "screenshot.h"
 #include "simwindow.h"
@@ -15,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QStatusBar>
 #include <qcustomplot.h>
 
@@ -32,6 +35,8 @@ private slots:
     void statusBarKeepsItsWidth();
     void streamKeepsThePageLayout_data();
     void streamKeepsThePageLayout();
+    void labFitsTheViewingPage_data();
+    void labFitsTheViewingPage();
 
 private:
     std::unique_ptr<MainWindow> window;
@@ -188,6 +193,55 @@ void WindowFitTest::streamKeepsThePageLayout()
     QCOMPARE(window->size(), windowSize);
     stopButton->click();
     QVERIFY(busyLockFree());
+}
+
+void WindowFitTest::labFitsTheViewingPage_data()
+{
+    QTest::addColumn<int>("width"); // 0: the window's first size
+    QTest::newRow("first size") << 0;
+    QTest::newRow("on an 800-pixel screen") << 800 - windowFrame.width();
+}
+
+// With the threshold lab open beside a 640 x 480 picture, the Viewing page takes no more than the
+// window's width: the image view gives way, with room left for a 160-pixel picture.
+void WindowFitTest::labFitsTheViewingPage()
+{
+    QFETCH(int, width);
+    const int windowWidth = width ? width : window->width();
+    window->resize(windowWidth, window->height());
+    QTRY_COMPARE(window->width(), windowWidth);
+
+    QTemporaryDir folder;
+    static QString pictureFile;
+    pictureFile = folder.filePath(QStringLiteral("picture.png"));
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(pictureFile));
+    setOpenImageFileAsker([](QWidget *, const QString &, const QString &, const QString &) { return pictureFile; });
+    const auto noAsker = qScopeGuard([] { setOpenImageFileAsker(nullptr); });
+    ui->actionOpen->trigger();
+    QCOMPARE(MainWindowTest::frameItem(window.get())->pixmap().size(), picture.size());
+
+    auto *labButton = window->findChild<QAbstractButton *>(QStringLiteral("thresholdLabButton"));
+    auto *lab = window->findChild<QWidget *>(QStringLiteral("thresholdLab"));
+    auto *scroller = window->findChild<QScrollArea *>(QStringLiteral("ViewingScrollArea"));
+    QVERIFY(labButton && lab && scroller);
+    labButton->click();
+    QTRY_VERIFY(lab->isVisible());
+    QCoreApplication::sendPostedEvents(); // the layouts the lab asked for
+    QCoreApplication::processEvents();
+    const QSize screen = window->screen()->size();
+    QVERIFY(saveScreenshot(window.get(), QStringLiteral("viewing-lab-%1x%2-%3")
+                                             .arg(screen.width())
+                                             .arg(screen.height())
+                                             .arg(windowWidth)));
+    QCOMPARE(window->width(), windowWidth);
+    QVERIFY2(scroller->widget()->width() <= scroller->viewport()->width(),
+             qPrintable(QStringLiteral("page %1 wide in a view of %2")
+                            .arg(scroller->widget()->width())
+                            .arg(scroller->viewport()->width())));
+    QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+    QVERIFY(ui->imageView->width() >= 160);
 }
 
 // The screen is set before the application starts: 1920 x 1080 unless TRAKEYE_TEST_SCREEN names

@@ -31,6 +31,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+// "150 %"
+static QString scaleText(double scale)
+{
+    return ViewingPage::tr("%1 %").arg(QLocale().toString(100 * scale, 'f', 0));
+}
+
 ViewingPage::ViewingPage(QWidget *parent) : QWidget(parent)
 {
 }
@@ -67,6 +73,13 @@ void ViewingPage::makeScene()
     lastSelectionArea = scene->selectionArea();
     layers = new ImageLayers(ui, scene, frameLayer, bitmapLayer, selectionLayer, &lastSelectionArea, this);
     ui->imageView->viewport()->setMouseTracking(true); // the pixel read-out follows the mouse
+    // The view takes the width the controls and the lab leave, and asks for none: its own wish
+    // follows the picture's zoom, and would make a narrow window's page scroll sideways once the
+    // lab opens. The picture fits itself to the view.
+    QSizePolicy policy = ui->imageView->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    policy.setHorizontalStretch(1);
+    ui->imageView->setSizePolicy(policy);
     // Each stacks itself under the selection, so the marker lies over the overlays.
     overlays = std::make_unique<LabOverlays>(scene, selectionLayer);
     marker = std::make_unique<RegionMarker>(bitmapLayer, selectionLayer);
@@ -287,6 +300,10 @@ void ViewingPage::setUpNavigation()
     actualSizeButton->setToolTip(tr("One frame pixel on one screen pixel"));
     auto *scaleLabel = new QLabel(row);
     scaleLabel->setObjectName(QStringLiteral("viewScaleLabel"));
+    // As wide as its widest scale from the start: a scale of another width never moves the view's
+    // edge (which would fit the picture to another scale again).
+    scaleLabel->setMinimumWidth(scaleLabel->fontMetrics().horizontalAdvance(
+        scaleText(ViewNavigator::largestScale)));
     rowLayout->addWidget(fitButton);
     rowLayout->addWidget(actualSizeButton);
     rowLayout->addWidget(scaleLabel, 1);
@@ -301,7 +318,7 @@ void ViewingPage::setUpNavigation()
     connect(actualSizeButton, &QPushButton::clicked, navigator, &ViewNavigator::actualSize);
     connect(navigator, &ViewNavigator::scaleChanged, scaleLabel, [this, scaleLabel](double scale) {
         const bool picture = !frameLayer->pixmap().isNull() || !bitmapLayer->pixmap().isNull();
-        scaleLabel->setText(scale > 0 && picture ? tr("%1 %").arg(QLocale().toString(100 * scale, 'f', 0)) : QString());
+        scaleLabel->setText(scale > 0 && picture ? scaleText(scale) : QString());
     });
     connect(layers, &ImageLayers::selectionChanged, selectionSize, [this](const QRect &region) {
         selectionSize->setText(region.isEmpty() ? QString()

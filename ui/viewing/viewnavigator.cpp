@@ -10,7 +10,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kSmallestScale = 0.05, kLargestScale = 64.0;
 constexpr double kWheelStep = 1.25; // one notch of the wheel
 }
 
@@ -67,7 +66,7 @@ void ViewNavigator::zoomBy(double factor, const QPoint &viewportPosition)
 
 void ViewNavigator::setScale(double newScale, const QPoint &viewportPosition)
 {
-    newScale = std::clamp(newScale, kSmallestScale, kLargestScale);
+    newScale = std::clamp(newScale, smallestScale, largestScale);
     fitted = false;
     const QPointF anchor = view->mapToScene(viewportPosition);
     view->setTransform(QTransform::fromScale(newScale, newScale));

@@ -20,6 +20,9 @@ class ViewNavigator : public QObject
     Q_OBJECT
 
 public:
+    // The scales a zoom keeps within.
+    static constexpr double smallestScale = 0.05, largestScale = 64.0;
+
     explicit ViewNavigator(QGraphicsView *view, QObject *parent = nullptr);
 
     bool isFitted() const { return fitted; }
