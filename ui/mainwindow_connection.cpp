@@ -89,7 +89,7 @@ bool MainWindow::openPort(const QString &title, const QString &port, bool quiet)
     QString details;
     if (link->finishOpening(result, &details))
         return true;
-    if (link->state() == CameraSession::State::Lost) // the lost port is still watched
+    if (link->state() == CameraSession::State::Lost && !link->returningPort().isEmpty()) // still watched
         statusBarLabels->showNotice(CameraSession::lostNotice(reconnection->reconnectsByItself()), 0,
                                     link->lostReason());
     else if (link->state() != CameraSession::State::Cancelled)
