@@ -70,13 +70,16 @@ private:
 void LabWindowTest::init()
 {
     mainWindow = std::make_unique<MainWindow>();
-    mainWindow->resize(1400, 800);
     ui = MainWindowTest::ui(mainWindow.get());
     page = mainWindow->viewingPage();
     lab = mainWindow->findChild<ThresholdLab *>(QStringLiteral("thresholdLab"));
     QVERIFY(lab);
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
+    // Wide, so the view beside the lab shows the still scene's targets large enough to drag over
+    // (the first show sizes the window for the test screen).
+    mainWindow->resize(1400, 800);
+    QTRY_COMPARE(mainWindow->width(), 1400);
 }
 
 void LabWindowTest::cleanup()
