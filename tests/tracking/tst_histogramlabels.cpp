@@ -9,6 +9,7 @@
 #include "streamdisplay.h"
 #include "trackingpage.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 #include <qcustomplot.h>
 
@@ -144,7 +145,15 @@ void HistogramLabelsTest::labelsNeverOverlap()
     window->resize(width, 701);
     QCoreApplication::processEvents();
     showHistogram(binsIndex);
-    QTest::qWait(50); // a second drawing when the first layout changed the step
+    // A second drawing follows (queued) when the first layout changed the step: the events are
+    // handled until the plot draws no more.
+    QSignalSpy drawn(plot, &QCustomPlot::afterReplot);
+    for (int round = 0; round < 10; ++round) {
+        drawn.clear();
+        QCoreApplication::processEvents();
+        if (drawn.isEmpty())
+            break;
+    }
     const int bins = 1 << binsIndex;
     QCOMPARE(window->findChild<QCPBars *>()->data()->size(), bins);
     checkLabels(bins);
