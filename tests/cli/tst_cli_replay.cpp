@@ -61,8 +61,6 @@ private:
 
 void CliReplayTest::initTestCase()
 {
-    if (!QFileInfo(QStringLiteral(TRAKEYE_SIM_PATH)).isExecutable())
-        QSKIP("the virtual camera trakeye-sim is not built");
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkpath("card"));
     QFile file(dir.filePath("card/DATA.BIN"));

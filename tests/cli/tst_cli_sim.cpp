@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,8 +70,6 @@ private:
 
 void CliSimTest::initTestCase()
 {
-    if (!QFileInfo(QStringLiteral(TRAKEYE_SIM_PATH)).isExecutable())
-        QSKIP("the virtual camera trakeye-sim is not built");
     QVERIFY(dir.isValid());
 
     // The card holds one file with CR, NUL and prompt-like bytes; the scene is eight colour bars
