@@ -242,6 +242,7 @@ void WindowFitTest::labFitsTheViewingPage()
                             .arg(scroller->viewport()->width())));
     QVERIFY(!scroller->horizontalScrollBar()->isVisible());
     QVERIFY(ui->imageView->width() >= 160);
+    QVERIFY(ui->imageView->geometry().right() < ui->imageControl->geometry().left()); // side by side
 }
 
 // The screen is set before the application starts: 1920 x 1080 unless TRAKEYE_TEST_SCREEN names

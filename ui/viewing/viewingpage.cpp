@@ -73,13 +73,15 @@ void ViewingPage::makeScene()
     lastSelectionArea = scene->selectionArea();
     layers = new ImageLayers(ui, scene, frameLayer, bitmapLayer, selectionLayer, &lastSelectionArea, this);
     ui->imageView->viewport()->setMouseTracking(true); // the pixel read-out follows the mouse
-    // The view takes the width the controls and the lab leave, and asks for none: its own wish
-    // follows the picture's zoom, and would make a narrow window's page scroll sideways once the
-    // lab opens. The picture fits itself to the view.
+    // The view takes the width the controls and the lab leave, down to a 160 x 120 frame's, and
+    // asks for no more: its own wish follows the picture's zoom, and would make a narrow window's
+    // page scroll sideways once the lab opens. The picture fits itself to the view. (Its stretch
+    // makes the layout start it at that minimum, not at the ignored wish.)
     QSizePolicy policy = ui->imageView->sizePolicy();
     policy.setHorizontalPolicy(QSizePolicy::Ignored);
     policy.setHorizontalStretch(1);
     ui->imageView->setSizePolicy(policy);
+    ui->imageView->setMinimumWidth(160);
     // Each stacks itself under the selection, so the marker lies over the overlays.
     overlays = std::make_unique<LabOverlays>(scene, selectionLayer);
     marker = std::make_unique<RegionMarker>(bitmapLayer, selectionLayer);
