@@ -68,6 +68,8 @@ public:
     // The open's end: Connecting; or false, with the port closed, the state as it was and
     // `details` saying why (nothing when it was cancelled).
     bool finishOpening(int result, QString *details);
+    // An open has started and finishOpening() has yet to take it (Cancel did not leave it behind).
+    bool isOpening() const { return bool(opening); }
     void resetting();  // a reset (a begin while connected) is on its way: Connecting
     void connected();  // begin or reset succeeded: Open
     // End, or a begin that failed on a port that is still there: the port closed, Closed, the

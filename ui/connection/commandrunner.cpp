@@ -182,10 +182,12 @@ int CommandRunner::waitForOpen(const QFuture<int> &opening)
     leaveBehind = true;
     runWait(opening, nullptr);
     leaveBehind = false;
-    if (future.isFinished())
-        return future.result();
-    link->cancel(); // the application quits: the open closes its port once it ends
-    return notSentShownAs;
+    if (!future.isFinished())
+        link->cancel(); // the application quits: the open closes its port once it ends
+    // An open that ended just before the Cancel is not left behind: its result is taken.
+    if (!future.isFinished() && link->isOpening())
+        future.waitForFinished();
+    return future.isFinished() ? future.result() : notSentShownAs;
 }
 
 bool CommandRunner::wait(const QFuture<int> &operation, const QString &title, TransferProgress *progress)
