@@ -192,9 +192,7 @@ int frameCommand(const Options &options, const QByteArrayList &words)
         session.finish();
         return status;
     }
-    const int status = session.finish();
-    const int written = writeImage(framePicture(pixels.data(), width, height), fileName, level);
-    return status ? status : written;
+    return session.finishWhile([&] { return writeImage(framePicture(pixels.data(), width, height), fileName, level); });
 }
 
 int bitmapCommand(const Options &options, const QByteArrayList &words)
@@ -219,10 +217,33 @@ int bitmapCommand(const Options &options, const QByteArrayList &words)
         session.finish();
         return status;
     }
-    const int status = session.finish();
-    const int written = writeImage(bitmapPicture(image), fileName, level);
-    return status ? status : written;
+    return session.finishWhile([&] { return writeImage(bitmapPicture(image), fileName, level); });
 }
+
+namespace {
+// The listing's lines, written straight into one block that goes out whenever it is nearly full.
+void printEntries(const std::vector<Trakeye_directory_entry_t> &entries)
+{
+    std::vector<char> block(1 << 16);
+    char *const first = block.data();
+    char *const last = first + block.size() - (directoryEntryTextMax + 1);
+    char *end = first;
+    for (const Trakeye_directory_entry_t &entry : entries) {
+        end = writeDirectoryEntry(end, entry);
+        *end++ = '\n';
+        if (end > last) {
+            const bool written = console::out(QByteArray::fromRawData(first, end - first));
+            end = first;
+            if (!written)
+                return; // nobody reads any more
+        }
+    }
+    if (end != first)
+        console::out(QByteArray::fromRawData(first, end - first));
+    console::flushOut();
+}
+
+} // namespace
 
 int lsCommand(const Options &options, const QByteArrayList &words)
 {
@@ -237,32 +258,15 @@ int lsCommand(const Options &options, const QByteArrayList &words)
         session.finish();
         return status;
     }
-    // The lines are written straight into one block, which goes out whenever it is nearly full.
-    std::vector<char> block(1 << 16);
-    char *const first = block.data();
-    char *const last = first + block.size() - (directoryEntryTextMax + 1);
-    char *end = first;
-    bool written = true;
-    for (const Trakeye_directory_entry_t &entry : entries) {
-        end = writeDirectoryEntry(end, entry);
-        *end++ = '\n';
-        if (end > last) {
-            written = console::out(QByteArray::fromRawData(first, end - first));
-            end = first;
-            if (!written)
-                break; // nobody reads any more
-        }
-    }
-    if (written && end != first)
-        console::out(QByteArray::fromRawData(first, end - first));
-    console::flushOut();
-    const int finished = session.finish();
-    if (unsigned(count) <= entries.size())
-        return finished;
-    const QLocale grouped(QLocale::English);
-    console::message(QStringLiteral("listing cut at %1 of %2 entries")
-                         .arg(grouped.toString(qulonglong(entries.size())), grouped.toString(count)));
-    return finished ? finished : console::ListingCut;
+    return session.finishWhile([&] {
+        printEntries(entries);
+        if (unsigned(count) <= entries.size())
+            return int(console::Success);
+        const QLocale grouped(QLocale::English);
+        console::message(QStringLiteral("listing cut at %1 of %2 entries")
+                             .arg(grouped.toString(qulonglong(entries.size())), grouped.toString(count)));
+        return int(console::ListingCut);
+    });
 }
 
 namespace {

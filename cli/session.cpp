@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <thread>
+
 Session::Session(const Options &options) : options(options) {}
 
 Session::~Session()
@@ -167,6 +169,21 @@ int Session::finish()
     if (recorder.isRecording() && !recorder.stop() && status == console::Success)
         status = console::Failure;
     return status;
+}
+
+int Session::finishWhile(const std::function<int()> &work)
+{
+    if (options.trace) {
+        // A trace shows the end's bytes before what follows, and its writer is ended by finish().
+        const int ended = finish();
+        const int status = work();
+        return ended ? ended : status;
+    }
+    int ended = console::Success;
+    std::thread end([&] { ended = finish(); });
+    const int status = work();
+    end.join();
+    return ended ? ended : status;
 }
 
 int cameraFailure(const QString &what, int code)

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 struct Options {
     QString port;  // --port, empty for "the only port there is"
     bool trace = false;
@@ -28,6 +30,10 @@ public:
     int open();
     // Ends the connection and closes the port. Returns the exit status: 0, or 1 when end failed.
     int finish();
+    // finish() on another thread while `work` (what is left to do with data already received: a
+    // listing to print, an image to write) runs on this one, so the end's pauses on the line cost
+    // no time of their own. Returns finish()'s status when it failed, else work's.
+    int finishWhile(const std::function<int()> &work);
 
 private:
     // The exit status for a network camera's failed begin, with its message written; -1 when it
