@@ -38,10 +38,19 @@ QString NetworkAddress::hostPort() const
     return shown + QLatin1Char(':') + QString::number(port);
 }
 
+// A URL scheme and "://": a letter, then letters, digits, '+', '.' or '-'. Checked by hand: every
+// open asks, and a regular expression would be compiled for it at every start of the tool.
 bool isNetworkPortName(const QString &name)
 {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    return scheme.match(name).hasMatch();
+    auto letter = [](QChar c) { return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); };
+    const qsizetype size = name.size();
+    if (size == 0 || !letter(name[0]))
+        return false;
+    qsizetype i = 1;
+    while (i < size && (letter(name[i]) || (name[i] >= QLatin1Char('0') && name[i] <= QLatin1Char('9'))
+                        || name[i] == QLatin1Char('+') || name[i] == QLatin1Char('.') || name[i] == QLatin1Char('-')))
+        ++i;
+    return QStringView(name).sliced(i).startsWith(QLatin1String("://"));
 }
 
 std::optional<NetworkAddress> parseNetworkAddress(const QString &name, QString *why)

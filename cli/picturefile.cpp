@@ -1,14 +1,13 @@
 #include "picturefile.h"
 
 #include "imagewritermodule.h"
+#include "pnglibrary.h"
 #include "rgb565.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-
-#include <png.h>
 
 #include <cerrno>
 #include <cstring>
@@ -23,6 +22,8 @@ namespace {
 constexpr int defaultPngLevel = 4; // about 2.5 times faster than zlib's default for a few per cent more bytes
 
 // --- PNG through libpng ---
+
+const PngLibrary *libpng = nullptr; // set by savePng() before any other use
 
 // The picture's file: written under a temporary name beside the target, which takes the target's
 // name only once the file is complete, so a failed save leaves neither a partial file nor a
@@ -106,16 +107,16 @@ struct PngOutput {
 void writePngData(png_structp png, png_bytep data, size_t size)
 {
     // After a failed write the rest is left unwritten; the save then fails with the system's reason.
-    static_cast<PngOutput *>(png_get_io_ptr(png))->file->write(data, size);
+    static_cast<PngOutput *>(libpng->get_io_ptr(png))->file->write(data, size);
 }
 
 void flushPngData(png_structp) {}
 
 void onPngError(png_structp png, png_const_charp message)
 {
-    auto *output = static_cast<PngOutput *>(png_get_error_ptr(png));
+    auto *output = static_cast<PngOutput *>(libpng->get_error_ptr(png));
     qstrncpy(output->message, message, sizeof output->message);
-    png_longjmp(png, 1);
+    libpng->longjmp(png, 1);
 }
 
 void onPngWarning(png_structp, png_const_charp) {}
@@ -124,35 +125,41 @@ void onPngWarning(png_structp, png_const_charp) {}
 // two owns a resource.
 bool encodePng(png_structp png, png_infop info, const Picture &picture, int level)
 {
-    if (setjmp(png_jmpbuf(png)))
+    if (setjmp(*libpng->set_longjmp_fn(png, ::longjmp, sizeof(jmp_buf))))
         return false;
-    png_set_compression_level(png, level);
-    png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+    libpng->set_compression_level(png, level);
+    libpng->set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    libpng->write_info(png, info);
     const size_t stride = size_t(picture.width) * 3;
     for (int y = 0; y < picture.height; ++y)
-        png_write_row(png, picture.rgb.data() + size_t(y) * stride);
-    png_write_end(png, info);
+        libpng->write_row(png, picture.rgb.data() + size_t(y) * stride);
+    libpng->write_end(png, info);
     return true;
 }
 
 bool savePng(const Picture &picture, const QString &fileName, int level, QString *error)
 {
+    QString missing;
+    libpng = pngLibrary(&missing);
+    if (!libpng) {
+        *error = QStringLiteral("cannot load libpng: %1").arg(missing);
+        return false;
+    }
     ReplacingFile file(fileName);
     if (!file.open()) {
         *error = file.errorString();
         return false;
     }
     PngOutput output{&file, "cannot encode the image"};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, onPngError, onPngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    png_structp png = libpng->create_write_struct(PNG_LIBPNG_VER_STRING, &output, onPngError, onPngWarning);
+    png_infop info = png ? libpng->create_info_struct(png) : nullptr;
     bool encoded = false;
     if (info) {
-        png_set_write_fn(png, &output, writePngData, flushPngData);
+        libpng->set_write_fn(png, &output, writePngData, flushPngData);
         encoded = encodePng(png, info, picture, level);
     }
-    png_destroy_write_struct(&png, &info);
+    libpng->destroy_write_struct(&png, &info);
     if (file.failed() || !encoded) {
         *error = file.failed() ? file.errorString() : QString::fromLatin1(output.message);
         return false;

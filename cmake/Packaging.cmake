@@ -80,10 +80,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TRAKEYE_HOMEPAGE})
 
 set(CPACK_DEBIAN_GUI_PACKAGE_NAME "trakeye-gui")
-# Without a platform plugin the window cannot open; libgensio (network cameras) is loaded only
-# when one is opened, so the package scan does not see it. The rest adds Wayland, Qt's own German
+# Without a platform plugin the window cannot open; libgensio (network cameras) and the tool's
+# libpng are loaded only when needed, so the package scan does not see them. The rest adds Wayland, Qt's own German
 # (and other) texts for the standard dialogs, and TIFF among the image formats.
-set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "qt6-qpa-plugins, libgensio4 (>= 2.6)")
+set(CPACK_DEBIAN_GUI_PACKAGE_DEPENDS "qt6-qpa-plugins, libgensio4 (>= 2.6), libpng16-16")
 set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-image-formats-plugins, qt6-wayland")
 set(CPACK_DEBIAN_GUI_PACKAGE_SUGGESTS "trakeye-sim")
 set(CPACK_COMPONENT_GUI_DISPLAY_NAME "TrakeyeGUI")
