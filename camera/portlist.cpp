@@ -1,9 +1,10 @@
 #include "portlist.h"
 
+#include "systemports.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSerialPortInfo>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -61,16 +62,7 @@ int portNumber(const QString &name)
     return ok ? value : 0;
 }
 
-QStringList serialPortInfoNames()
-{
-    QStringList names;
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &port : ports)
-        names.append(port.portName());
-    return names;
-}
-
-SystemPortLister systemPortLister = serialPortInfoNames;
+SystemPortLister systemPortLister = systemSerialPortNames;
 
 bool isCharacterDevice(const QString &path)
 {
@@ -124,7 +116,7 @@ QStringList orderPortNames(const QStringList &names)
 
 void setSystemPortLister(SystemPortLister lister)
 {
-    systemPortLister = lister ? lister : serialPortInfoNames;
+    systemPortLister = lister ? lister : systemSerialPortNames;
 }
 
 QStringList availablePortNames()

@@ -32,7 +32,7 @@ QStringList preferredPortNames(const QStringList &ordered);
 // empty when there is none.
 QString preferredPortName(const QStringList &ordered);
 
-// Where availablePortNames() gets the system's port names from: QSerialPortInfo by default.
+// Where availablePortNames() gets the system's port names from: systemSerialPortNames() by default.
 // Tests replace it to play a machine with other ports (nullptr restores the default).
 using SystemPortLister = QStringList (*)();
 void setSystemPortLister(SystemPortLister lister);

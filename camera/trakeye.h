@@ -157,6 +157,10 @@ public:
 
     // --- Card ---
     int listDirectory(Trakeye_directory_entry_t *entries, unsigned size, unsigned offset);
+    // Every entry of the listing handed to `sink` as it is read, with its index from 0; the
+    // result as listDirectory's. An entry is only valid during the call.
+    using EntrySink = void (*)(void *context, const Trakeye_directory_entry_t &entry, unsigned index);
+    int listDirectoryTo(EntrySink sink, void *context);
     int filePrint(const char *name, char *buffer, unsigned size, unsigned offset);
     // The whole file handed to `sink` in blocks as it arrives, in constant memory and for any
     // size a FAT card holds (up to 4 GiB - 1); the size is stored in *fileSize (may be null)
@@ -233,6 +237,7 @@ private:
     // an int32 cannot hold ends the parse like text; fields after it stay unchanged.
     int scanFields(char prefix, void *record, int count) const;
     void resetProgress(uint64_t total);
+    int readListing(EntrySink sink, void *context); // both forms of the listing
     int readFile(const char *name, unsigned char *buffer, unsigned size, unsigned offset, FileSink sink,
                  void *context, uint64_t largest, uint64_t *fileSize);
     int finishBegin(); // the message option, the last step of begin and attach

@@ -92,20 +92,38 @@ bool parseEntry(const char *line, Trakeye_directory_entry_t &entry)
 // -5, since the count would be wrong too.
 int Trakeye::listDirectory(Trakeye_directory_entry_t *entries, unsigned size, unsigned offset)
 {
+    struct Window {
+        Trakeye_directory_entry_t *entries;
+        unsigned size, offset;
+    } window{entries, size, offset};
+    return readListing([](void *context, const Trakeye_directory_entry_t &entry, unsigned index) {
+        const Window &w = *static_cast<const Window *>(context);
+        if (w.entries && index >= w.offset && index - w.offset < w.size)
+            w.entries[index - w.offset] = entry;
+    }, &window);
+}
+
+int Trakeye::listDirectoryTo(EntrySink sink, void *context)
+{
+    return sink ? readListing(sink, context) : TRAKEYE_NULL_ARGUMENT;
+}
+
+int Trakeye::readListing(EntrySink sink, void *context)
+{
     const int result = commandAck("LS\r", diskTimeoutMs);
     if (result != 0)
         return result;
     try {
         awaitReplyStart(); // the card may take long to start; once it sends, no long gaps
         limitSilence(replySilenceMs);
-        Trakeye_directory_entry_t outside{};
+        Trakeye_directory_entry_t entry{};
         for (unsigned i = 0;; ++i) {
             receiveDataLine();
             if (replyBuffer[0] == ':' && replyBuffer[1] == 0)
                 return int(i);
-            const bool inside = entries && i >= offset && i - offset < size;
-            if (!parseEntry(replyBuffer, inside ? entries[i - offset] : outside))
+            if (!parseEntry(replyBuffer, entry))
                 return TRAKEYE_UNEXPECTED_REPLY;
+            sink(context, entry, i);
         }
     } catch (const Failure &failure) {
         return failure.code;

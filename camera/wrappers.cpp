@@ -383,6 +383,12 @@ int cameraListDirectory(Trakeye_directory_entry_t *entries, unsigned size, unsig
     return camera.listDirectory(entries, size, offset);
 }
 
+int cameraListDirectoryTo(void (*sink)(void *context, const Trakeye_directory_entry_t &entry, unsigned index), void *context)
+{
+    QMutexLocker lock(&cameraMutex);
+    return camera.listDirectoryTo(sink, context);
+}
+
 int cameraChangeDirectory(const char *name)
 {
     QMutexLocker lock(&cameraMutex);

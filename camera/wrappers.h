@@ -96,6 +96,8 @@ int cameraGetTypeFDataPacket(Trakeye_image_data_t *packet);
 
 // Card
 int cameraListDirectory(Trakeye_directory_entry_t *entries, unsigned size, unsigned offset);
+// Every entry to a sink as it is read (the tool's ls); see Trakeye::listDirectoryTo.
+int cameraListDirectoryTo(void (*sink)(void *context, const Trakeye_directory_entry_t &entry, unsigned index), void *context);
 int cameraChangeDirectory(const char *name);
 int cameraMakeDirectory(const char *name);
 int cameraRemoveEntry(const char *name);

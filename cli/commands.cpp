@@ -104,17 +104,6 @@ int simpleCommand(const Options &options, const std::function<int()> &operation,
     return session.finish();
 }
 
-// The current directory, up to 65536 entries (as many as the window lists). Returns the count
-// of all the entries, which may be more, or a code.
-int listEntries(std::vector<Trakeye_directory_entry_t> &entries)
-{
-    constexpr unsigned capacity = 65536;
-    entries.assign(capacity, Trakeye_directory_entry_t{});
-    const int count = cameraListDirectory(entries.data(), capacity, 0);
-    entries.resize(count < 0 ? 0 : qMin<unsigned>(unsigned(count), capacity));
-    return count;
-}
-
 template <typename Record>
 int recordCommand(const Options &options, int (*wrapper)(Record *), Fields (*fields)(const Record &),
                   const QString &what)
@@ -221,28 +210,27 @@ int bitmapCommand(const Options &options, const QByteArrayList &words)
 }
 
 namespace {
-// The listing's lines, written straight into one block that goes out whenever it is nearly full.
-void printEntries(const std::vector<Trakeye_directory_entry_t> &entries)
-{
-    std::vector<char> block(1 << 16);
-    char *const first = block.data();
-    char *const last = first + block.size() - (directoryEntryTextMax + 1);
-    char *end = first;
-    for (const Trakeye_directory_entry_t &entry : entries) {
-        end = writeDirectoryEntry(end, entry);
-        *end++ = '\n';
-        if (end > last) {
-            const bool written = console::out(QByteArray::fromRawData(first, end - first));
-            end = first;
-            if (!written)
-                return; // nobody reads any more
-        }
-    }
-    if (end != first)
-        console::out(QByteArray::fromRawData(first, end - first));
-    console::flushOut();
-}
+// The listing's lines as the entries arrive: formatting them between two reads of the line costs
+// no time of its own, as the reads wait for the terminal's driver anyway. The lines go out only
+// once the whole listing has arrived, so a listing that fails prints nothing.
+struct ListingText {
+    static constexpr unsigned shownEntries = 65536; // as many as the window lists
+    std::vector<char> text;
+    std::size_t size = 0;
 
+    static void add(void *context, const Trakeye_directory_entry_t &entry, unsigned index)
+    {
+        ListingText &listing = *static_cast<ListingText *>(context);
+        if (index >= shownEntries)
+            return;
+        if (listing.text.size() - listing.size < std::size_t(directoryEntryTextMax) + 1)
+            listing.text.resize(std::max<std::size_t>(listing.text.size() * 2, 1 << 16));
+        char *const start = listing.text.data() + listing.size;
+        char *end = writeDirectoryEntry(start, entry);
+        *end++ = '\n';
+        listing.size += std::size_t(end - start);
+    }
+};
 } // namespace
 
 int lsCommand(const Options &options, const QByteArrayList &words)
@@ -251,20 +239,21 @@ int lsCommand(const Options &options, const QByteArrayList &words)
     Session session(options);
     if (const int status = session.open())
         return status;
-    std::vector<Trakeye_directory_entry_t> entries;
-    const int count = listEntries(entries);
+    ListingText listing;
+    const int count = cameraListDirectoryTo(&ListingText::add, &listing);
     if (count < 0) {
         const int status = cameraFailure(QStringLiteral("listDirectory"), count);
         session.finish();
         return status;
     }
     return session.finishWhile([&] {
-        printEntries(entries);
-        if (unsigned(count) <= entries.size())
+        console::out(QByteArray::fromRawData(listing.text.data(), qsizetype(listing.size)));
+        console::flushOut();
+        if (unsigned(count) <= ListingText::shownEntries)
             return int(console::Success);
         const QLocale grouped(QLocale::English);
         console::message(QStringLiteral("listing cut at %1 of %2 entries")
-                             .arg(grouped.toString(qulonglong(entries.size())), grouped.toString(count)));
+                             .arg(grouped.toString(qulonglong(ListingText::shownEntries)), grouped.toString(count)));
         return int(console::ListingCut);
     });
 }

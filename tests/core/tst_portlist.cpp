@@ -3,7 +3,9 @@
 
 #include "portlist.h"
 #include "runtimefolder.h"
+#include "systemports.h"
 
+#include <QSerialPortInfo>
 #include <QtTest>
 
 #include <pty.h>
@@ -20,6 +22,7 @@ private slots:
     void numberedLinksInAFolderWithDigits();
     void preferredPort_data();
     void preferredPort();
+    void systemPortsAsQtListsThem();
 };
 
 void PortListTest::ordering_data()
@@ -160,4 +163,15 @@ void PortListTest::preferredPort()
 }
 
 QTEST_GUILESS_MAIN(PortListTest)
+// The ports are read from sysfs instead of through Qt Serial Port: on the machine the test runs
+// on, both give the same names in the same order.
+void PortListTest::systemPortsAsQtListsThem()
+{
+    QStringList qtNames;
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &port : ports)
+        qtNames.append(port.portName());
+    QCOMPARE(systemSerialPortNames(), qtNames);
+}
+
 #include "tst_portlist.moc"
