@@ -237,7 +237,10 @@ private:
     // an int32 cannot hold ends the parse like text; fields after it stay unchanged.
     int scanFields(char prefix, void *record, int count) const;
     void resetProgress(uint64_t total);
-    int readListing(EntrySink sink, void *context); // both forms of the listing
+    // Both forms of the listing: each line is parsed into place(context, index) (a scratch entry
+    // when place is null or returns null), then handed to sink when there is one.
+    using EntryPlace = Trakeye_directory_entry_t *(*)(void *context, unsigned index);
+    int readListing(EntryPlace place, EntrySink sink, void *context);
     int readFile(const char *name, unsigned char *buffer, unsigned size, unsigned offset, FileSink sink,
                  void *context, uint64_t largest, uint64_t *fileSize);
     int finishBegin(); // the message option, the last step of begin and attach

@@ -96,19 +96,19 @@ int Trakeye::listDirectory(Trakeye_directory_entry_t *entries, unsigned size, un
         Trakeye_directory_entry_t *entries;
         unsigned size, offset;
     } window{entries, size, offset};
-    return readListing([](void *context, const Trakeye_directory_entry_t &entry, unsigned index) {
+    auto place = [](void *context, unsigned index) -> Trakeye_directory_entry_t * {
         const Window &w = *static_cast<const Window *>(context);
-        if (w.entries && index >= w.offset && index - w.offset < w.size)
-            w.entries[index - w.offset] = entry;
-    }, &window);
+        return w.entries && index >= w.offset && index - w.offset < w.size ? &w.entries[index - w.offset] : nullptr;
+    };
+    return readListing(place, nullptr, &window);
 }
 
 int Trakeye::listDirectoryTo(EntrySink sink, void *context)
 {
-    return sink ? readListing(sink, context) : TRAKEYE_NULL_ARGUMENT;
+    return sink ? readListing(nullptr, sink, context) : TRAKEYE_NULL_ARGUMENT;
 }
 
-int Trakeye::readListing(EntrySink sink, void *context)
+int Trakeye::readListing(EntryPlace place, EntrySink sink, void *context)
 {
     const int result = commandAck("LS\r", diskTimeoutMs);
     if (result != 0)
@@ -116,14 +116,17 @@ int Trakeye::readListing(EntrySink sink, void *context)
     try {
         awaitReplyStart(); // the card may take long to start; once it sends, no long gaps
         limitSilence(replySilenceMs);
-        Trakeye_directory_entry_t entry{};
+        Trakeye_directory_entry_t scratch{};
         for (unsigned i = 0;; ++i) {
             receiveDataLine();
             if (replyBuffer[0] == ':' && replyBuffer[1] == 0)
                 return int(i);
-            if (!parseEntry(replyBuffer, entry))
+            Trakeye_directory_entry_t *const entry = place ? place(context, i) : nullptr;
+            Trakeye_directory_entry_t &parsed = entry ? *entry : scratch;
+            if (!parseEntry(replyBuffer, parsed))
                 return TRAKEYE_UNEXPECTED_REPLY;
-            sink(context, entry, i);
+            if (sink)
+                sink(context, parsed, i);
         }
     } catch (const Failure &failure) {
         return failure.code;

@@ -57,8 +57,8 @@ depends_on() { # depends_on DEB PACKAGE: the Depends field names the package
 }
 not_depends_on() { ! depends_on "$@"; }
 
-check "trakeye-gui depends on the Qt libraries it links, QCustomPlot and the platform plugins" \
-    bash -c "$(declare -f field depends_on); for p in libqt6widgets6 libqt6gui6 libqt6serialport6 libqcustomplot2.1-qt6 qt6-qpa-plugins libc6 libstdc++6; do depends_on '$gui_deb' \$p || { echo \"missing \$p in: \$(field '$gui_deb' Depends)\"; exit 1; }; done"
+check "trakeye-gui depends on the Qt libraries it links, QCustomPlot, the platform plugins and the libraries it loads when needed" \
+    bash -c "$(declare -f field depends_on); for p in libqt6widgets6 libqt6gui6 libqcustomplot2.1-qt6 qt6-qpa-plugins libc6 libstdc++6 libgensio4 libpng16-16; do depends_on '$gui_deb' \$p || { echo \"missing \$p in: \$(field '$gui_deb' Depends)\"; exit 1; }; done"
 check "trakeye-sim depends on QtCore and QtGui but not on the widgets" \
     bash -c "$(declare -f field depends_on not_depends_on); depends_on '$sim_deb' libqt6core6 && depends_on '$sim_deb' libqt6gui6 && not_depends_on '$sim_deb' libqt6widgets6 || { field '$sim_deb' Depends; exit 1; }"
 check "trakeye-gui recommends Qt's translations" \
