@@ -422,7 +422,8 @@ void LabWindowTest::liveViewCycles()
 // streams, the sleep commands and End stop it first.
 // A full frame takes about 27 s at the camera's pace: any action of the user's breaks it off and
 // runs long before that, and the camera answers afterwards. After a setting (a switch, a value's
-// Apply, a settings file of many steps) Live View goes on with a fresh frame.
+// Apply, a settings file of many steps) Live View goes on with a fresh frame; the status poll
+// beside it (with the switch) goes on too, its query that met the closed port asked again.
 void LabWindowTest::liveViewYieldsAtOnce_data()
 {
     QTest::addColumn<QString>("action");
@@ -463,6 +464,10 @@ void LabWindowTest::liveViewYieldsAtOnce()
     auto *button = mainWindow->findChild<QPushButton *>(QStringLiteral("liveViewButton"));
     LiveView *live = page->liveView();
     ModalAnswerer answerer;
+    if (action == "switch") {
+        ui->StatusCGroupBox->setChecked(true);
+        mainWindow->optionsPage()->statusEnable();
+    }
     button->click();
     QTRY_VERIFY_WITH_TIMEOUT(live->transferInFlight() && camera.progressDone.load() > 0, 10000);
     QSignalSpy frames(live, &LiveView::frameReceived);
@@ -514,6 +519,8 @@ void LabWindowTest::liveViewYieldsAtOnce()
         QVERIFY2(status.contains(QLatin1String("negative ")
                                  + (action == "thresholds" ? QLatin1String("off") : QLatin1String("on"))),
                  qPrintable(status));
+        if (action == "switch")
+            QVERIFY(ui->StatusCGroupBox->isChecked());
         button->click(); // untick: the frame in flight is broken off
         QTRY_VERIFY_WITH_TIMEOUT(!live->transferInFlight() && !mainWindow->runner()->isBusy(), 10000);
     }

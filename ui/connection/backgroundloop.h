@@ -16,9 +16,9 @@ public:
     // Marks the loop off and returns once its exchange in flight, if any, has been handled.
     virtual void stopAndWait() = 0;
     // Returns once the exchange in flight, if any, has been handled, with the loop still on: its
-    // next exchange waits until the action that holds the busy lock has ended. Only a loop that
-    // yields at once is asked.
-    virtual void waitForExchange() {}
+    // next exchange waits until the action that holds the busy lock has ended. Asked while the
+    // port is closed to break off an exchange (CommandRunner::isBreakingOff()), of every loop.
+    virtual void waitForExchange() = 0;
     // Whether an exchange of the loop is on the line (its failure is the loop's to tell).
     virtual bool exchangeInFlight() const = 0;
     // Whether an exchange of the loop takes so long (a frame) that the user's action breaks it off

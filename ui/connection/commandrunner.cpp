@@ -145,6 +145,11 @@ void CommandRunner::breakOff(BackgroundLoop *loop, bool stop, const QString &tit
         loop->stopAndWait();
     else
         loop->waitForExchange();
+    // A query of another loop queued behind the transfer has met the closed port meanwhile: it
+    // is handled before the port opens again, and asked again after the action.
+    for (BackgroundLoop *other : std::as_const(backgroundLoops))
+        if (other != loop && other->exchangeInFlight())
+            other->waitForExchange();
     yielding = false;
     if (link->reopen())
         wait(start(cameraAttach), title);

@@ -48,6 +48,7 @@ public:
     // The status poll as a background loop of the runner.
     void stopAndWait() override { stopStatusPoll(); }
     bool exchangeInFlight() const override { return queryPending; }
+    void waitForExchange() override;
 
     // The editor of the camera settings: a setting applied through its controls' own routine.
     bool applySetting(CameraSetting setting, const std::vector<int> &values) override;

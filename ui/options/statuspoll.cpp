@@ -77,10 +77,15 @@ void OptionsPage::statusUpdate()
         return; // a watcher replay of a query already handled
     queryPending = false;
     const int result = pollFuture.result();
-    if (result < 0 && pollActive && runner->isBreakingOff()) {
-        // The port was closed under the query for the user's action (a frame broken off): the
-        // query is asked again once the action has ended.
+    if (pollActive && runner->isBreakingOff()) {
+        // The port is closed for the user's action (a frame broken off): the poll waits for the
+        // action, and a query that met the closed port is asked again after it.
+        if (result >= 0) {
+            (ui->*statusQueries[pollStep].label)->setNum(result);
+            pollStep = statusQueries[pollStep].next;
+        }
         pollResumes = true;
+        pollLoop.exit(0);
         return;
     }
     if (result < 0) {
@@ -126,6 +131,14 @@ void OptionsPage::stopStatusPoll()
     pollActive = false;
     ui->StatusCGroupBox->setChecked(false);
     waitForStatusQuery();
+}
+
+// While an exchange of another loop is broken off: the query in flight is handled (it holds the
+// next one back until the action has ended).
+void OptionsPage::waitForExchange()
+{
+    if (queryPending)
+        CommandRunner::runNestedLoop(pollLoop);
 }
 
 // Once the poll is marked off, waits until the handler of the query in flight has shown its value
