@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QMainWindow>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QTabWidget>
 
@@ -17,8 +18,11 @@ WindowFit::WindowFit(QMainWindow *window, QTabWidget *tabs, QWidget *focusStart)
     setObjectName(QStringLiteral("windowFit"));
     // Moving widgets to a new parent changes the keyboard focus chain: note it and set it again.
     QList<QWidget *> focusChain;
-    for (QWidget *widget = focusStart; !focusChain.contains(widget); widget = widget->nextInFocusChain())
+    QSet<QWidget *> inChain; // the chain holds every widget of the window: looked up, not searched
+    for (QWidget *widget = focusStart; !inChain.contains(widget); widget = widget->nextInFocusChain()) {
+        inChain.insert(widget);
         focusChain.append(widget);
+    }
     for (int i = 0; i < tabs->count(); ++i) {
         QWidget *page = tabs->widget(i);
         auto *content = new QWidget;
