@@ -168,7 +168,7 @@ void WindowSettingsTest::dialogFolderBetweenRuns()
     answers << picture;
     window->viewingPage()->open();
     QCOMPARE(offeredPaths.value(0), QDir(home).filePath(LayerFiles::tr("untitled.bmp")));
-    QVERIFY(!MainWindowTest::frameItem(window.get())->pixmap().isNull());
+    QVERIFY(!frameLayer(window.get())->pixmap().isNull());
 
     // Cancel changes nothing; the frame is saved into the other folder.
     // (A save offers a name of its own in the folder.)

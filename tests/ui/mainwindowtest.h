@@ -32,12 +32,7 @@ class MainWindowTest
 {
 public:
     static Ui_MainWindow *ui(MainWindow *window) { return window->ui; }
-    // The image view's scene, its three layers, their logic, and the status bar's transfer
-    // progress and pixel read-out.
-    static MyQGraphicsScene *imageScene(MainWindow *window) { return window->viewingPage()->imageScene(); }
-    static QGraphicsPixmapItem *frameItem(MainWindow *window) { return window->viewingPage()->frameItem(); }
-    static QGraphicsPixmapItem *bitmapItem(MainWindow *window) { return window->viewingPage()->bitmapItem(); }
-    static QGraphicsRectItem *selectionItem(MainWindow *window) { return window->viewingPage()->selectionItem(); }
+    // The picture's logic.
     static ImageLayers *imageLayers(MainWindow *window) { return window->viewingPage()->imageLayers(); }
     // The stream's drawing.
     static StreamDisplay *streamDisplay(MainWindow *window) { return window->trackingPage()->streamDisplay(); }
@@ -49,6 +44,39 @@ public:
 inline QLabel *statusBarLabel(const QWidget *window, const char *name)
 {
     return window->findChild<QLabel *>(QLatin1String(name));
+}
+
+// The Viewing page's picture as its view shows it: the scene, and its three layers: the frame at
+// the bottom, the tracking bitmap over it, the selection on top (the lab's overlays and the region
+// marker lie between the bitmap and the selection, and a frame being received is a child of the
+// frame layer).
+inline MyQGraphicsScene *imageScene(MainWindow *window)
+{
+    return static_cast<MyQGraphicsScene *>(MainWindowTest::ui(window)->imageView->scene());
+}
+
+inline QList<QGraphicsItem *> imageLayerItems(MainWindow *window)
+{
+    QList<QGraphicsItem *> layers;
+    for (QGraphicsItem *item : imageScene(window)->items(Qt::AscendingOrder))
+        if (!item->parentItem())
+            layers.append(item);
+    return layers;
+}
+
+inline QGraphicsPixmapItem *frameLayer(MainWindow *window)
+{
+    return qgraphicsitem_cast<QGraphicsPixmapItem *>(imageLayerItems(window).value(0));
+}
+
+inline QGraphicsPixmapItem *bitmapLayer(MainWindow *window)
+{
+    return qgraphicsitem_cast<QGraphicsPixmapItem *>(imageLayerItems(window).value(1));
+}
+
+inline QGraphicsRectItem *selectionLayer(MainWindow *window)
+{
+    return qgraphicsitem_cast<QGraphicsRectItem *>(imageLayerItems(window).value(imageLayerItems(window).size() - 1));
 }
 
 // What the Tracking page's live displays show: the tracking view's picture, and on the

@@ -101,7 +101,7 @@ void ConnectionStateTest::selectPicture()
     MainWindowTest::imageLayers(window)->showFrame(QPixmap::fromImage(picture));
     QPainterPath area;
     area.addRect(10, 10, 20, 10);
-    MainWindowTest::imageScene(window)->setSelectionArea(area, QTransform());
+    imageScene(window)->setSelectionArea(area, QTransform());
     window->viewingPage()->changedSelection();
     QVERIFY(ui->trackSelectionButton->isEnabled());
 }

@@ -603,14 +603,14 @@ void CameraStateTest::reconnectKeepsTheWork()
     ui->sfVResComboBox->setCurrentIndex(3);
     ui->GHBinsComboBox->setCurrentIndex(4);
     ui->actionSend_Frame->trigger();
-    const QImage frame = MainWindowTest::frameItem(window.get())->pixmap().toImage();
+    const QImage frame = frameLayer(window.get())->pixmap().toImage();
     QCOMPARE(frame.size(), QSize(80, 60));
     ModalAnswerer answerer;
     camera->control("hangup 0");
     QTRY_VERIFY_WITH_TIMEOUT(!reconnectButton()->isHidden(), 10000);
     reconnectButton()->click();
     QCOMPARE(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Connected "));
-    QCOMPARE(MainWindowTest::frameItem(window.get())->pixmap().toImage(), frame);
+    QCOMPARE(frameLayer(window.get())->pixmap().toImage(), frame);
     QCOMPARE(ui->sfHResComboBox->currentIndex(), 3);
     QCOMPARE(ui->sfVResComboBox->currentIndex(), 3);
     QCOMPARE(ui->GHBinsComboBox->currentIndex(), 4);

@@ -173,10 +173,10 @@ void ImageTest::init()
     mainWindow = std::make_unique<MainWindow>();
     mainWindow->resize(1100, 760);
     ui = MainWindowTest::ui(mainWindow.get());
-    frameItem = MainWindowTest::frameItem(mainWindow.get());
-    bitmapItem = MainWindowTest::bitmapItem(mainWindow.get());
-    selectionItem = MainWindowTest::selectionItem(mainWindow.get());
-    scene = MainWindowTest::imageScene(mainWindow.get());
+    frameItem = frameLayer(mainWindow.get());
+    bitmapItem = bitmapLayer(mainWindow.get());
+    selectionItem = selectionLayer(mainWindow.get());
+    scene = imageScene(mainWindow.get());
     connectWindow();
 }
 

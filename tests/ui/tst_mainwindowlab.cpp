@@ -121,7 +121,7 @@ void LabWindowTest::sendFrame(int resolution)
 // A drag over the middle of the ball's red pixels, as a user selects it; the selected rectangle.
 QRect LabWindowTest::selectBall()
 {
-    const QRect ball = SimWindow::ball(MainWindowTest::frameItem(mainWindow.get())->pixmap().toImage());
+    const QRect ball = SimWindow::ball(frameLayer(mainWindow.get())->pixmap().toImage());
     if (ball.width() < 6)
         return QRect();
     SimWindow::drag(ui->imageView, QRectF(ball).adjusted(ball.width() / 3.0, ball.height() / 3.0, -ball.width() / 3.0,
@@ -135,7 +135,7 @@ void LabWindowTest::applyAgreesOnStillScene()
 {
     connectWindow({QStringLiteral("--still")});
     sendFrame(2);
-    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().size(), QSize(160, 120));
+    QCOMPARE(frameLayer(mainWindow.get())->pixmap().size(), QSize(160, 120));
     QCOMPARE(lab->prediction().pixels, 160 * 120); // the lab starts with the full ranges
     const QRect selected = selectBall();
     QVERIFY(selected.width() >= 3);
@@ -172,7 +172,7 @@ void LabWindowTest::applyAgreesOnStillScene()
     QVERIFY(!overlays->maskItem()->isVisible());
     QVERIFY(lab->findChild<QLabel *>(QStringLiteral("labAgreementLabel"))->text().contains(QStringLiteral("100")));
     // The camera's bitmap layer is the same bitmap.
-    QVERIFY(!MainWindowTest::bitmapItem(mainWindow.get())->pixmap().isNull());
+    QVERIFY(!bitmapLayer(mainWindow.get())->pixmap().isNull());
 
     // Widened on purpose, the prediction takes in more than the camera tracks until it is applied.
     lab->findChild<QSpinBox *>(QStringLiteral("labSecondMaxSpinBox"))->setValue(255);
@@ -325,7 +325,7 @@ void LabWindowTest::pickInView()
     pick->click();
     QCOMPARE(ui->imageView->dragMode(), QGraphicsView::NoDrag);
     const QPoint pixel(20, 30); // the wall
-    const QRgb colour = MainWindowTest::frameItem(mainWindow.get())->pixmap().toImage().pixel(pixel);
+    const QRgb colour = frameLayer(mainWindow.get())->pixmap().toImage().pixel(pixel);
     const QPoint at = ui->imageView->mapFromScene(QPointF(pixel) + QPointF(0.5, 0.5));
     QTest::mouseClick(ui->imageView->viewport(), Qt::LeftButton, {}, at);
     const std::array<int, 6> t = lab->rule().thresholds;
@@ -385,7 +385,7 @@ void LabWindowTest::liveViewCycles()
     QVERIFY(live->isRunning());
     QTRY_VERIFY_WITH_TIMEOUT(bitmaps.size() >= 4, 20000);
     QVERIFY(frames.size() >= 4);
-    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().size(), QSize(80, 60));
+    QCOMPARE(frameLayer(mainWindow.get())->pixmap().size(), QSize(80, 60));
     QVERIFY(live->framesPerSecond() > 0);
     auto *rate = mainWindow->findChild<QLabel *>(QStringLiteral("liveViewRateLabel"));
     QVERIFY2(rate->text().endsWith(QStringLiteral("frames/s")), qPrintable(rate->text()));
@@ -413,7 +413,7 @@ void LabWindowTest::liveViewCycles()
     const int shown = frames.size();
     QVERIFY(operationsEnded());
     QCOMPARE(frames.size(), shown); // no more cycles
-    QVERIFY(!MainWindowTest::frameItem(mainWindow.get())->pixmap().isNull());
+    QVERIFY(!frameLayer(mainWindow.get())->pixmap().isNull());
     QVERIFY(status->isHidden());
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
 }
@@ -498,7 +498,7 @@ void LabWindowTest::liveViewYieldsAtOnce()
         if (action == "untick")
             return !live->transferInFlight() && !mainWindow->runner()->isBusy();
         if (action == "send frame")
-            return MainWindowTest::frameItem(mainWindow.get())->pixmap().size() == QSize(80, 60);
+            return frameLayer(mainWindow.get())->pixmap().size() == QSize(80, 60);
         if (action == "stream")
             return ui->TCStopPushButton->isEnabled();
         if (mainWindow->runner()->isBusy())
@@ -568,7 +568,7 @@ void LabWindowTest::liveViewYieldsAndStops()
     ui->actionSend_Frame->trigger();
     QVERIFY(!live->isRunning());
     QVERIFY(!button->isChecked());
-    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().size(), QSize(160, 120));
+    QCOMPARE(frameLayer(mainWindow.get())->pixmap().size(), QSize(160, 120));
 
     // A stream stops it first.
     startLive();
@@ -605,7 +605,7 @@ void LabWindowTest::hiddenLabIsNotFed()
     auto *labButton = mainWindow->findChild<QPushButton *>(QStringLiteral("thresholdLabButton"));
     QSignalSpy overlaysChanged(lab, &ThresholdLab::overlaysChanged);
     sendFrame(2);
-    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().size(), QSize(160, 120));
+    QCOMPARE(frameLayer(mainWindow.get())->pixmap().size(), QSize(160, 120));
     const QRect selected = selectBall();
     QVERIFY(selected.width() >= 3);
     QCOMPARE(overlaysChanged.size(), 0);
@@ -624,7 +624,7 @@ void LabWindowTest::hiddenLabIsNotFed()
     QVERIFY(!lab->isVisible());
     overlaysChanged.clear();
     sendFrame(3);
-    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().size(), QSize(80, 60));
+    QCOMPARE(frameLayer(mainWindow.get())->pixmap().size(), QSize(80, 60));
     QCOMPARE(overlaysChanged.size(), 0);
 }
 
@@ -650,7 +650,7 @@ void LabWindowTest::sessionPicturesReplay()
     liveButton->click();
     QTRY_VERIFY(!live->transferInFlight());
     menu->recordSessionAction()->setChecked(false);
-    const QImage lastLive = MainWindowTest::frameItem(mainWindow.get())->pixmap().toImage();
+    const QImage lastLive = frameLayer(mainWindow.get())->pixmap().toImage();
 
     // The pictures replay with no camera.
     ModalAnswerer answerer;
@@ -665,12 +665,12 @@ void LabWindowTest::sessionPicturesReplay()
     QCOMPARE(ui->tabWidget->currentWidget(), ui->Viewing);
     QVERIFY2(replay->count() >= 3, qPrintable(QString::number(replay->count())));
     QCOMPARE(replay->position(), 0);
-    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().size(), QSize(80, 60));
+    QCOMPARE(frameLayer(mainWindow.get())->pixmap().size(), QSize(80, 60));
     replay->findChild<QPushButton *>(QStringLiteral("picturesNextButton"))->click();
     QCOMPARE(replay->position(), 1);
     // The still scene: every replayed frame is the live one.
-    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().toImage(), lastLive);
-    QVERIFY(!MainWindowTest::bitmapItem(mainWindow.get())->pixmap().isNull());
+    QCOMPARE(frameLayer(mainWindow.get())->pixmap().toImage(), lastLive);
+    QVERIFY(!bitmapLayer(mainWindow.get())->pixmap().isNull());
     // The lab on the replayed frame.
     lab->setRule(TrackingRule(), ColourSpace::Rgb);
     QCOMPARE(lab->prediction().pixels, 160 * 120);

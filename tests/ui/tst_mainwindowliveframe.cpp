@@ -123,7 +123,7 @@ void LiveFrameTest::pacedFrameBuildsOnScreen()
     QVERIFY(progress->isHidden());
     QVERIFY(!live->isRunning());
 
-    const QImage final = MainWindowTest::frameItem(mainWindow.get())->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage final = frameLayer(mainWindow.get())->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(final.size(), QSize(width, height));
 
     // The bar counted the columns up while they came, with the time left once the rate was known.
@@ -174,9 +174,9 @@ void LiveFrameTest::ballFrameBitmapAndSelection()
     ui->actionSend_Frame->trigger();
     ui->actionSend_Bitmap->trigger();
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
-    const QImage frame = MainWindowTest::frameItem(mainWindow.get())->pixmap().toImage();
+    const QImage frame = frameLayer(mainWindow.get())->pixmap().toImage();
     QCOMPARE(frame.size(), QSize(640, 480));
-    QCOMPARE(MainWindowTest::bitmapItem(mainWindow.get())->transform(), QTransform::fromScale(8, 8));
+    QCOMPARE(bitmapLayer(mainWindow.get())->transform(), QTransform::fromScale(8, 8));
     screenshot(QStringLiteral("viewing-frame-and-bitmap"));
 
     // The ball: the red pixels. A drag over its middle selects it.
@@ -184,7 +184,7 @@ void LiveFrameTest::ballFrameBitmapAndSelection()
     QVERIFY2(ball.width() > 20 && ball.height() > 20, "no ball in the picture");
     SimWindow::drag(ui->imageView, QRectF(ball).adjusted(ball.width() / 4.0, ball.height() / 4.0, -ball.width() / 4.0,
                                                          -ball.height() / 4.0));
-    const QRectF selected = MainWindowTest::selectionItem(mainWindow.get())->rect();
+    const QRectF selected = selectionLayer(mainWindow.get())->rect();
     QVERIFY(selected.width() > 5 && selected.height() > 5);
     QVERIFY(QRectF(ball).contains(selected));
     QVERIFY(ui->trackSelectionButton->isEnabled());
@@ -201,7 +201,7 @@ void LiveFrameTest::ballFrameBitmapAndSelection()
     qInfo("%s", qPrintable(thresholds));
     QVERIFY2(ui->redMinSpinBox->value() > 100, qPrintable(thresholds));
     QVERIFY2(ui->greenMaxSpinBox->value() < 200, qPrintable(thresholds));
-    const QImage bitmap = MainWindowTest::bitmapItem(mainWindow.get())->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage bitmap = bitmapLayer(mainWindow.get())->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     int tracked = 0;
     for (int y = 0; y < bitmap.height(); ++y)
         for (int x = 0; x < bitmap.width(); ++x)

@@ -213,7 +213,7 @@ void ViewTest::worksWithoutCamera()
     setOpenImageFileAsker(answerOpen);
     ui->actionOpen->trigger();
     setOpenImageFileAsker(nullptr);
-    QCOMPARE(MainWindowTest::frameItem(mainWindow.get())->pixmap().size(), QSize(320, 240));
+    QCOMPARE(frameLayer(mainWindow.get())->pixmap().size(), QSize(320, 240));
 
     // The view, the selection and the pixel read-out.
     QGraphicsView *view = ui->imageView;

@@ -91,7 +91,7 @@ void OneCpuTest::answersWhileFrameArrives()
     QTRY_COMPARE_WITH_TIMEOUT(statusBarLabel(window, "statusLabel")->text(), QStringLiteral("Ready "), 20000);
     ticker.stop();
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
-    QCOMPARE(MainWindowTest::frameItem(window)->pixmap().size(), QSize(80, 60));
+    QCOMPARE(frameLayer(window)->pixmap().size(), QSize(80, 60));
     qInfo("longest pause of the event loop while the frame arrived: %lld ms", longestPauseMs());
     QVERIFY2(longestPauseMs() < 500, qPrintable(QString::number(longestPauseMs())));
 }

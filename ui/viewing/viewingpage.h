@@ -55,10 +55,6 @@ public:
     void addEnableRows(EnableTable &table);
     void fitView(); // the image view fitted to its scene
 
-    MyQGraphicsScene *imageScene() const { return scene; }
-    QGraphicsPixmapItem *frameItem() const { return frameLayer; }
-    QGraphicsPixmapItem *bitmapItem() const { return bitmapLayer; }
-    QGraphicsRectItem *selectionItem() const { return selectionLayer; }
     ImageLayers *imageLayers() const { return layers; }
     ThresholdLab *thresholdLab() const;
     LiveView *liveView() const { return live; }
