@@ -7,6 +7,7 @@
 #include "diskpage.h"
 #include "imagelayers.h"
 #include "mainwindow.h"
+#include "modalanswerer.h"
 #include "optionspage.h"
 #include "resulttext.h"
 #include "trackingpage.h"
@@ -32,8 +33,6 @@ class MainWindowTest
 {
 public:
     static Ui_MainWindow *ui(MainWindow *window) { return window->ui; }
-    // The picture's logic.
-    static ImageLayers *imageLayers(MainWindow *window) { return window->viewingPage()->imageLayers(); }
     // The stream's drawing.
     static StreamDisplay *streamDisplay(MainWindow *window) { return window->trackingPage()->streamDisplay(); }
 };
@@ -77,6 +76,27 @@ inline QGraphicsPixmapItem *bitmapLayer(MainWindow *window)
 inline QGraphicsRectItem *selectionLayer(MainWindow *window)
 {
     return qgraphicsitem_cast<QGraphicsRectItem *>(imageLayerItems(window).value(imageLayerItems(window).size() - 1));
+}
+
+// The selected rectangle in whole frame pixels (empty when nothing is selected).
+inline QRect selectedRegion(MainWindow *window)
+{
+    const QRectF area = selectionLayer(window)->rect();
+    return QRect(qRound(area.left()), qRound(area.top()), qRound(area.width()), qRound(area.height()));
+}
+
+// Opens `picture` as the user does: File > Open, and the file chosen in the dialog. True when the
+// frame layer shows it.
+inline bool openPicture(MainWindow *window, const QPixmap &picture)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/picture.png");
+    if (!picture.save(path))
+        return false;
+    ModalAnswerer answerer;
+    answerer.chooseFile(path);
+    MainWindowTest::ui(window)->actionOpen->trigger();
+    return answerer.boxes().isEmpty() && frameLayer(window)->pixmap().toImage() == picture.toImage();
 }
 
 // What the Tracking page's live displays show: the tracking view's picture, and on the

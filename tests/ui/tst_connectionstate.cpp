@@ -83,6 +83,8 @@ void ConnectionStateTest::cleanup()
 
 QString ConnectionStateTest::prepareChainedAction(const QString &action, int answered)
 {
+    if (action == QLatin1String("track selection"))
+        selectPicture(); // opened before the file dialogs answer with the settings file
     for (int i = 0; i < answered; ++i)
         fake->queueReply(i == 0 && action == QLatin1String("step test") ? "ACK\r1500\r:" : "ACK\r:");
     profileFile = folder.filePath(QStringLiteral("settings.json"));
@@ -98,7 +100,7 @@ void ConnectionStateTest::selectPicture()
 {
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(qRgb(100, 60, 30));
-    MainWindowTest::imageLayers(window)->showFrame(QPixmap::fromImage(picture));
+    QVERIFY(openPicture(window, QPixmap::fromImage(picture)));
     QPainterPath area;
     area.addRect(10, 10, 20, 10);
     imageScene(window)->setSelectionArea(area, QTransform());
@@ -109,7 +111,6 @@ void ConnectionStateTest::selectPicture()
 void ConnectionStateTest::runChainedAction(const QString &action)
 {
     if (action == QLatin1String("track selection")) {
-        selectPicture();
         ui->trackSelectionButton->click();
     } else if (action == QLatin1String("dump")) {
         ui->actionDump_Frame->trigger();

@@ -487,7 +487,7 @@ void ImageTest::opacities()
     QVERIFY(!ui->sentBitmapOpacitySpinBox->isEnabled());
     QVERIFY(frameItem->pixmap().isNull());
     QVERIFY(bitmapItem->pixmap().isNull());
-    QVERIFY(MainWindowTest::imageLayers(mainWindow.get())->frameImage().isNull());
+    QCOMPARE(ui->imageView->dragMode(), QGraphicsView::NoDrag); // no frame to select on
     QCOMPARE(ui->sfHResComboBox->currentIndex(), 0);
     QCOMPARE(ui->dfVResComboBox->currentIndex(), 0);
 }

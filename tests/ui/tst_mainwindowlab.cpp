@@ -126,7 +126,7 @@ QRect LabWindowTest::selectBall()
         return QRect();
     SimWindow::drag(ui->imageView, QRectF(ball).adjusted(ball.width() / 3.0, ball.height() / 3.0, -ball.width() / 3.0,
                                                          -ball.height() / 3.0));
-    return MainWindowTest::imageLayers(mainWindow.get())->selectedRegion();
+    return selectedRegion(mainWindow.get());
 }
 
 // Capture 160 x 120, seed from a selection over the ball, apply: the camera's bitmap is the
@@ -244,7 +244,7 @@ void LabWindowTest::fitFindsEveryTarget()
         ++targets;
         const QRect loose = box.adjusted(-box.width() / 2, -box.height() / 2, box.width() / 2, box.height() / 2);
         SimWindow::drag(ui->imageView, QRectF(loose.topLeft() * scale, loose.size() * scale));
-        QVERIFY(!MainWindowTest::imageLayers(mainWindow.get())->selectedRegion().isEmpty());
+        QVERIFY(!selectedRegion(mainWindow.get()).isEmpty());
         fit->click();
         QVERIFY(lab->lastFit());
         const double fitted = maskOverlap(lab->prediction().mask, pixels);
@@ -333,7 +333,7 @@ void LabWindowTest::pickInView()
     for (int c = 0; c < 3; ++c)
         QCOMPARE((QList<int>{t[size_t(2 * c)], t[size_t(2 * c + 1)]}),
                  (QList<int>{std::min(100, v[c]), std::max(100, v[c])}));
-    QCOMPARE(MainWindowTest::imageLayers(mainWindow.get())->selectedRegion(), selected);
+    QCOMPARE(selectedRegion(mainWindow.get()), selected);
     pick->click();
     QCOMPARE(ui->imageView->dragMode(), QGraphicsView::RubberBandDrag);
     // Hiding the lab releases Pick: a drag selects again.
@@ -656,7 +656,7 @@ void LabWindowTest::sessionPicturesReplay()
     ModalAnswerer answerer;
     ui->actionEnd->trigger();
     QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Disconnected "));
-    MainWindowTest::imageLayers(mainWindow.get())->clearFrame();
+    ui->actionClear_Frame->trigger();
     menu->openRecordingFile(session);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
     PictureReplay *replay = page->pictureReplay();

@@ -94,10 +94,10 @@ void LiveFrameTest::pacedFrameBuildsOnScreen()
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             earlier.setPixel(x, y, qRgb(x, 255 - y, 90));
-    MainWindowTest::imageLayers(mainWindow.get())->showFrame(QPixmap::fromImage(earlier));
+    QVERIFY(openPicture(mainWindow.get(), QPixmap::fromImage(earlier)));
 
     TransferProgress *progress = mainWindow.get()->findChild<TransferProgress *>("transferProgress");
-    LiveFrame *live = MainWindowTest::imageLayers(mainWindow.get())->liveFrame();
+    const LiveFrame *live = mainWindow->findChild<LiveFrame *>();
     QList<Sample> samples;
     bool halfShot = false;
     QTimer sampler;

@@ -56,7 +56,6 @@ private:
 
     std::unique_ptr<MainWindow> mainWindow;
     Ui_MainWindow *ui = nullptr;
-    ImageLayers *layers = nullptr;
     ViewNavigator *navigator = nullptr;
 };
 
@@ -65,11 +64,10 @@ void ViewTest::init()
     mainWindow = std::make_unique<MainWindow>();
     mainWindow->resize(1100, 700);
     ui = MainWindowTest::ui(mainWindow.get());
-    layers = MainWindowTest::imageLayers(mainWindow.get());
-    navigator = layers->navigator();
+    navigator = mainWindow->findChild<ViewNavigator *>();
     mainWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
-    layers->showFrame(picture(640, 480));
+    QVERIFY(openPicture(mainWindow.get(), picture(640, 480)));
 }
 
 void ViewTest::cleanup()
@@ -141,7 +139,7 @@ void ViewTest::zoomPanAndActualSize()
     QVERIFY2(qAbs(moved.x() * navigator->scale() - 30) <= 1.5 && qAbs(moved.y() * navigator->scale() - 20) <= 1.5,
              qPrintable(QStringLiteral("%1,%2").arg(moved.x()).arg(moved.y())));
     QCOMPARE(view->dragMode(), QGraphicsView::RubberBandDrag); // no selection was made
-    QVERIFY(layers->selectedRegion().isEmpty());
+    QVERIFY(selectedRegion(mainWindow.get()).isEmpty());
 
     // With Space held, a left drag pans instead of selecting.
     view->setFocus();
@@ -152,16 +150,16 @@ void ViewTest::zoomPanAndActualSize()
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(-25, 0));
     QTest::keyRelease(view, Qt::Key_Space);
     QVERIFY(qAbs((view->mapToScene(viewport->rect().center()) - spaceBefore).x() * navigator->scale() - 25) <= 1.5);
-    QVERIFY(layers->selectedRegion().isEmpty());
+    QVERIFY(selectedRegion(mainWindow.get()).isEmpty());
 
     // A new picture of the same size keeps the zoom; 1:1; one of another size fits afresh; Fit.
     const double zoomed = navigator->scale();
-    layers->showFrame(picture(640, 480));
+    QVERIFY(openPicture(mainWindow.get(), picture(640, 480)));
     QCOMPARE(navigator->scale(), zoomed);
     button("viewActualSizeButton")->click();
     QCOMPARE(navigator->scale(), 1.0);
     QVERIFY(!navigator->isFitted());
-    layers->showFrame(picture(160, 120));
+    QVERIFY(openPicture(mainWindow.get(), picture(160, 120)));
     QVERIFY(navigator->isFitted());
     QCOMPARE(navigator->scale(), fittedScale());
     wheel(viewport, pointer, -1);
@@ -181,7 +179,7 @@ void ViewTest::selectionSize()
     QTest::mouseMove(view->viewport(), (from + to) / 2);
     QTest::mouseMove(view->viewport(), to);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
-    const QRect region = layers->selectedRegion();
+    const QRect region = selectedRegion(mainWindow.get());
     QVERIFY(region.width() > 190 && region.height() > 140);
     QCOMPARE(label->text(), QStringLiteral("Selection %1 x %2 pixels").arg(region.width()).arg(region.height()));
     ui->clearSelectionButton->click();
@@ -207,7 +205,7 @@ void ViewTest::worksWithoutCamera()
         for (int x = 120; x < 180; ++x)
             image.setPixel(x, y, qRgb(210, 40, 30));
     QVERIFY(image.save(openedFile));
-    layers->clearFrame();
+    ui->actionClear_Frame->trigger();
     QCOMPARE(statusBarLabel(mainWindow.get(), "connectionLabel")->text(), QStringLiteral("Disconnected "));
     QVERIFY(ui->actionOpen->isEnabled());
     setOpenImageFileAsker(answerOpen);
@@ -226,7 +224,7 @@ void ViewTest::worksWithoutCamera()
     QTest::mouseMove(view->viewport(), (from + to) / 2);
     QTest::mouseMove(view->viewport(), to);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
-    QVERIFY(!layers->selectedRegion().isEmpty());
+    QVERIFY(!selectedRegion(mainWindow.get()).isEmpty());
     QVERIFY(ui->clearSelectionButton->isEnabled());
     QVERIFY(!ui->trackSelectionButton->isEnabled()); // it sends to the camera
     QVERIFY(ui->sentFrameOpacitySpinBox->isEnabled());

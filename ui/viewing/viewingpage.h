@@ -55,7 +55,6 @@ public:
     void addEnableRows(EnableTable &table);
     void fitView(); // the image view fitted to its scene
 
-    ImageLayers *imageLayers() const { return layers; }
     ThresholdLab *thresholdLab() const;
     LiveView *liveView() const { return live; }
     RegionMarker *regionMarker() const { return marker.get(); }
