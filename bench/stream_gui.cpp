@@ -151,7 +151,7 @@ Row Bench::run(const Case &c)
     ui->GHBinsComboBox->setCurrentIndex(6);
     QTabWidget *plots = window->trackingPage()->plotTabs();
     plots->setCurrentIndex(c.history ? 0 : 1);
-    StreamDisplay *display = MainWindowTest::streamDisplay(window);
+    StreamDisplay *display = window->trackingPage()->streamDisplay();
 
     // The stall probe: a 1 ms timer whose every late tick is GUI-thread time spent elsewhere.
     QTimer probe;
@@ -218,7 +218,7 @@ bool Bench::soak(int soakSeconds)
     QTemporaryDir folder;
     if (!page->recordControls()->recordTo(folder.filePath(QStringLiteral("soak.csv"))))
         return false;
-    StreamDisplay *display = MainWindowTest::streamDisplay(window);
+    StreamDisplay *display = window->trackingPage()->streamDisplay();
 
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);

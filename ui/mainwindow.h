@@ -112,5 +112,5 @@ private:
     HelpMenu *help = nullptr;
     WindowFit *fit = nullptr; // the pages' scrolling and the first show's size
 
-    friend class MainWindowTest; // the window's tests reach the form's widgets
+    friend class MainWindowTest; // the window's tests reach the form's widgets, as a user does
 };

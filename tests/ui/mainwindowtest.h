@@ -1,5 +1,6 @@
 #pragma once
-// Test access to the window's private state, and the main() of the window's test programs.
+// The window's tests: its form (every widget a user sees, by its name in the form), helpers that
+// read what the window shows, and the main() of the window's test programs.
 
 #include "camerasession.h"
 #include "camerasettings.h"
@@ -32,9 +33,8 @@
 class MainWindowTest
 {
 public:
+    // The form's widgets, as the user sees them; the window keeps no other state for its tests.
     static Ui_MainWindow *ui(MainWindow *window) { return window->ui; }
-    // The stream's drawing.
-    static StreamDisplay *streamDisplay(MainWindow *window) { return window->trackingPage()->streamDisplay(); }
 };
 
 // A label of the window's status bar by its object name: "connectionLabel", "statusLabel" (Ready

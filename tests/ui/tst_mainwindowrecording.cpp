@@ -155,7 +155,7 @@ void RecordingTest::recordStreamsReadBack()
     const QString path = dir.filePath("streams.csv");
     QVERIFY(record->recordTo(path));
     QVERIFY(record->isRecording());
-    StreamDisplay *display = MainWindowTest::streamDisplay(mainWindow.get());
+    StreamDisplay *display = mainWindow->trackingPage()->streamDisplay();
 
     ui->TCStartPushButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(display->packetsShown() >= 20, 20000);
@@ -209,7 +209,7 @@ void RecordingTest::newFilePerRecording()
     connectTo(sim);
     RecordControls *record = mainWindow->trackingPage()->recordControls();
     QCOMPARE(record->recordToAction()->objectName(), QStringLiteral("actionRecord_To"));
-    StreamDisplay *display = MainWindowTest::streamDisplay(mainWindow.get());
+    StreamDisplay *display = mainWindow->trackingPage()->streamDisplay();
     const QString folder = dir.filePath("chosen");
     QVERIFY(QDir().mkpath(folder));
     ui->TCStartPushButton->click();
@@ -329,7 +329,7 @@ void RecordingTest::pulledCableEndsRecording()
     ModalAnswerer answerer; // the stream's error box
     RecordControls *record = mainWindow->trackingPage()->recordControls();
     QVERIFY(record->recordTo(dir.filePath("cable.csv")));
-    StreamDisplay *display = MainWindowTest::streamDisplay(mainWindow.get());
+    StreamDisplay *display = mainWindow->trackingPage()->streamDisplay();
     ui->TCStartPushButton->click();
     QVERIFY(streamPackets(display, 5));
     sim.process.write("hangup 0\n");
@@ -510,7 +510,7 @@ void RecordingTest::replayHistogramBins()
     replay->recordingPlayer()->pause();
     replay->recordingPlayer()->seek(0);
     replay->bar()->stepButton()->click();
-    MainWindowTest::streamDisplay(mainWindow.get())->flush();
+    mainWindow->trackingPage()->streamDisplay()->flush();
     QCPBars *bars = histogramBars(mainWindow.get());
     QCOMPARE(bars->data()->size(), bins);
     QCOMPARE(bars->data()->at(bins - 1)->value, (3 * (bins - 1) + 2) / 255.0);
@@ -686,7 +686,7 @@ void RecordingTest::windowSessionReplayed()
     // the packets that were sent before its stop.
     auto actions = [&](quint64 packets) {
         ModalAnswerer answerer; // a failure shows a box: answered, and the test fails on it
-        StreamDisplay *display = MainWindowTest::streamDisplay(mainWindow.get());
+        StreamDisplay *display = mainWindow->trackingPage()->streamDisplay();
         const quint64 before = display->packetsShown();
         ui->TCStartPushButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(display->packetsShown() >= before + packets, 20000);

@@ -175,7 +175,7 @@ void WindowFitTest::streamKeepsThePageLayout()
     auto *startButton = window->findChild<QPushButton *>(start);
     auto *stopButton = window->findChild<QPushButton *>(stop);
     QVERIFY(startButton && stopButton);
-    StreamDisplay *display = MainWindowTest::streamDisplay(window.get());
+    StreamDisplay *display = window->trackingPage()->streamDisplay();
     const quint64 before = display->packetsShown();
     startButton->click();
     QVERIFY(stopButton->isEnabled());
