@@ -220,7 +220,7 @@ void WindowFitTest::labFitsTheViewingPage()
     setOpenImageFileAsker([](QWidget *, const QString &, const QString &, const QString &) { return pictureFile; });
     const auto noAsker = qScopeGuard([] { setOpenImageFileAsker(nullptr); });
     ui->actionOpen->trigger();
-    QCOMPARE(MainWindowTest::frameItem(window.get())->pixmap().size(), picture.size());
+    QCOMPARE(frameLayer(window.get())->pixmap().size(), picture.size());
 
     auto *labButton = window->findChild<QAbstractButton *>(QStringLiteral("thresholdLabButton"));
     auto *lab = window->findChild<QWidget *>(QStringLiteral("thresholdLab"));
