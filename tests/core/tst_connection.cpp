@@ -172,7 +172,7 @@ void ConnectionTest::endAndReset()
     QCOMPARE(camera.idleCamera(), -2);
     // end leaves the port open and sends nothing.
     QVERIFY(serialPort.isOpen());
-    QTest::qWait(50);
+    QVERIFY(fake->waitUntilAllRead());
     QCOMPARE(fake->written(), QByteArray());
 }
 

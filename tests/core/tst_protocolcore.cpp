@@ -1,6 +1,7 @@
 // The protocol core against a scripted camera on a pseudo-terminal: reply lines, acknowledgement,
 // prompt, MSG and ERR handling, the idle step and the command buffer limit.
 
+#include "blockedthread.h"
 #include "fakecamera.h"
 #include "globals.h"
 #include "wrappers.h"
@@ -11,7 +12,6 @@
 #include <QtConcurrent>
 #include <QtTest>
 
-#include <atomic>
 #include <cstring>
 
 // Runs the private command shapes and the line reader of the camera client.
@@ -243,8 +243,8 @@ void ProtocolCoreTest::idleWithoutConnection()
     QCOMPARE(camera.getVersion(), -2);
     QCOMPARE(camera.sleepLightly(), -2);
     QCOMPARE(camera.end(), -2);
-    // Nothing reached the wire; give a stray byte time to show up before looking.
-    QTest::qWait(50);
+    // Nothing reached the wire.
+    QVERIFY(fake->waitUntilAllRead());
     QCOMPARE(fake->written(), QByteArray());
 }
 
@@ -287,7 +287,7 @@ void ProtocolCoreTest::commandBufferLimit()
     if (result == 0) {
         QCOMPARE(fake->commands().size(), 1);
     } else {
-        QTest::qWait(50);
+        QVERIFY(fake->waitUntilAllRead());
         QCOMPARE(fake->written(), QByteArray());
     }
 }
@@ -325,17 +325,16 @@ void ProtocolCoreTest::closeWakesBlockedRead()
     QFETCH(bool, wholeCommand);
     if (wholeCommand)
         fake->queueReply("ACK\r");
-    std::atomic<bool> started{false};
-    QFuture<int> result = QtConcurrent::run([&started, wholeCommand] {
-        started = true;
+    BlockedThread reader;
+    QFuture<int> result = QtConcurrent::run([&reader, wholeCommand] {
+        reader.markCurrent();
         if (wholeCommand)
             return TrakeyeCoreProbe::prompt("FM\r", 3600000);
         return serialPort.waitForReadyRead(3600000) ? 1 : 0;
     });
     if (wholeCommand)
         QVERIFY(fake->waitForCommands(1));
-    QTRY_VERIFY(started.load());
-    QTest::qWait(20); // let the reader reach its poll
+    QTRY_VERIFY(reader.isBlockedIn(SYS_ppoll));
     QVERIFY(!result.isFinished());
     QElapsedTimer timer;
     timer.start();

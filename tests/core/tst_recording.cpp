@@ -387,10 +387,7 @@ void TestRecording::removedFolderStops()
     writer.write(encoder.encode(packet));
     QTRY_VERIFY(writer.written() > 0);
     QVERIFY(QDir(dir.filePath("recordings")).removeRecursively());
-    for (int i = 0; i < 50 && failures.count == 0; ++i) {
-        writer.write(encoder.encode(packet));
-        QTest::qWait(50);
-    }
+    writer.write(encoder.encode(packet));
     QTRY_COMPARE_WITH_TIMEOUT(failures.count.load(), 1, 10000);
     QVERIFY(writer.hasFailed());
     QCOMPARE(failures.reason, QStringLiteral("the file or its folder was removed or renamed"));

@@ -161,8 +161,8 @@ void TestSimCommands::button()
     QCOMPARE(camera.getButtonState(), 1);
     QCOMPARE(camera.getButtonPressed(), 1);
     QCOMPARE(camera.getButtonPressed(), 0); // the flag is cleared by reading it
-    QTest::qWait(50);
-    QVERIFY(camera.getButtonDuration() >= 40);
+    // The duration grows while the button is held.
+    QTRY_VERIFY_WITH_TIMEOUT(camera.getButtonDuration() >= 40, 5000);
     sim->control("release");
     QCOMPARE(camera.getButtonState(), 0);
     QCOMPARE(camera.getButtonReleased(), 1);

@@ -288,6 +288,7 @@ void TestInterpreter::streamsStopOnAnyByte()
         QVERIFY(values[3] <= values[1] && values[1] <= values[5]);
     }
     // The first byte ends the stream and is used up, also when a frame is due; the prompt follows.
+    // The pause makes the next frame due: it is what this case is about.
     QTest::qWait(50);
     wire->output.clear();
     wire->input.push_back('\0');
@@ -451,7 +452,9 @@ void TestInterpreter::stillScene()
     QCOMPARE(exchange("ST 130 255 0 90 0 90\r"), QByteArray("ACK\r:"));
     const QByteArray frame = exchange("SF 2 2\r");
     const QByteArray bitmap = exchange("SB\r");
-    QThread::msleep(300); // the moving scene's ball moves a few pixels in this time
+    // The pause is what is tested: a moving scene's ball moves a few pixels in this time (below),
+    // a still one must not change.
+    QThread::msleep(300);
     QCOMPARE(exchange("SF 2 2\r"), frame);
     QCOMPARE(exchange("SB\r"), bitmap);
 
@@ -473,8 +476,7 @@ void TestInterpreter::stillScene()
 
     restart(CameraOptions());
     const QByteArray moving = exchange("SF 2 2\r");
-    QThread::msleep(300);
-    QVERIFY(exchange("SF 2 2\r") != moving);
+    QTRY_VERIFY_WITH_TIMEOUT(exchange("SF 2 2\r") != moving, 5000);
 }
 
 void TestInterpreter::sleepWakesOnFirstByte()
@@ -604,7 +606,7 @@ void TestInterpreter::button()
     camera->step(0);
     QCOMPARE(exchange("GB\rGP\rGP\rPI\rTI\rGI\r"),
              QByteArray("ACK\r1\r:ACK\r1\r:ACK\r0\r:ACK\r1\r:ACK\r0\r:ACK\r5\r:"));
-    QTest::qWait(30);
+    QTRY_VERIFY_WITH_TIMEOUT(exchange("GD\r").split('\r').value(1).toInt() >= 25, 5000); // held that long
     camera->postControl("release");
     camera->postControl("status");
     camera->step(0);

@@ -79,6 +79,7 @@ public:
         return true;
     }
     bool trackingRuns() const override { return streaming; }
+    int packetsSent() const { return sent; } // by the stream running now
     void stopTracking() override
     {
         step(QStringLiteral("stop"));

@@ -207,7 +207,7 @@ void TestHistoryPlot::dragStopsAndDoubleClickResets()
 
 void TestHistoryPlot::drawsOnceARefresh()
 {
-    QTest::qWait(50);
+    plot->flush(); // what the set-up asked for is drawn before counting
     const int before = plot->drawings();
     QElapsedTimer clock;
     clock.start();
@@ -216,7 +216,6 @@ void TestHistoryPlot::drawsOnceARefresh()
         if (i % 100 == 0)
             QCoreApplication::processEvents();
     }
-    QTest::qWait(100);
     plot->flush();
     const double refreshes = clock.elapsed() / (1000.0 / 60);
     QVERIFY2(plot->drawings() - before <= refreshes + 2,

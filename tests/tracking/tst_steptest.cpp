@@ -70,7 +70,7 @@ void TestStepTest::ends_data()
 {
     QTest::addColumn<QString>("failAt");
     QTest::addColumn<bool>("cancelAtPark");
-    QTest::addColumn<int>("cancelAfterMs");
+    QTest::addColumn<int>("cancelAfterPackets");
     QTest::addColumn<double>("streamStops");
     QTest::addColumn<QStringList>("calls");
     const QStringList early{"prepare 0", "park 0 1700", "restore"};
@@ -80,7 +80,7 @@ void TestStepTest::ends_data()
                                                << QStringList{"prepare 0", "park 0 1700", "gains", "automatic",
                                                               "stream", "restore"};
     QTest::newRow("Cancel while parking") << "" << true << -1 << -1.0 << early;
-    QTest::newRow("Cancel while recording") << "" << false << 100 << -1.0 << fullRun;
+    QTest::newRow("Cancel while recording") << "" << false << 3 << -1.0 << fullRun;
     QTest::newRow("the stream stops by itself") << "" << false << -1 << 0.05
                                                 << QStringList{"prepare 0", "park 0 1700", "gains", "automatic",
                                                                "stream", "restore"};
@@ -90,7 +90,7 @@ void TestStepTest::ends()
 {
     QFETCH(QString, failAt);
     QFETCH(bool, cancelAtPark);
-    QFETCH(int, cancelAfterMs);
+    QFETCH(int, cancelAfterPackets);
     QFETCH(double, streamStops);
     QFETCH(QStringList, calls);
     FakeStepLink link;
@@ -104,8 +104,8 @@ void TestStepTest::ends()
     QSignalSpy finished(&test, &StepTest::finished);
     QSignalSpy running(&test, &StepTest::runningChanged);
     test.start(0, 200);
-    if (cancelAfterMs >= 0) {
-        QTest::qWait(cancelAfterMs);
+    if (cancelAfterPackets >= 0) {
+        QTRY_VERIFY_WITH_TIMEOUT(link.packetsSent() >= cancelAfterPackets, 5000);
         test.cancel();
     }
     QTRY_VERIFY_WITH_TIMEOUT(!test.isRunning(), 3000);
