@@ -334,7 +334,9 @@ void ProtocolCoreTest::closeWakesBlockedRead()
     });
     if (wholeCommand)
         QVERIFY(fake->waitForCommands(1));
-    QTRY_VERIFY(reader.isBlockedIn(SYS_ppoll));
+    // The reader has taken every byte sent and waits in its poll for more.
+    QVERIFY(fake->waitUntilRepliesSent());
+    QTRY_VERIFY(serialPort.bytesAvailable() == 0 && reader.isBlockedIn(SYS_ppoll));
     QVERIFY(!result.isFinished());
     QElapsedTimer timer;
     timer.start();
