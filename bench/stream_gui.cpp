@@ -19,7 +19,8 @@
 // "Everything" and Record on (a CSV file in a temporary folder), and prints every 10 s the rate
 // of those 10 s, the lowest rate of any one second so far, the longest stall of those 10 s, the
 // stalls of 16 ms or more so far and the packets the history holds; at the end, the packets shown
-// against those in the recording (it fails when they differ).
+// against those in the recording (it fails when they differ). Each stall of 16 ms or more is told
+// on standard error as it happens, with the GUI thread's page faults and context switches in it.
 
 #include "simbenchwindow.h"
 
@@ -223,15 +224,28 @@ bool Bench::soak(int soakSeconds)
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(1);
-    QElapsedTimer sinceTick;
+    QElapsedTimer sinceTick, sinceStart;
+    sinceStart.start();
     qint64 worstNs = 0;
     int longStalls = 0;
+    rusage lastUsage = {};
+    // A long stall is told as it happens, with what the GUI thread met meanwhile: page faults
+    // (memory the kernel had to find), switches it asked for (a wait) and switches forced on it.
     QObject::connect(&probe, &QTimer::timeout, [&] {
+        rusage usage = {};
+        getrusage(RUSAGE_THREAD, &usage);
         if (sinceTick.isValid()) {
             const qint64 late = sinceTick.nsecsElapsed() - 1000000;
             worstNs = std::max(worstNs, late);
-            longStalls += late >= 16000000;
+            if (late >= 16000000) {
+                ++longStalls;
+                std::fprintf(stderr, "stall of %.1f ms at %.1f s: %ld minor and %ld major page faults, %ld waits, %ld preemptions\n",
+                             late / 1e6, sinceStart.nsecsElapsed() / 1e9, usage.ru_minflt - lastUsage.ru_minflt,
+                             usage.ru_majflt - lastUsage.ru_majflt, usage.ru_nvcsw - lastUsage.ru_nvcsw,
+                             usage.ru_nivcsw - lastUsage.ru_nivcsw);
+            }
         }
+        lastUsage = usage;
         sinceTick.start();
     });
     std::printf("| Seconds | Packets/s (10 s) | Lowest 1 s rate so far | Longest stall ms (10 s) | Stalls >= 16 ms so far "
