@@ -35,10 +35,19 @@ void StatusBarFit::fit(QObject *child)
     label->installEventFilter(this);
 }
 
+void StatusBarFit::keepWhole(QLabel *label)
+{
+    label->setProperty(fittedProperty, false);
+}
+
 bool StatusBarFit::isCut(const QLabel *label)
 {
-    return isPlainText(label) && label->pixmap().isNull()
-           && label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width();
+    if (!isPlainText(label) || !label->pixmap().isNull() || label->text().isEmpty())
+        return false;
+    const QRect room = label->contentsRect();
+    if (label->wordWrap())
+        return label->fontMetrics().boundingRect(room, Qt::TextWordWrap, label->text()).height() > room.height();
+    return label->fontMetrics().horizontalAdvance(label->text()) > room.width();
 }
 
 QString StatusBarFit::toolTipOf(const QLabel *label)
@@ -56,7 +65,7 @@ bool StatusBarFit::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     auto *label = qobject_cast<QLabel *>(watched);
-    if (!label || !isCut(label))
+    if (!label || !label->property(fittedProperty).toBool() || !isCut(label))
         return false;
     if (event->type() == QEvent::Paint) {
         QPainter painter(label);

@@ -12,21 +12,56 @@
 #include <QTimer>
 
 namespace {
-QLabel *namedLabel(const char *name, const QString &text = QString())
+QLabel *namedLabel(const char *name, const QString &text = QString(), QLabel *label = nullptr)
 {
-    auto *label = new QLabel(text);
+    if (!label)
+        label = new QLabel(text);
     label->setObjectName(QLatin1String(name));
     return label;
 }
+
+// The pixel read-out: while it reads a pixel it asks for the room of its longest text, so the
+// status bar does not shift while the mouse moves; empty, it leaves that room to the notice.
+class ReadOutLabel : public QLabel
+{
+public:
+    QSize sizeHint() const override
+    {
+        QSize size = QLabel::sizeHint();
+        if (!text().isEmpty())
+            size.setWidth(qMax(size.width(), fontMetrics().horizontalAdvance(QStringLiteral("x 639, y 479: R 255 G 255 B 255 "))));
+        return size;
+    }
+};
+
+// The passing notice: it asks for the room of its text on two lines and wraps onto them, so the
+// advice at its end reads whole beside the other parts; given the room, it reads on one line.
+class NoticeLabel : public QLabel
+{
+public:
+    NoticeLabel() { setWordWrap(true); }
+
+    QSize sizeHint() const override
+    {
+        if (text().isEmpty())
+            return QLabel::sizeHint();
+        const int width = fontMetrics().horizontalAdvance(text());
+        return QSize(width, heightForWidth(width));
+    }
+};
 } // namespace
 
 StatusBarLabels::StatusBarLabels(QStatusBar *bar, CommandRunner *runner)
     : QObject(bar), connection(namedLabel("connectionLabel")), cameraVersion(namedLabel("cameraVersionLabel")),
       programVersion(namedLabel("programVersionLabel", tr("TrakeyeGUI Version 1.00 "))),
-      notice(namedLabel("noticeLabel")), noticeTimer(new QTimer(this)), packetRate(namedLabel("packetRateLabel")),
-      progress(new TransferProgress), pixel(namedLabel("pixelLabel"))
+      notice(namedLabel("noticeLabel", QString(), new NoticeLabel)), noticeTimer(new QTimer(this)), packetRate(namedLabel("packetRateLabel")),
+      progress(new TransferProgress), pixel(namedLabel("pixelLabel", QString(), new ReadOutLabel))
 {
-    new StatusBarFit(bar); // no text in the bar widens the window
+    // The short states read whole; the notice takes the room left and wraps onto a second line
+    // when it needs it, so its advice on what to do next is not cut. Nothing widens the window.
+    for (QLabel *state : {connection, runner->statusLabel(), packetRate, cameraVersion, programVersion})
+        StatusBarFit::keepWhole(state);
+    new StatusBarFit(bar);
     noticeTimer->setSingleShot(true);
     connect(noticeTimer, &QTimer::timeout, notice, &QLabel::clear);
     progress->setObjectName(QStringLiteral("transferProgress"));
@@ -36,8 +71,6 @@ StatusBarLabels::StatusBarLabels(QStatusBar *bar, CommandRunner *runner)
     bar->addWidget(notice);
     bar->addWidget(progress);
     bar->addWidget(runner->cancelButton());
-    // As wide as its longest text, so the status bar does not shift while the mouse moves.
-    pixel->setMinimumWidth(pixel->fontMetrics().horizontalAdvance(QStringLiteral("x 639, y 479: R 255 G 255 B 255 ")));
     bar->addWidget(pixel);
     bar->addPermanentWidget(cameraVersion);
     bar->addPermanentWidget(programVersion);

@@ -4,6 +4,7 @@
 // stream from the virtual camera that leaves the Tracking page as it was laid out, and the
 // threshold lab beside a picture within the Viewing page's width.
 
+#include "camerasession.h"
 #include "imagefiles.h"
 #include "mainwindowtest.h"
 #include "screenshot.h"
@@ -111,37 +112,49 @@ void WindowFitTest::recordAndReplayStayInView()
 void WindowFitTest::statusBarKeepsItsWidth_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("a long notice") << QStringLiteral("Camera disconnected: the serial port reported an error while reading "
-                                                     "the reply to the last command, the device may have been removed");
-    QTest::newRow("a longer one, in German") << QStringLiteral(
-        "Kamera getrennt: Die serielle Schnittstelle meldete beim Lesen der Antwort auf den letzten Befehl "
-        "einen Fehler; das Gerät wurde vielleicht entfernt, oder ein anderes Programm hält die Schnittstelle");
+    QTest::addColumn<bool>("smallest"); // at the window's smallest width, else at its first size
+    const QString english = CameraSession::lostNotice(false);
+    const QString german = QStringLiteral(
+        "Kamera getrennt: Die Schnittstelle ist verschwunden (Kabel gezogen oder Gerät entfernt); "
+        "die Kamera wieder anschließen, dann Neu verbinden drücken");
+    QTest::newRow("the pulled-cable notice") << english << false;
+    QTest::newRow("in German") << german << false;
+    QTest::newRow("at the smallest width") << english << true;
+    QTest::newRow("in German at the smallest width") << german << true;
 }
 
-// Every label of the status bar gets a long text at once: the window stays as wide as it was and
-// may get as narrow as before; each label cuts its text and shows it whole in its tool tip.
+// A long notice while Live View reads its rate and the mouse is on the picture: the window stays
+// as wide as it was and may get as narrow as before; the notice wraps and reads whole, the short
+// states beside it keep their full text, and the pixel read-out shows whole or cuts its text and
+// shows it whole in its tool tip.
 void WindowFitTest::statusBarKeepsItsWidth()
 {
     QFETCH(QString, text);
+    QFETCH(bool, smallest);
     QCoreApplication::processEvents();
-    const int width = window->width();
     const int narrowest = window->minimumSizeHint().width();
-    const QList<QLabel *> labels = ui->StatusBar->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
-    QVERIFY(labels.size() >= 4);
-    int cut = 0;
-    for (QLabel *label : labels)
-        label->setText(text);
-    QCoreApplication::processEvents();
+    if (smallest)
+        window->resize(narrowest, window->height());
+    QTRY_COMPARE(window->width(), smallest ? narrowest : window->width());
+    const int width = window->width();
+    statusBarLabel(window.get(), "packetRateLabel")->setText(QStringLiteral("81.6 frames/s"));
+    QLabel *pixel = statusBarLabel(window.get(), "pixelLabel");
+    pixel->setText(QStringLiteral("x 639, y 479: R 255 G 255 B 255"));
+    QLabel *notice = statusBarLabel(window.get(), "noticeLabel");
+    notice->setText(text);
+    QTRY_VERIFY2(!StatusBarFit::isCut(notice), qPrintable(QStringLiteral("%1 x %2").arg(notice->width()).arg(notice->height())));
     QCOMPARE(window->width(), width);
     QCOMPARE(window->minimumSizeHint().width(), narrowest);
-    for (QLabel *label : labels) {
-        if (!label->isVisible() || label->minimumWidth() > 1)
-            continue; // a label of fixed width (the pixel read-out) keeps it
-        QVERIFY(StatusBarFit::isCut(label));
-        QVERIFY(StatusBarFit::toolTipOf(label).startsWith(text));
-        ++cut;
+    QVERIFY(window->rect().contains(QRect(notice->mapTo(window.get(), QPoint(0, 0)), notice->size())));
+    for (const char *name : {"connectionLabel", "statusLabel", "packetRateLabel", "cameraVersionLabel", "programVersionLabel"}) {
+        QLabel *label = statusBarLabel(window.get(), name);
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), name);
     }
-    QVERIFY(cut >= 3);
+    if (StatusBarFit::isCut(pixel))
+        QCOMPARE(StatusBarFit::toolTipOf(pixel), pixel->text());
+    else
+        QVERIFY(!smallest);
+    saveScreenshot(window.get(), QStringLiteral("statusbar-notice-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
 }
 
 void WindowFitTest::streamKeepsThePageLayout_data()
