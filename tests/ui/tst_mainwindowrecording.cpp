@@ -532,18 +532,20 @@ void RecordingTest::replayPositionShown()
     const QString path = dir.filePath("fast.csv");
     QVERIFY(writeTrackingRecording(path, count));
 
-    QVERIFY(openRecording(path));
     ReplayController *replay = mainWindow->trackingPage()->replay();
     RecordingPlayer *player = replay->recordingPlayer();
-    ReplayBar *bar = replay->bar();
-    auto *where = bar->findChild<QLabel *>(QStringLiteral("replayPositionLabel"));
-    QVERIFY(where);
     const int stop = pause ? count / 2 : count;
+    // Watched from before the replay starts: on a loaded machine its first turn may already play
+    // past the middle at the recording's own pace.
     if (pause)
         connect(player, &RecordingPlayer::positionChanged, this, [player, stop](int position) {
             if (position == stop)
                 player->pause();
         });
+    QVERIFY(openRecording(path));
+    ReplayBar *bar = replay->bar();
+    auto *where = bar->findChild<QLabel *>(QStringLiteral("replayPositionLabel"));
+    QVERIFY(where);
     const int before = bar->positionDrawings();
     bar->speedBox()->setCurrentIndex(2); // as fast as possible
     QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 60000);
