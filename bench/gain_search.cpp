@@ -9,7 +9,9 @@
 //   build/bench/bench_gain_search [step tests]     (default 5 for each gains)
 
 #include "gainsearch.h"
-#include "simbenchwindow.h"
+#include "runfor.h"
+#include "runtimefolder.h"
+#include "simconnectedwindow.h"
 #include "steptest.h"
 #include "targetpicture.h"
 #include "trackingpage.h"
@@ -74,15 +76,15 @@ Q_DECLARE_METATYPE(StepTest::Result)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir runtime;
-    useRuntimeFolder(runtime);
+    RuntimeFolder runtime;
+    RuntimeFolderInUse folders(runtime.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
     const QString picture = writeTargetPicture(runtime.path());
-    SimBenchWindow camera;
-    QString failure = camera.open({QStringLiteral("--scene"), picture}, QStringLiteral("real"));
+    SimConnectedWindow camera;
+    QString failure = camera.open({QStringLiteral("--scene"), picture}, QStringLiteral("real"), QStringLiteral("bench-camera"));
     if (failure.isEmpty())
         failure = camera.begin();
     if (!failure.isEmpty()) {
@@ -136,6 +138,6 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: %d of %d step tests with the defaults and %d with the suggestion settled\n", name,
                          defaults.settled, count, suggested.settled);
     }
-    camera.close();
+    camera.close(true);
     return 0;
 }

@@ -8,7 +8,9 @@
 //   build/bench/bench_live_view [seconds]     (default 10)
 
 #include "liveview.h"
-#include "simbenchwindow.h"
+#include "runfor.h"
+#include "runtimefolder.h"
+#include "simconnectedwindow.h"
 
 #include <QElapsedTimer>
 
@@ -45,14 +47,14 @@ double cycleBytes(int width, int height)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir runtime;
-    useRuntimeFolder(runtime);
+    RuntimeFolder runtime;
+    RuntimeFolderInUse folders(runtime.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
 
-    SimBenchWindow camera;
-    QString failure = camera.open({}, QStringLiteral("real"));
+    SimConnectedWindow camera;
+    QString failure = camera.open({}, QStringLiteral("real"), QStringLiteral("bench-camera"));
     if (failure.isEmpty())
         failure = camera.begin();
     if (!failure.isEmpty()) {
@@ -110,6 +112,6 @@ int main(int argc, char **argv)
         std::printf("%4d x %-3d %14.2f %14.2f %7.0f%%\n", width, height, rate, maximum, 100.0 * rate / maximum);
         std::fflush(stdout);
     }
-    camera.close();
+    camera.close(true);
     return 0;
 }

@@ -22,7 +22,9 @@
 // against those in the recording (it fails when they differ). Each stall of 16 ms or more is told
 // on standard error as it happens, with the GUI thread's page faults and context switches in it.
 
-#include "simbenchwindow.h"
+#include "runfor.h"
+#include "runtimefolder.h"
+#include "simconnectedwindow.h"
 
 #include "historyplot.h"
 #include "recordcontrols.h"
@@ -98,14 +100,14 @@ private:
     double packetBytes(const Case &c) const;
 
     int seconds;
-    SimBenchWindow camera;
+    SimConnectedWindow camera;
     MainWindow *window = nullptr;
     Ui_MainWindow *ui = nullptr;
 };
 
 QString Bench::connect(const QString &pace)
 {
-    const QString failure = camera.open(QStringList{"--fps", "0"}, pace);
+    const QString failure = camera.open(QStringList{"--fps", "0"}, pace, QStringLiteral("bench-camera"));
     if (!failure.isEmpty())
         return failure;
     window = camera.window.get();
@@ -119,7 +121,7 @@ QString Bench::connect(const QString &pace)
 
 void Bench::disconnect()
 {
-    camera.close();
+    camera.close(true);
     window = nullptr;
     ui = nullptr;
 }
@@ -292,8 +294,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The bench's camera link and the window's settings stay in a folder of its own, away from the
     // user's port list and settings file.
-    QTemporaryDir runtime;
-    useRuntimeFolder(runtime);
+    RuntimeFolder runtime;
+    RuntimeFolderInUse folders(runtime.path());
     QApplication application(argc, argv);
     if (argc > 2 && std::strcmp(argv[1], "--soak") == 0) {
         Bench bench(0);

@@ -26,6 +26,14 @@ inline QString advertiseCamera(const QString &target, const QString &name = QStr
     return QFile::link(target, link) ? link : QString();
 }
 
+// Takes the link advertiseCamera() made out of the port dialog again; `link` is empty after it.
+inline void withdrawCamera(QString &link)
+{
+    if (!link.isEmpty())
+        QFile::remove(link);
+    link.clear();
+}
+
 // Begin through the port dialog, choosing `link`; empty when the window connected, otherwise why not.
 inline QString beginThroughDialog(MainWindow *window, const QString &link)
 {
@@ -98,9 +106,7 @@ public:
         cameraEnd();
         serialPort.close();
         fake.reset();
-        if (!link.isEmpty())
-            QFile::remove(link);
-        link.clear();
+        withdrawCamera(link);
     }
 
     std::unique_ptr<FakeCamera> fake;

@@ -4,9 +4,8 @@
 // Tracking page, with the disc's colour applied through the Options page. A test class derives
 // from it and uses its members; cleanup() calls disconnectWindow().
 
-#include "connectedwindow.h"
 #include "gainsearch.h"
-#include "simprocess.h"
+#include "simconnectedwindow.h"
 #include "targetpicture.h"
 #include "trackingpage.h"
 #include "tuningview.h"
@@ -15,9 +14,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <memory>
 
-class TargetWindow
+class TargetWindow : public SimConnectedWindow
 {
 public:
     // Starts the camera and connects a new window to it; with `trackTheDisc` false the camera
@@ -26,17 +24,12 @@ public:
     {
         if (picture.isEmpty())
             picture = writeTargetPicture(folder.path());
-        sim = std::make_unique<SimProcess>(QStringList{"--scene", picture});
-        if (!sim->started())
+        if (!open(QStringList{"--scene", picture}, QStringLiteral("off"), QStringLiteral("target-camera")).isEmpty())
             return false;
-        link = advertiseCamera(sim->link(), QStringLiteral("target-camera"));
-        window = std::make_unique<MainWindow>();
-        ui = MainWindowTest::ui(window.get());
         page = window->trackingPage();
         view = page->tuningView();
         gainSearch = page->findChild<GainSearch *>(QStringLiteral("gainSearch"));
-        window->show();
-        if (!gainSearch || !QTest::qWaitForWindowExposed(window.get()) || !beginThroughDialog(window.get(), link).isEmpty())
+        if (!gainSearch || !QTest::qWaitForWindowExposed(window.get()) || !begin().isEmpty())
             return false;
         ui->tabWidget->setCurrentWidget(ui->Tracking);
         if (!trackTheDisc)
@@ -68,25 +61,15 @@ public:
     // The window first (it closes the port under anything in flight), then the camera.
     void disconnectWindow()
     {
-        window.reset();
-        ui = nullptr;
         page = nullptr;
         view = nullptr;
         gainSearch = nullptr;
-        serialPort.close();
-        sim.reset();
-        if (!link.isEmpty())
-            QFile::remove(link);
-        link.clear();
+        close(false);
     }
 
-    std::unique_ptr<SimProcess> sim;
-    std::unique_ptr<MainWindow> window;
-    Ui_MainWindow *ui = nullptr;
     TrackingPage *page = nullptr;
     TuningView *view = nullptr;
     GainSearch *gainSearch = nullptr;
-    QString link;
 
 private:
     QTemporaryDir folder;
