@@ -49,7 +49,6 @@ public:
     void fitView(); // the tracking view fitted to its scene
 
     PacketStream *stream() const { return packets; }
-    StreamViews *views() const { return liveViews; }
     bool streamRunning() const;
     // Waits, without running events, until the running stream has read `count` packets.
     bool waitForPacketsRead(quint64 count, int timeoutMs) const;

@@ -164,11 +164,6 @@ void ViewingPage::fitView()
     layers->navigator()->refit();
 }
 
-ThresholdLab *ViewingPage::thresholdLab() const
-{
-    return labLink->lab();
-}
-
 QLabel *ViewingPage::liveViewLabel() const
 {
     return liveControl->statusLabel();

@@ -28,7 +28,6 @@ class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 class QLabel;
 class RegionMarker;
-class ThresholdLab;
 class TransferProgress;
 class Ui_MainWindow;
 
@@ -55,7 +54,6 @@ public:
     void addEnableRows(EnableTable &table);
     void fitView(); // the image view fitted to its scene
 
-    ThresholdLab *thresholdLab() const;
     LiveView *liveView() const { return live; }
     RegionMarker *regionMarker() const { return marker.get(); }
     LabOverlays *labOverlays() const { return overlays.get(); }
