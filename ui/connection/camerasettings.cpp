@@ -60,6 +60,14 @@ std::array<int, 2> CameraSettings::editedGains(int axis) const
     return {values[0], values[1]};
 }
 
+bool CameraSettings::editedReversed(int axis) const
+{
+    if (!editor)
+        return reversed(axis);
+    const std::vector<int> values = editor->editedValues(axis == 0 ? CameraSetting::AutomaticPan : CameraSetting::AutomaticTilt);
+    return values.size() < 2 ? reversed(axis) : values[1] != 0;
+}
+
 void CameraSettings::holdUserAutomatic(int axis)
 {
     held = HeldAutomatic{axis, automatic(axis)};

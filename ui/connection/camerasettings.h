@@ -95,6 +95,9 @@ public:
     bool setAutomatic(int axis, bool on);
     // The gains typed for `axis` on the Options page, applied or not.
     std::array<int, 2> editedGains(int axis) const;
+    // Whether the Options page's Reversed box of `axis` is ticked: automatic tracking sends it
+    // along when it is switched on.
+    bool editedReversed(int axis) const;
     bool automatic(int axis) const { return axis == 0 ? last.lastAutomaticPan : last.lastAutomaticTilt; }
     bool reversed(int axis) const { return axis == 0 ? last.lastPanReversed : last.lastTiltReversed; }
     bool servoActive(int axis) const { return axis == 0 ? last.lastPanServoActive : last.lastTiltServoActive; }

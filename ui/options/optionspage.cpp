@@ -167,6 +167,10 @@ std::vector<int> OptionsPage::editedValues(CameraSetting setting) const
         return {ui->APPGainSpinBox->value(), ui->APDGainSpinBox->value()};
     case CameraSetting::TiltGains:
         return {ui->ATPGainSpinBox->value(), ui->ATDGainSpinBox->value()};
+    case CameraSetting::AutomaticPan:
+        return {ui->APGroupBox->isChecked() ? 1 : 0, ui->APReversedCheckBox->isChecked() ? 1 : 0};
+    case CameraSetting::AutomaticTilt:
+        return {ui->ATGroupBox->isChecked() ? 1 : 0, ui->ATReversedCheckBox->isChecked() ? 1 : 0};
     default:
         return {};
     }

@@ -93,7 +93,7 @@ bool PageStepLink::applyGains(int axis, const std::optional<PdGains> &trial, int
 {
     if (!mayGoOn())
         return false;
-    *reversed = settings->reversed(axis);
+    *reversed = settings->editedReversed(axis); // as switching automatic tracking on sends it
     if (trial) {
         saved.trialGains = true;
         *proportional = trial->proportional;
