@@ -145,6 +145,13 @@ void TuningTest::stepTests()
         QVERIFY2(qAbs(reversed.samples[i].error) >= qAbs(reversed.samples[i - 1].error), qPrintable(figures));
     // The overlay names each run by its gains; the figures of the last run are shown.
     QCOMPARE(view->runsPlot()->graph(1)->name(), QStringLiteral("Pan P 1000 D 100"));
+    QCOMPARE(view->runsPlot()->graph(2)->name(), QStringLiteral("Pan P 400 D 100 reversed"));
+    // The error axis shows every run whole, the reversed one's far end too.
+    const QCPRange shown = view->runsPlot()->yAxis->range();
+    for (const TuningView::Run *run : {&calm, &brisk, &reversed})
+        for (const StepSample &sample : run->samples)
+            QVERIFY2(shown.contains(sample.error), qPrintable(QStringLiteral("%1 outside %2..%3")
+                                                                  .arg(sample.error).arg(shown.lower).arg(shown.upper)));
     QVERIFY(view->findChild<QLabel *>(QStringLiteral("stepFiguresLabel"))->text().contains(QLatin1String("did not settle")));
     saveScreenshot(window.get(), QStringLiteral("tracking-tuning"));
 }

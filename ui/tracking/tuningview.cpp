@@ -91,6 +91,20 @@ void TuningView::makeWidgets()
 
     stepPlot = newPlot(this, QStringLiteral("stepRunsPlot"), tr("Seconds since the step"));
     stepPlot->legend->setVisible(true);
+    // The runs' names beside the plot, at its top and in a smaller font, not over their curves.
+    stepPlot->axisRect()->insetLayout()->take(stepPlot->legend);
+    auto *side = new QCPLayoutGrid;
+    stepPlot->plotLayout()->addElement(0, 1, side);
+    stepPlot->plotLayout()->setColumnStretchFactor(1, 0.001);
+    side->addElement(0, 0, stepPlot->legend);
+    side->addElement(1, 0, new QCPLayoutElement(stepPlot));
+    side->setRowStretchFactors({0.001, 1});
+    QFont legendFont = stepPlot->legend->font();
+    legendFont.setPointSizeF(legendFont.pointSizeF() * 0.85);
+    stepPlot->legend->setFont(legendFont);
+    stepPlot->legend->setBorderPen(Qt::NoPen);
+    stepPlot->legend->setMargins(QMargins(2, 4, 2, 2));
+    stepPlot->legend->setRowSpacing(0);
     stepPlot->xAxis->setRange(0, 5);
     stepPlot->yAxis->setRange(-30, 30);
     plots->addWidget(stepPlot, 1);
@@ -159,10 +173,13 @@ void TuningView::makeSearchRow(QLayout *layout)
     saveSuggestionButton->hide();
     row->addWidget(suggestButton);
     row->addWidget(searchSecondsBox);
-    row->addWidget(searchLabel, 1);
+    row->addStretch(1);
     row->addWidget(applySuggestionButton);
     row->addWidget(saveSuggestionButton);
+    // The outcome on a line of its own below, as wide as the view: a suggestion with its figures
+    // and the search's runs read whole.
     static_cast<QBoxLayout *>(layout)->addLayout(row);
+    layout->addWidget(searchLabel);
 
     connect(suggestButton, &QPushButton::clicked, this, &TuningView::suggestGainsClicked);
     connect(searchSecondsBox, &QSpinBox::valueChanged, this,
@@ -418,7 +435,9 @@ void TuningView::showRuns()
             end = std::max(end, s.seconds);
         }
     }
+    // Some room above and below the runs, so a run along the plot's edge still shows.
+    const double margin = std::max(2.0, 0.08 * (high - low));
     stepPlot->xAxis->setRange(0, end);
-    stepPlot->yAxis->setRange(low - 2, high + 2);
+    stepPlot->yAxis->setRange(low - margin, high + margin);
     stepPlot->replot();
 }
