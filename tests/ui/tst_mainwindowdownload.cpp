@@ -421,7 +421,7 @@ void DownloadTest::progressEndsBeforeTheFailureBox()
 
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].title, QStringLiteral("File Transfer Error"));
-    QCOMPARE(boxes[0].text, trakeyeResultText(-9));
+    QCOMPARE(boxes[0].text, CameraSession::lostNotice()); // the port went away, told as such
     QVERIFY(std::any_of(samples.begin(), samples.end(), [](const Sample &s) { return s.visible; }));
     for (const Sample &sample : samples)
         QVERIFY(!(sample.visible && sample.modal));

@@ -232,7 +232,7 @@ void UsabilityTest::cablePulledDuringCommand()
     // The operation's own box first, then the disconnected display.
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes().at(0).title, QStringLiteral("Disk Information Error"));
-    QCOMPARE(answerer.boxes().at(0).text, trakeyeResultText(-9));
+    QCOMPARE(answerer.boxes().at(0).text, CameraSession::lostNotice()); // the port went away, told as such
     QCOMPARE(statusBarLabel(window, "connectionLabel")->text(), QStringLiteral("Disconnected "));
     QVERIFY(statusBarLabel(window, "noticeLabel")->text().startsWith("Camera disconnected: "));
 }

@@ -215,9 +215,11 @@ bool CommandRunner::wait(const QFuture<int> &operation, const QString &title, Tr
         return false;
     }
     if (link->isNews(commandResult) && boxesShown) {
-        const bool lostInChain = chainDepth > 0 && link->linkState() == CameraSession::State::Lost;
-        QMessageBox::critical(window, lostInChain ? chainTitle : title,
-                              lostInChain ? CameraSession::lostNotice() : trakeyeResultText(commandResult), QMessageBox::Ok);
+        // A port that went away is told as such, whatever step met it: the camera did not merely
+        // fail to answer. Inside a chained action the box is titled after the action.
+        const bool lost = link->linkState() == CameraSession::State::Lost;
+        QMessageBox::critical(window, lost && chainDepth > 0 ? chainTitle : title,
+                              lost ? CameraSession::lostNotice() : trakeyeResultText(commandResult), QMessageBox::Ok);
     }
     return false;
 }
