@@ -114,14 +114,17 @@ bool LocalPort::open(const QString &name, int32_t baud)
     return true;
 }
 
+// The lock files go before the descriptor: while it is open the device keeps its name, so a
+// terminal made after the close that gets the same name (pseudo-terminals' numbers are reused at
+// once) never finds our lock still there.
 void LocalPort::close()
 {
+    deviceLock.release();
+    nameLock.unlock();
     if (fd >= 0) {
         ::close(fd);
         fd = -1;
     }
-    deviceLock.release();
-    nameLock.unlock();
 }
 
 bool LocalPort::setBaudRate(int32_t baud)
