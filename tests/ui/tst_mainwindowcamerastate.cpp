@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScrollArea>
 #include <QSpinBox>
 
 #include <atomic>
@@ -236,6 +237,9 @@ void CameraStateTest::pendingEditsAndEnter()
         QTest::keyClicks(box, QString::number(value));
         QVERIFY(PendingEdits::isMarked(button));
         QVERIFY(button->font().bold());
+        // The marked Apply shows in the page's view, also where the page scrolls sideways.
+        auto *view = window->findChild<QScrollArea *>(QStringLiteral("OptionsScrollArea"))->viewport();
+        QVERIFY(view->rect().contains(QRect(button->mapTo(view, QPoint(0, 0)), button->size())));
         if (control == "redMinSpinBox")
             screenshot("options-pending-edit");
         QTest::keyClick(box, Qt::Key_Return);

@@ -5,10 +5,23 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QSpinBox>
 
 namespace {
 const char pendingProperty[] = "pendingEdit";
+
+// A page that scrolls sideways in a narrow window scrolls the Apply just marked into view, so the
+// user sees where the edit is applied.
+void showInScrollArea(QWidget *apply)
+{
+    for (QWidget *parent = apply->parentWidget(); parent; parent = parent->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(parent)) {
+            if (area->widget() && area->widget()->isAncestorOf(apply))
+                area->ensureWidgetVisible(apply, 8, 8);
+            return;
+        }
+}
 } // namespace
 
 PendingEdits::PendingEdits(QObject *parent) : QObject(parent)
@@ -46,6 +59,8 @@ void PendingEdits::refresh()
         QFont font = group->apply->font();
         font.setBold(pending);
         group->apply->setFont(font);
+        if (pending && group->apply->isVisible())
+            showInScrollArea(group->apply);
     }
 }
 
