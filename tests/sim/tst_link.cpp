@@ -124,12 +124,12 @@ void TestSimLink::wrongSpeedIsGarbled()
     const QByteArray noise = collect(400);
     QVERIFY2(!noise.contains("Trakeye"), noise.toHex().constData());
     QVERIFY(!noise.contains("ACK"));
-    // At the camera's speed the same bytes get the idle echo.
+    // At the camera's speed the same bytes get the idle echo. The camera notices the line's new
+    // speed when it next looks at it: bytes that come before are still noise to it, so the idle
+    // step is sent again until one is heard whole, as a host resynchronising would.
     QVERIFY(serialPort.setBaudRate(19200));
-    QTest::qWait(5);
-    serialPort.write(idle.constData(), idle.size());
     QByteArray heard;
-    QTRY_VERIFY_WITH_TIMEOUT((heard += collect(50)).contains(":ACK\rTrakeye v1.02\r:"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((serialPort.write(idle.constData(), idle.size()), heard += collect(100)).contains(":ACK\rTrakeye v1.02\r:"), 10000);
 }
 
 void TestSimLink::hostOutOfStepFailsUntilItMatches()
