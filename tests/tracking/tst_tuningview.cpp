@@ -30,6 +30,7 @@ class TestTuningView : public QObject
 private slots:
     void liveError();
     void keepsFiveRuns();
+    void suggestionDrawnOnce();
     void figuresText();
     void presets();
 };
@@ -72,6 +73,23 @@ void TestTuningView::keepsFiveRuns()
     view.findChild<QPushButton *>(QStringLiteral("clearRunsButton"))->click();
     QCOMPARE(view.runCount(), 0);
     QCOMPARE(plot->graphCount(), 0);
+}
+
+void TestTuningView::suggestionDrawnOnce()
+{
+    // A search's best run is one of the runs it tried and drew: its outcome draws it last, once.
+    TuningView view;
+    view.addRun(run(400, true));
+    view.addRun(run(500, true));
+    GainSearch::Outcome outcome;
+    outcome.found = true;
+    outcome.restored = true;
+    outcome.best = run(400, true);
+    view.showSearchOutcome(outcome);
+    QCustomPlot *plot = view.runsPlot();
+    QCOMPARE(plot->graphCount(), 2);
+    QCOMPARE(plot->graph(0)->name(), QStringLiteral("Pan P 500 D 100"));
+    QCOMPARE(plot->graph(1)->name(), QStringLiteral("Pan P 400 D 100"));
 }
 
 void TestTuningView::figuresText()

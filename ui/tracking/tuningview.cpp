@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -352,8 +353,19 @@ void TuningView::showSuggestionApplied()
 void TuningView::showSearchOutcome(const GainSearch::Outcome &outcome)
 {
     lastOutcome = outcome;
-    if (outcome.found) // the suggestion drawn last, over the runs tried around it, with its figures
-        addRun(outcome.best);
+    if (outcome.found) {
+        // The suggestion drawn last, over the runs tried around it, with its figures. It is one of
+        // those runs: its earlier drawing goes, or the legend names it twice.
+        const StepRun &best = outcome.best;
+        runs.erase(std::remove_if(runs.begin(), runs.end(),
+                                  [&best](const Run &run) {
+                                      return run.axis == best.axis && run.proportional == best.proportional
+                                             && run.derivative == best.derivative && run.reversed == best.reversed
+                                             && run.samples.size() == best.samples.size();
+                                  }),
+                   runs.end());
+        addRun(best);
+    }
     setLabelText(searchLabel, outcomeText(outcome));
     const bool offer = outcome.found && outcome.end != GainSearch::End::Failed && outcome.restored;
     suggestedAxis = outcome.axis;
