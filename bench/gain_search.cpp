@@ -48,10 +48,10 @@ Figures stepTests(TrackingPage *page, int count)
 {
     Figures figures;
     QVector<double> settling;
-    QSignalSpy finished(page->stepTest(), &StepTest::finished);
+    QSignalSpy finished(page->findChild<StepTest *>(), &StepTest::finished);
     for (int i = 0; i < count; ++i) {
-        page->tuningView()->stepTestButton()->click();
-        if (!waitUntil([&] { return !page->stepTest()->isRunning(); }))
+        page->findChild<TuningView *>()->stepTestButton()->click();
+        if (!waitUntil([&] { return !page->findChild<StepTest *>()->isRunning(); }))
             break;
     }
     for (const QList<QVariant> &arguments : finished) {
@@ -108,14 +108,14 @@ int main(int argc, char **argv)
                 "runs", "search");
     for (int axis = 0; axis < 2; ++axis) {
         const char *name = axis == 0 ? "pan" : "tilt";
-        page->tuningView()->findChild<QComboBox *>(QStringLiteral("stepAxisComboBox"))->setCurrentIndex(axis);
+        page->findChild<TuningView *>()->findChild<QComboBox *>(QStringLiteral("stepAxisComboBox"))->setCurrentIndex(axis);
         const Figures defaults = stepTests(page, count);
         std::printf("%-5s %-16s %14.3f %14.1f %10s %6s %8s\n", name, "P 400 D 100", defaults.medianSettling,
                     defaults.largestOvershoot, "", "", "");
         std::fflush(stdout);
 
         QSignalSpy finished(search, &GainSearch::finished);
-        page->tuningView()->suggestGainsButton()->click();
+        page->findChild<TuningView *>()->suggestGainsButton()->click();
         if (!waitUntil([&] { return !finished.isEmpty(); })) {
             std::fprintf(stderr, "the %s search did not end\n", name);
             return 1;
@@ -126,7 +126,7 @@ int main(int argc, char **argv)
                          qPrintable(TuningView::outcomeText(outcome)));
             return 1;
         }
-        page->tuningView()->findChild<QPushButton *>(QStringLiteral("applySuggestedGainsButton"))->click();
+        page->findChild<TuningView *>()->findChild<QPushButton *>(QStringLiteral("applySuggestedGainsButton"))->click();
         const Figures suggested = stepTests(page, count);
         const QString gains = TuningView::gainsText({outcome.best.proportional, outcome.best.derivative});
         std::printf("%-5s %-16s %14.3f %14.1f %9.0f%% %6d %7.1fs\n", name, qPrintable(gains), suggested.medianSettling,

@@ -63,7 +63,7 @@ int main(int argc, char **argv)
     }
     MainWindow *window = camera.window.get();
     Ui_MainWindow *ui = camera.ui;
-    LiveView *live = window->viewingPage()->liveView();
+    LiveView *live = window->viewingPage()->findChild<LiveView *>();
     auto *button = window->findChild<QPushButton *>(QStringLiteral("liveViewButton"));
 
     // A box the window opens (a failed step of Live View) is answered and ends the bench.

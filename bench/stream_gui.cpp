@@ -152,7 +152,7 @@ Row Bench::run(const Case &c)
     if (ui->lineModeCheckBox->isChecked() != c.line)
         ui->lineModeCheckBox->click(); // the Options page's box sets the camera's line mode
     ui->GHBinsComboBox->setCurrentIndex(6);
-    QTabWidget *plots = window->trackingPage()->plotTabs();
+    QTabWidget *plots = window->trackingPage()->findChild<QTabWidget *>(QStringLiteral("trackingPlotsTabWidget"));
     plots->setCurrentIndex(c.history ? 0 : 1);
     StreamDisplay *display = window->trackingPage()->streamDisplay();
 
@@ -216,8 +216,8 @@ Row Bench::run(const Case &c)
 bool Bench::soak(int soakSeconds)
 {
     TrackingPage *page = window->trackingPage();
-    page->historyPlot()->setWidth(HistoryPlot::Width::Everything);
-    page->plotTabs()->setCurrentIndex(0);
+    page->findChild<HistoryPlot *>()->setWidth(HistoryPlot::Width::Everything);
+    page->findChild<QTabWidget *>(QStringLiteral("trackingPlotsTabWidget"))->setCurrentIndex(0);
     QTemporaryDir folder;
     if (!page->recordControls()->recordTo(folder.filePath(QStringLiteral("soak.csv"))))
         return false;
@@ -266,7 +266,7 @@ bool Bench::soak(int soakSeconds)
         if (second % 10 == 0 || second == soakSeconds) {
             const int span = second % 10 == 0 ? 10 : second % 10;
             std::printf("| %d | %.0f | %.0f | %.1f | %d | %lld |\n", second, (display->packetsShown() - tenBefore) / double(span),
-                        lowest, worstNs / 1e6, longStalls, (long long)page->historyPlot()->history().size());
+                        lowest, worstNs / 1e6, longStalls, (long long)page->findChild<HistoryPlot *>()->history().size());
             std::fflush(stdout);
             tenBefore = display->packetsShown();
             worstNs = 0;

@@ -27,7 +27,7 @@ public:
         if (!open(QStringList{"--scene", picture}, QStringLiteral("off"), QStringLiteral("target-camera")).isEmpty())
             return false;
         page = window->trackingPage();
-        view = page->tuningView();
+        view = page->findChild<TuningView *>();
         gainSearch = page->findChild<GainSearch *>(QStringLiteral("gainSearch"));
         if (!gainSearch || !QTest::qWaitForWindowExposed(window.get()) || !begin().isEmpty())
             return false;

@@ -117,7 +117,7 @@ void ConnectionStateTest::runChainedAction(const QString &action)
     } else if (action == QLatin1String("load settings")) {
         window->findChild<QAction *>(QStringLiteral("actionLoad_Settings"))->trigger();
     } else if (action == QLatin1String("step test")) {
-        window->trackingPage()->tuningView()->stepTestButton()->click();
+        window->trackingPage()->findChild<TuningView *>()->stepTestButton()->click();
     } else if (action == QLatin1String("live view")) {
         ui->sfHResComboBox->setCurrentIndex(3);
         ui->sfVResComboBox->setCurrentIndex(3);
@@ -221,7 +221,7 @@ void ConnectionStateTest::pulledCableInChainedAction()
     puller.start(10);
     runChainedAction(action);
     expectLostPortDisplay();
-    QVERIFY(!window->trackingPage()->stepTest()->isRunning());
+    QVERIFY(!window->trackingPage()->findChild<StepTest *>()->isRunning());
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].title, title);
     if (action == QLatin1String("load settings") || action == QLatin1String("step test") || action == QLatin1String("live view"))

@@ -87,7 +87,7 @@ void GainSearchTest::suggestsFasterGains()
     ModalAnswerer answerer;
     QCOMPARE(view->suggestGainsButton()->objectName(), QStringLiteral("suggestGainsButton"));
     QSignalSpy progressed(gainSearch, &GainSearch::progressed);
-    QSignalSpy runs(page->stepTest(), &StepTest::finished);
+    QSignalSpy runs(page->findChild<StepTest *>(), &StepTest::finished);
     QElapsedTimer clock;
     clock.start();
     const GainSearch::Outcome outcome = search(progressed, [&] {
@@ -140,7 +140,7 @@ void GainSearchTest::suggestsFasterGains()
                                   .arg(outcome.best.derivative)),
              qPrintable(applied));
     view->stepTestButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!page->stepTest()->isRunning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->findChild<StepTest *>()->isRunning(), 20000);
     const auto confirmed = runs.last()[0].value<StepTest::Result>();
     QVERIFY2(confirmed.figures.settled && confirmed.figures.settlingSeconds <= 0.7 * before.settlingSeconds
                  && confirmed.figures.overshootPercent <= 10,
@@ -185,7 +185,7 @@ void GainSearchTest::endsWithTheOriginalGains()
     QCOMPARE(ui->APPGainSpinBox->value(), 300);
     QVERIFY(!ui->APGroupBox->isChecked());
     QVERIFY(busyLockFree());
-    QVERIFY(!gainSearch->isRunning() && !page->stepTest()->isRunning());
+    QVERIFY(!gainSearch->isRunning() && !page->findChild<StepTest *>()->isRunning());
     QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).text));
 }
 
@@ -232,7 +232,7 @@ void GainSearchTest::pulledCable()
     reader.stop();
     ModalAnswerer answerer;
     QVERIFY(busyLockFree());
-    QVERIFY(!page->stepTest()->isRunning() && !page->streamRunning());
+    QVERIFY(!page->findChild<StepTest *>()->isRunning() && !page->streamRunning());
     if (killed)
         return;
 
@@ -258,9 +258,9 @@ void GainSearchTest::nothingToMeasure()
     QVERIFY(connectWindow(trackTheDisc));
     ModalAnswerer answerer;
     view->findChild<QSpinBox *>(QStringLiteral("stepOffsetSpinBox"))->setValue(offset);
-    QSignalSpy runs(page->stepTest(), &StepTest::finished);
+    QSignalSpy runs(page->findChild<StepTest *>(), &StepTest::finished);
     view->stepTestButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!page->stepTest()->isRunning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->findChild<StepTest *>()->isRunning(), 20000);
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0][0].value<StepTest::Result>().end, StepTest::End::NothingToMeasure);
     const QString figures = view->findChild<QLabel *>(QStringLiteral("stepFiguresLabel"))->text();

@@ -368,7 +368,7 @@ void LabWindowTest::liveViewCycles()
     auto *button = mainWindow->findChild<QPushButton *>(QStringLiteral("liveViewButton"));
     QVERIFY(button);
     QCOMPARE(button->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
-    LiveView *live = page->liveView();
+    LiveView *live = page->findChild<LiveView *>();
     QSignalSpy frames(live, &LiveView::frameReceived);
     QSignalSpy bitmaps(live, &LiveView::bitmapReceived);
     // After the page has handled each bitmap: the lab's agreement of that cycle.
@@ -462,7 +462,7 @@ void LabWindowTest::liveViewYieldsAtOnce()
     ui->sfHResComboBox->setCurrentIndex(0);
     ui->sfVResComboBox->setCurrentIndex(0);
     auto *button = mainWindow->findChild<QPushButton *>(QStringLiteral("liveViewButton"));
-    LiveView *live = page->liveView();
+    LiveView *live = page->findChild<LiveView *>();
     ModalAnswerer answerer;
     if (action == "switch") {
         ui->StatusCGroupBox->setChecked(true);
@@ -541,7 +541,7 @@ void LabWindowTest::liveViewYieldsAndStops()
     ui->sfHResComboBox->setCurrentIndex(3);
     ui->sfVResComboBox->setCurrentIndex(3);
     auto *button = mainWindow->findChild<QPushButton *>(QStringLiteral("liveViewButton"));
-    LiveView *live = page->liveView();
+    LiveView *live = page->findChild<LiveView *>();
     QSignalSpy bitmaps(live, &LiveView::bitmapReceived);
     ModalAnswerer answerer;
     auto startLive = [&] {
@@ -642,7 +642,7 @@ void LabWindowTest::sessionPicturesReplay()
     menu->setSessionFile(session);
     menu->recordSessionAction()->setChecked(true);
     QVERIFY(menu->sessionCapture()->isRecording());
-    LiveView *live = page->liveView();
+    LiveView *live = page->findChild<LiveView *>();
     QSignalSpy bitmaps(live, &LiveView::bitmapReceived);
     auto *liveButton = mainWindow->findChild<QPushButton *>(QStringLiteral("liveViewButton"));
     liveButton->click();
@@ -659,7 +659,7 @@ void LabWindowTest::sessionPicturesReplay()
     ui->actionClear_Frame->trigger();
     menu->openRecordingFile(session);
     QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().value(0).text));
-    PictureReplay *replay = page->pictureReplay();
+    PictureReplay *replay = page->findChild<PictureReplay *>();
     QVERIFY(replay->isActive());
     QVERIFY(replay->isVisible());
     QCOMPARE(ui->tabWidget->currentWidget(), ui->Viewing);

@@ -65,18 +65,18 @@ int TuningTest::servoPosition(int servo)
 
 void TuningTest::runStepTest()
 {
-    page->tuningView()->stepTestButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!page->stepTest()->isRunning(), 20000);
+    page->findChild<TuningView *>()->stepTestButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!page->findChild<StepTest *>()->isRunning(), 20000);
 }
 
 void TuningTest::historyFollowsTheStream()
 {
     ModalAnswerer answerer;
     ui->TCStartPushButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(page->historyPlot()->history().count(PacketHistory::Tracking) >= 20, 10000);
-    QVERIFY(!page->tuningView()->isLive()); // no automatic tracking: no tuning view
+    QTRY_VERIFY_WITH_TIMEOUT(page->findChild<HistoryPlot *>()->history().count(PacketHistory::Tracking) >= 20, 10000);
+    QVERIFY(!page->findChild<TuningView *>()->isLive()); // no automatic tracking: no tuning view
     ui->TCStopPushButton->click();
-    const PacketHistory &history = page->historyPlot()->history();
+    const PacketHistory &history = page->findChild<HistoryPlot *>()->history();
     QCOMPARE(quint64(history.count(PacketHistory::Tracking)), page->streamDisplay()->packetsShown());
     // The disc in the middle of the view, seen at 30 frames a second from the stream's start.
     const PacketHistory::Sample &last = history.sample(PacketHistory::Tracking, history.count(PacketHistory::Tracking) - 1);
@@ -90,7 +90,7 @@ void TuningTest::statisticsPlotResets()
 {
     ModalAnswerer answerer;
     ui->GMStartPushButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(page->historyPlot()->history().count(PacketHistory::Statistics) >= 5, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->findChild<HistoryPlot *>()->history().count(PacketHistory::Statistics) >= 5, 10000);
     ui->GMStopPushButton->click();
     QCustomPlot *plot = ui->colorStatisticsView;
     plot->xAxis->setRange(100, 101);
@@ -115,11 +115,11 @@ void TuningTest::stepTests()
     } cases[] = {{400, 100, false}, {1000, 100, false}, {400, 100, true}};
     for (const Case &c : cases) {
         setGains(c.proportional, c.derivative, c.reversed);
-        page->tuningView()->stepTestButton()->click();
-        QVERIFY(page->stepTest()->isRunning());
+        page->findChild<TuningView *>()->stepTestButton()->click();
+        QVERIFY(page->findChild<StepTest *>()->isRunning());
         QVERIFY(view->isLive()); // the error shows while the test's stream runs
-        QCOMPARE(page->plotTabs()->currentWidget(), view->parentWidget());
-        QTRY_VERIFY_WITH_TIMEOUT(!page->stepTest()->isRunning(), 20000);
+        QCOMPARE(page->findChild<QTabWidget *>(QStringLiteral("trackingPlotsTabWidget"))->currentWidget(), view->parentWidget());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->findChild<StepTest *>()->isRunning(), 20000);
         QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).title + ": " + answerer.seen().value(0).text));
         // The camera as it was: automatic pan off, the servo at the centre, no stream.
         QVERIFY(!ui->APGroupBox->isChecked());
@@ -160,16 +160,16 @@ void TuningTest::cancelPutsTheCameraBack()
 {
     ModalAnswerer answerer;
     setGains(0, 0, false); // the error stays where the park put it: the run would take 5 s
-    page->tuningView()->stepTestButton()->click();
-    QVERIFY(page->stepTest()->isRunning());
-    QCOMPARE(page->tuningView()->stepTestButton()->text(), QStringLiteral("Cancel Step Test"));
+    page->findChild<TuningView *>()->stepTestButton()->click();
+    QVERIFY(page->findChild<StepTest *>()->isRunning());
+    QCOMPARE(page->findChild<TuningView *>()->stepTestButton()->text(), QStringLiteral("Cancel Step Test"));
     // Cancelled while the run streams from the parked servo.
-    const PacketHistory &history = page->historyPlot()->history();
+    const PacketHistory &history = page->findChild<HistoryPlot *>()->history();
     QTRY_VERIFY_WITH_TIMEOUT(page->streamRunning() && history.count(PacketHistory::Tracking) >= 5, 10000);
-    page->tuningView()->stepTestButton()->click();
-    QVERIFY(!page->stepTest()->isRunning());
-    QCOMPARE(page->tuningView()->runCount(), 0);
-    QCOMPARE(page->tuningView()->stepTestButton()->text(), QStringLiteral("Step Test"));
+    page->findChild<TuningView *>()->stepTestButton()->click();
+    QVERIFY(!page->findChild<StepTest *>()->isRunning());
+    QCOMPARE(page->findChild<TuningView *>()->runCount(), 0);
+    QCOMPARE(page->findChild<TuningView *>()->stepTestButton()->text(), QStringLiteral("Step Test"));
     QVERIFY(!ui->APGroupBox->isChecked());
     QVERIFY(busyLockFree());
     QCOMPARE(servoPosition(0), 1500);
@@ -186,14 +186,14 @@ void TuningTest::userStreamComesBack()
     ui->APGroupBox->setChecked(true);
     window->optionsPage()->automaticPan();
     ui->TCStartPushButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(page->historyPlot()->history().count(PacketHistory::Tracking) > 5, 10000);
-    QVERIFY(page->tuningView()->isLive());
+    QTRY_VERIFY_WITH_TIMEOUT(page->findChild<HistoryPlot *>()->history().count(PacketHistory::Tracking) > 5, 10000);
+    QVERIFY(page->findChild<TuningView *>()->isLive());
     ui->TCStopPushButton->click();
     const int pulse = servoPosition(0); // where automatic tracking left the servo
     ui->TCStartPushButton->click();
 
     runStepTest();
-    QCOMPARE(page->tuningView()->runCount(), 1);
+    QCOMPARE(page->findChild<TuningView *>()->runCount(), 1);
     QVERIFY(page->streamRunning()); // the user's stream again
     QCOMPARE(page->runningStart(), &TrackingPage::trackColor);
     QVERIFY(ui->APGroupBox->isChecked());
@@ -225,23 +225,23 @@ void TuningTest::hiddenPlotsDoNotDraw()
     window->optionsPage()->panDialEnable();
     ui->APGroupBox->setChecked(true);
     window->optionsPage()->automaticPan();
-    QWidget *tab = tuningView ? page->tuningView()->parentWidget() : page->historyPlot();
-    QWidget *otherTab = tuningView ? page->historyPlot() : page->tuningView()->parentWidget();
+    QWidget *tab = tuningView ? page->findChild<TuningView *>()->parentWidget() : page->findChild<HistoryPlot *>();
+    QWidget *otherTab = tuningView ? page->findChild<HistoryPlot *>() : page->findChild<TuningView *>()->parentWidget();
     const auto drawings = [&] {
-        return tuningView ? page->tuningView()->liveDrawings() : page->historyPlot()->drawings();
+        return tuningView ? page->findChild<TuningView *>()->liveDrawings() : page->findChild<HistoryPlot *>()->drawings();
     };
-    const PacketHistory &history = page->historyPlot()->history();
+    const PacketHistory &history = page->findChild<HistoryPlot *>()->history();
 
     ui->TCStartPushButton->click();
-    page->plotTabs()->setCurrentWidget(tab);
+    page->findChild<QTabWidget *>(QStringLiteral("trackingPlotsTabWidget"))->setCurrentWidget(tab);
     QTRY_VERIFY_WITH_TIMEOUT(history.count(PacketHistory::Tracking) > 5, 10000);
-    QVERIFY(page->tuningView()->isLive());
+    QVERIFY(page->findChild<TuningView *>()->isLive());
     QTRY_VERIFY(drawings() > 0); // in view, it draws
 
     if (pageHidden)
         ui->tabWidget->setCurrentWidget(ui->Options);
     else
-        page->plotTabs()->setCurrentWidget(otherTab);
+        page->findChild<QTabWidget *>(QStringLiteral("trackingPlotsTabWidget"))->setCurrentWidget(otherTab);
     const int drawingsBefore = drawings();
     const qsizetype packetsBefore = history.count(PacketHistory::Tracking);
     QTRY_VERIFY_WITH_TIMEOUT(history.count(PacketHistory::Tracking) > packetsBefore + 10, 10000);
@@ -252,13 +252,13 @@ void TuningTest::hiddenPlotsDoNotDraw()
     if (pageHidden)
         ui->tabWidget->setCurrentWidget(ui->Tracking);
     else
-        page->plotTabs()->setCurrentWidget(tab);
+        page->findChild<QTabWidget *>(QStringLiteral("trackingPlotsTabWidget"))->setCurrentWidget(tab);
     QTRY_COMPARE(drawings(), drawingsBefore + 1);
 }
 
 void TuningTest::presetsApplyThroughTheOptionsPage()
 {
-    GainPresetBar *presets = page->gainPresets();
+    GainPresetBar *presets = page->findChild<GainPresetBar *>();
     setGains(650, 120, false);
     ui->ATPGainSpinBox->setValue(300);
     ui->ATDGainSpinBox->setValue(60);
@@ -292,21 +292,21 @@ void TuningTest::pulledCable()
     QFETCH(bool, kill);
     ModalAnswerer answerer;
     setGains(0, 0, false);
-    page->tuningView()->stepTestButton()->click();
-    QVERIFY(page->stepTest()->isRunning());
+    page->findChild<TuningView *>()->stepTestButton()->click();
+    QVERIFY(page->findChild<StepTest *>()->isRunning());
     QTRY_VERIFY_WITH_TIMEOUT(page->streamRunning(), 10000);
     if (kill)
         sim->process.kill();
     else
         sim->process.write("hangup 0\n");
-    QTRY_VERIFY_WITH_TIMEOUT(!page->stepTest()->isRunning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->findChild<StepTest *>()->isRunning(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(statusBarLabel(window.get(), "connectionLabel")->text(), QStringLiteral("Disconnected "), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(busyLockFree(), 20000);
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes()[0].title, QStringLiteral("Step Test Error"));
     QCOMPARE(answerer.boxes()[0].text, CameraSession::lostNotice());
-    QCOMPARE(page->tuningView()->runCount(), 0);
-    QCOMPARE(page->tuningView()->stepTestButton()->text(), QStringLiteral("Step Test"));
+    QCOMPARE(page->findChild<TuningView *>()->runCount(), 0);
+    QCOMPARE(page->findChild<TuningView *>()->stepTestButton()->text(), QStringLiteral("Step Test"));
     QVERIFY(busyLockFree());
     if (kill)
         return;

@@ -96,21 +96,6 @@ ReplayController *TrackingPage::replay() const
     return recording->replay();
 }
 
-TuningView *TrackingPage::tuningView() const
-{
-    return tuning->view();
-}
-
-StepTest *TrackingPage::stepTest() const
-{
-    return tuning->stepTest();
-}
-
-GainPresetBar *TrackingPage::gainPresets() const
-{
-    return tuning->gainPresets();
-}
-
 TrackingPage::StartSlot TrackingPage::runningStart() const
 {
     switch (packets->running()) {

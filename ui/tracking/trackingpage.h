@@ -61,11 +61,6 @@ public:
     void replayStarted(); // the displays start afresh, as for a stream
     void replayMoved();   // the replay jumped: the history starts again from there
     void replayStopped();
-    HistoryPlot *historyPlot() const { return history; }
-    TuningView *tuningView() const;
-    StepTest *stepTest() const;
-    GainPresetBar *gainPresets() const;
-    QTabWidget *plotTabs() const { return plotsTabs; }
     // The start slot of the stream that runs (null when none does).
     using StartSlot = void (TrackingPage::*)();
     StartSlot runningStart() const;

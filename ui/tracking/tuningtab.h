@@ -31,10 +31,6 @@ public:
     TuningTab(QTabWidget *tabs, CommandRunner *runner, CameraSettings *settings, TrackingPage *page);
     ~TuningTab() override;
 
-    TuningView *view() const { return tuning; }
-    StepTest *stepTest() const { return stepRun; }
-    GainPresetBar *gainPresets() const { return presets; }
-
     // The page's stream: each tracking packet, its start and the end of its displays.
     void trackingPacket(double seconds, const Trakeye_tracking_data_t &data);
     void streamStarted(bool tracking);

@@ -54,10 +54,8 @@ public:
     void addEnableRows(EnableTable &table);
     void fitView(); // the image view fitted to its scene
 
-    LiveView *liveView() const { return live; }
     RegionMarker *regionMarker() const { return marker.get(); }
     LabOverlays *labOverlays() const { return overlays.get(); }
-    PictureReplay *pictureReplay() const { return pictures; }
     // Shows the frames and bitmaps a session file holds (a box says why not); Live View stops.
     bool openSessionPictures(const QString &path);
     // "Live View" and its frames a second, for the status bar; hidden while Live View is off.
