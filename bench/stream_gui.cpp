@@ -154,7 +154,7 @@ Row Bench::run(const Case &c)
     ui->GHBinsComboBox->setCurrentIndex(6);
     QTabWidget *plots = window->trackingPage()->findChild<QTabWidget *>(QStringLiteral("trackingPlotsTabWidget"));
     plots->setCurrentIndex(c.history ? 0 : 1);
-    StreamDisplay *display = window->trackingPage()->streamDisplay();
+    StreamDisplay *display = window->findChild<StreamDisplay *>();
 
     // The stall probe: a 1 ms timer whose every late tick is GUI-thread time spent elsewhere.
     QTimer probe;
@@ -221,7 +221,7 @@ bool Bench::soak(int soakSeconds)
     QTemporaryDir folder;
     if (!page->recordControls()->recordTo(folder.filePath(QStringLiteral("soak.csv"))))
         return false;
-    StreamDisplay *display = window->trackingPage()->streamDisplay();
+    StreamDisplay *display = window->findChild<StreamDisplay *>();
 
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);

@@ -97,7 +97,7 @@ void HistogramLabelsTest::showHistogram(int binsIndex)
     std::vector<unsigned char> values(bins);
     for (int i = 0; i < bins; ++i)
         values[i] = (i * 37) % 256;
-    StreamDisplay *display = window->trackingPage()->streamDisplay();
+    StreamDisplay *display = window->findChild<StreamDisplay *>();
     display->drawHistogram(0, binsIndex, values.data(), true);
     display->flush();
 }

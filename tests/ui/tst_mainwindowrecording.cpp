@@ -155,7 +155,7 @@ void RecordingTest::recordStreamsReadBack()
     const QString path = dir.filePath("streams.csv");
     QVERIFY(record->recordTo(path));
     QVERIFY(record->isRecording());
-    StreamDisplay *display = mainWindow->trackingPage()->streamDisplay();
+    StreamDisplay *display = mainWindow->findChild<StreamDisplay *>();
 
     ui->TCStartPushButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(display->packetsShown() >= 20, 20000);
@@ -209,7 +209,7 @@ void RecordingTest::newFilePerRecording()
     connectTo(sim);
     RecordControls *record = mainWindow->trackingPage()->recordControls();
     QCOMPARE(record->recordToAction()->objectName(), QStringLiteral("actionRecord_To"));
-    StreamDisplay *display = mainWindow->trackingPage()->streamDisplay();
+    StreamDisplay *display = mainWindow->findChild<StreamDisplay *>();
     const QString folder = dir.filePath("chosen");
     QVERIFY(QDir().mkpath(folder));
     ui->TCStartPushButton->click();
@@ -329,7 +329,7 @@ void RecordingTest::pulledCableEndsRecording()
     ModalAnswerer answerer; // the stream's error box
     RecordControls *record = mainWindow->trackingPage()->recordControls();
     QVERIFY(record->recordTo(dir.filePath("cable.csv")));
-    StreamDisplay *display = mainWindow->trackingPage()->streamDisplay();
+    StreamDisplay *display = mainWindow->findChild<StreamDisplay *>();
     ui->TCStartPushButton->click();
     QVERIFY(streamPackets(display, 5));
     sim.process.write("hangup 0\n");
@@ -510,7 +510,7 @@ void RecordingTest::replayHistogramBins()
     replay->recordingPlayer()->pause();
     replay->recordingPlayer()->seek(0);
     replay->bar()->stepButton()->click();
-    mainWindow->trackingPage()->streamDisplay()->flush();
+    mainWindow->findChild<StreamDisplay *>()->flush();
     QCPBars *bars = histogramBars(mainWindow.get());
     QCOMPARE(bars->data()->size(), bins);
     QCOMPARE(bars->data()->at(bins - 1)->value, (3 * (bins - 1) + 2) / 255.0);
@@ -688,7 +688,7 @@ void RecordingTest::windowSessionReplayed()
     // the packets that were sent before its stop.
     auto actions = [&](quint64 packets) {
         ModalAnswerer answerer; // a failure shows a box: answered, and the test fails on it
-        StreamDisplay *display = mainWindow->trackingPage()->streamDisplay();
+        StreamDisplay *display = mainWindow->findChild<StreamDisplay *>();
         const quint64 before = display->packetsShown();
         ui->TCStartPushButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(display->packetsShown() >= before + packets, 20000);

@@ -437,7 +437,7 @@ void StreamingTest::startStopsPollFirst()
     QCOMPARE(ui->userButtonStateValue->text(), QStringLiteral("5"));
     QVERIFY(!mainWindow->optionsPage()->statusPollActive());
     QVERIFY(!ui->StatusCGroupBox->isChecked());
-    QTRY_COMPARE(mainWindow->trackingPage()->streamDisplay()->packetsShown(), quint64(1));
+    QTRY_COMPARE(mainWindow->findChild<StreamDisplay *>()->packetsShown(), quint64(1));
     const bool readBack = start == "TWStartPushButton";
     stopWith(mainWindow->findChild<QPushButton *>(stop), packet);
     QVERIFY(answerer.boxes().isEmpty());
@@ -453,7 +453,7 @@ void StreamingTest::statisticsPlot()
     const QList<int> last = {10, 250, 128, 12, 249, 130, 9, 251, 127, 20, 10, 30};
     fake->queueReply("ACK\r" + numbers('S', burst) + numbers('S', burst) + numbers('S', burst));
     ui->GMStartPushButton->click();
-    QTRY_COMPARE(mainWindow->trackingPage()->streamDisplay()->packetsShown(), quint64(3));
+    QTRY_COMPARE(mainWindow->findChild<StreamDisplay *>()->packetsShown(), quint64(3));
     stopWith(ui->GMStopPushButton, numbers('S', last));
     QCOMPARE(ui->redMeanValue->text(), QStringLiteral("10"));
 
@@ -576,7 +576,7 @@ void StreamingTest::pollMode()
     QCOMPARE(fake->idleCount(), idlesBefore + 2); // the start command's idle step, then the idle command
     QVERIFY(answerer.seen().isEmpty());
     QCOMPARE(statusBarLabel(mainWindow.get(), "statusLabel")->text(), QStringLiteral("Ready "));
-    QCOMPARE(mainWindow->trackingPage()->streamDisplay()->packetsShown(), quint64(line ? 2 : 1));
+    QCOMPARE(mainWindow->findChild<StreamDisplay *>()->packetsShown(), quint64(line ? 2 : 1));
     const QImage picture = trackingPicture(mainWindow.get()).toImage();
     QCOMPARE(picture.pixelColor(50, 60), QColor(Qt::white));
     QCOMPARE(picture.pixelColor(10, 10), line ? QColor(Qt::blue) : QColor(Qt::black));
@@ -594,7 +594,7 @@ void StreamingTest::lineMode()
     QTRY_COMPARE(ui->centroidMYValue->text(), QStringLiteral("41"));
     // The labels show the tracking packet; the view waits for its bitmap: nothing waits to be
     // drawn (a flush would draw it now).
-    mainWindow->trackingPage()->streamDisplay()->flush();
+    mainWindow->findChild<StreamDisplay *>()->flush();
     QVERIFY(trackingPicture(mainWindow.get()).isNull());
     fake->send(bitmapPacket(bitmap));
     QTRY_VERIFY(!trackingPicture(mainWindow.get()).isNull());
@@ -611,7 +611,7 @@ void StreamingTest::lineMode()
     picture = trackingPicture(mainWindow.get()).toImage();
     QCOMPARE(picture.pixelColor(22, 41), QColor(Qt::black));
     QCOMPARE(picture.pixelColor(70, 71), QColor(Qt::white));
-    QCOMPARE(mainWindow->trackingPage()->streamDisplay()->packetsShown(), quint64(4));
+    QCOMPARE(mainWindow->findChild<StreamDisplay *>()->packetsShown(), quint64(4));
     QVERIFY(busyLockFree());
 }
 
@@ -645,13 +645,13 @@ void StreamingTest::switchingMode()
     fake->queueReply("ACK\r" + stream);
     auto *stopButton = mainWindow->findChild<QPushButton *>(stop);
     mainWindow->findChild<QPushButton *>(start)->click();
-    QTRY_COMPARE(mainWindow->trackingPage()->streamDisplay()->packetsShown(), quint64(line ? 8 : 4));
+    QTRY_COMPARE(mainWindow->findChild<StreamDisplay *>()->packetsShown(), quint64(line ? 8 : 4));
     QCOMPARE(ui->redMeanValue->text(), statisticsFirst ? QStringLiteral("13") : QStringLiteral("14"));
     QCOMPARE(ui->centroidMXValue->text(), statisticsFirst ? QStringLiteral("14") : QStringLiteral("13"));
 
     stopWith(stopButton, statisticsFirst ? s(15) + f : t(15) + f);
     QCOMPARE(statisticsFirst ? ui->redMeanValue->text() : ui->centroidMXValue->text(), QStringLiteral("15"));
-    QCOMPARE(mainWindow->trackingPage()->streamDisplay()->packetsShown(), quint64(line ? 10 : 5));
+    QCOMPARE(mainWindow->findChild<StreamDisplay *>()->packetsShown(), quint64(line ? 10 : 5));
     // The tracking view shows the last tracking packet, also after a statistics packet.
     const QImage picture = trackingPicture(mainWindow.get()).toImage();
     const int mx = statisticsFirst ? 14 : 15;
@@ -784,7 +784,7 @@ void StreamingTest::dragAndZoomAfterStop()
     // A tracking stream draws no plot: no dragging afterwards.
     fake->queueReply("ACK\r" + numbers('T', {1, 2, 3, 4, 5, 6, 7, 8}));
     ui->TCStartPushButton->click();
-    QTRY_COMPARE(mainWindow->trackingPage()->streamDisplay()->packetsShown(), quint64(1));
+    QTRY_COMPARE(mainWindow->findChild<StreamDisplay *>()->packetsShown(), quint64(1));
     stopWith(ui->TCStopPushButton, numbers('T', {1, 2, 3, 4, 5, 6, 7, 8}));
     QVERIFY(!plot->interactions().testFlag(QCP::iRangeDrag));
 
@@ -876,7 +876,7 @@ void StreamingTest::burstShownInOrder()
     QTemporaryDir dir;
     RecordControls *record = mainWindow->trackingPage()->recordControls();
     QVERIFY(record->recordTo(dir.filePath("burst.csv")));
-    StreamDisplay *display = mainWindow->trackingPage()->streamDisplay();
+    StreamDisplay *display = mainWindow->findChild<StreamDisplay *>();
     const quint64 shownBefore = display->packetsShown();
     // Tracking packets numbered by their place; in switching mode every second one is statistics.
     constexpr int count = 3000;
@@ -964,7 +964,7 @@ void StreamingTest::virtualCameraStreams()
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow.get()));
     QVERIFY(fitAllPages(mainWindow.get()));
     ui->tabWidget->setCurrentWidget(ui->Tracking);
-    StreamDisplay *display = mainWindow->trackingPage()->streamDisplay();
+    StreamDisplay *display = mainWindow->findChild<StreamDisplay *>();
 
     struct Case {
         const char *name;

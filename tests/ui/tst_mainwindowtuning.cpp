@@ -77,7 +77,7 @@ void TuningTest::historyFollowsTheStream()
     QVERIFY(!page->findChild<TuningView *>()->isLive()); // no automatic tracking: no tuning view
     ui->TCStopPushButton->click();
     const PacketHistory &history = page->findChild<HistoryPlot *>()->history();
-    QCOMPARE(quint64(history.count(PacketHistory::Tracking)), page->streamDisplay()->packetsShown());
+    QCOMPARE(quint64(history.count(PacketHistory::Tracking)), page->window()->findChild<StreamDisplay *>()->packetsShown());
     // The disc in the middle of the view, seen at 30 frames a second from the stream's start.
     const PacketHistory::Sample &last = history.sample(PacketHistory::Tracking, history.count(PacketHistory::Tracking) - 1);
     QVERIFY(qAbs(last.values[0] - 80) <= 1 && qAbs(last.values[1] - 60) <= 1);

@@ -188,7 +188,7 @@ void WindowFitTest::streamKeepsThePageLayout()
     auto *startButton = window->findChild<QPushButton *>(start);
     auto *stopButton = window->findChild<QPushButton *>(stop);
     QVERIFY(startButton && stopButton);
-    StreamDisplay *display = window->trackingPage()->streamDisplay();
+    StreamDisplay *display = window->findChild<StreamDisplay *>();
     const quint64 before = display->packetsShown();
     startButton->click();
     QVERIFY(stopButton->isEnabled());

@@ -23,6 +23,8 @@ class QPixmap;
 
 class StreamDisplay : public QObject
 {
+    Q_OBJECT
+
 public:
     struct TrackingView {
         QGraphicsView *view;

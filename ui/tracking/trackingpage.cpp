@@ -81,11 +81,6 @@ bool TrackingPage::waitForPacketsRead(quint64 count, int timeoutMs) const
     return packets->waitForPacketsRead(count, timeoutMs);
 }
 
-StreamDisplay *TrackingPage::streamDisplay() const
-{
-    return liveViews->display();
-}
-
 RecordControls *TrackingPage::recordControls() const
 {
     return recording->recordControls();

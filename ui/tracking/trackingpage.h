@@ -52,7 +52,6 @@ public:
     bool streamRunning() const;
     // Waits, without running events, until the running stream has read `count` packets.
     bool waitForPacketsRead(quint64 count, int timeoutMs) const;
-    StreamDisplay *streamDisplay() const;
     RecordControls *recordControls() const;
     ReplayController *replay() const;
 
