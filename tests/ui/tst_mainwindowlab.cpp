@@ -147,7 +147,7 @@ void LabWindowTest::applyAgreesOnStillScene()
     QVERIFY2(lab->prediction().pixels > 20 && lab->prediction().pixels < 2000,
              qPrintable(QString::number(lab->prediction().pixels)));
     // The mask lies over the frame, scaled to it.
-    LabOverlays *overlays = page->labOverlays();
+    const LabOverlays *overlays = page->labOverlays();
     QVERIFY(overlays->maskItem()->isVisible());
     QCOMPARE(overlays->maskItem()->sceneBoundingRect(), QRectF(0, 0, 160, 120));
     screenshot(QStringLiteral("viewing-lab-mask"));

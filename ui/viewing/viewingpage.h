@@ -54,8 +54,9 @@ public:
     void addEnableRows(EnableTable &table);
     void fitView(); // the image view fitted to its scene
 
-    RegionMarker *regionMarker() const { return marker.get(); }
-    LabOverlays *labOverlays() const { return overlays.get(); }
+    // What Live View's marker and the lab's overlays show, read only.
+    const RegionMarker *regionMarker() const { return marker.get(); }
+    const LabOverlays *labOverlays() const { return overlays.get(); }
     // Shows the frames and bitmaps a session file holds (a box says why not); Live View stops.
     bool openSessionPictures(const QString &path);
     // "Live View" and its frames a second, for the status bar; hidden while Live View is off.
