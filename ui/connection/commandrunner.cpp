@@ -215,13 +215,17 @@ bool CommandRunner::wait(const QFuture<int> &operation, const QString &title, Tr
         return false;
     }
     if (link->isNews(commandResult) && boxesShown) {
-        // A port that went away is told as such, whatever step met it: the camera did not merely
-        // fail to answer. Inside a chained action the box is titled after the action.
+        // Inside a chained action a lost port's box is titled after the action.
         const bool lost = link->linkState() == CameraSession::State::Lost;
-        QMessageBox::critical(window, lost && chainDepth > 0 ? chainTitle : title,
-                              lost ? CameraSession::lostNotice() : trakeyeResultText(commandResult), QMessageBox::Ok);
+        QMessageBox::critical(window, lost && chainDepth > 0 ? chainTitle : title, failureText(commandResult),
+                              QMessageBox::Ok);
     }
     return false;
+}
+
+QString CommandRunner::failureText(int result) const
+{
+    return link->linkState() == CameraSession::State::Lost ? CameraSession::lostNotice() : trakeyeResultText(result);
 }
 
 void CommandRunner::beginChain(const QString &title)

@@ -109,6 +109,9 @@ public:
     // Whether a background loop's failed result is news: not while an action in flight tells of
     // the same lost port, nor once the port is given up.
     bool backgroundFailureIsNews(int result);
+    // What a failed result says in its box: a port that went away is told as such, whatever step
+    // met it (the camera did not merely fail to answer).
+    QString failureText(int result) const;
 
     // Runs a nested wait loop until its handler ends it.
     static void runNestedLoop(QEventLoop &loop);

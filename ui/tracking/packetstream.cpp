@@ -7,7 +7,6 @@
 #include "commandrunner.h"
 #include "globals.h"
 #include "historyplot.h"
-#include "resulttext.h"
 #include "streamdisplay.h"
 #include "ui_mainwindow.h"
 #include "wrappers.h"
@@ -221,8 +220,8 @@ void PacketStream::readsEnded()
         if (runner->backgroundFailureIsNews(result)) {
             const bool lost = runner->session()->linkState() == CameraSession::State::Lost;
             QMessageBox::critical(qobject_cast<QWidget *>(parent())->window(),
-                                  lost ? lostTitle() : tr("Get Data Packet Error"),
-                                  lost ? CameraSession::lostNotice() : trakeyeResultText(result), QMessageBox::Ok);
+                                  lost ? lostTitle() : tr("Get Data Packet Error"), runner->failureText(result),
+                                  QMessageBox::Ok);
         }
     }
     if (streamKind == 0) {

@@ -1,12 +1,10 @@
 #include "liveview.h"
 
 #include "bitmapregion.h"
-#include "camerasession.h"
 #include "commandrunner.h"
 #include "frameimage.h"
 #include "globals.h"
 #include "imagelayers.h"
-#include "resulttext.h"
 #include "wrappers.h"
 
 #include <QMessageBox>
@@ -138,10 +136,7 @@ void LiveView::stepDone()
         finish();
         if (wasRunning && runner->backgroundFailureIsNews(result))
             QMessageBox::critical(qobject_cast<QWidget *>(parent())->window(), tr("Live View Error"),
-                                  runner->session()->linkState() == CameraSession::State::Lost
-                                      ? CameraSession::lostNotice()
-                                      : trakeyeResultText(result),
-                                  QMessageBox::Ok);
+                                  runner->failureText(result), QMessageBox::Ok);
         return;
     }
     if (done == Step::Frame) {
